@@ -1,0 +1,44 @@
+# Every outside library comes from Debian's packages; nothing is downloaded.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Multimedia Concurrent Svg
+             LinguistTools)
+
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
+    libavcodec libavformat libavutil libswscale libswresample)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
+pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
+find_package(OpenSSL 3 REQUIRED)
+
+# libyuv ships no pkg-config file.
+find_library(YUV_LIBRARY NAMES yuv REQUIRED)
+find_path(YUV_INCLUDE_DIR NAMES libyuv.h REQUIRED)
+add_library(ozra_libyuv INTERFACE)
+target_link_libraries(ozra_libyuv INTERFACE ${YUV_LIBRARY})
+target_include_directories(ozra_libyuv SYSTEM INTERFACE ${YUV_INCLUDE_DIR})
+add_library(yuv::yuv ALIAS ozra_libyuv)
+
+# concurrentqueue is header-only.
+find_path(CONCURRENTQUEUE_INCLUDE_DIR NAMES concurrentqueue/concurrentqueue.h REQUIRED)
+add_library(ozra_concurrentqueue INTERFACE)
+target_include_directories(ozra_concurrentqueue SYSTEM INTERFACE ${CONCURRENTQUEUE_INCLUDE_DIR})
+add_library(concurrentqueue::concurrentqueue ALIAS ozra_concurrentqueue)
+
+# llhttp comes as C sources (Debian package node-llhttp); build them once as a
+# static library.
+set(LLHTTP_SOURCE_DIR /usr/share/llhttp)
+set(LLHTTP_INCLUDE_DIR /usr/share/include/llhttp)
+if(NOT EXISTS ${LLHTTP_SOURCE_DIR}/llhttp.c)
+    message(FATAL_ERROR "llhttp sources not found; install the Debian package node-llhttp")
+endif()
+add_library(llhttp STATIC ${LLHTTP_SOURCE_DIR}/api.c ${LLHTTP_SOURCE_DIR}/http.c
+                          ${LLHTTP_SOURCE_DIR}/llhttp.c)
+target_include_directories(llhttp SYSTEM PUBLIC ${LLHTTP_INCLUDE_DIR})
+set_target_properties(llhttp PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_compile_options(llhttp PRIVATE -w)
+
+if(OZRA_BUILD_TESTS)
+    find_package(GTest REQUIRED)
+endif()

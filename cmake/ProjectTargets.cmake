@@ -1,0 +1,45 @@
+# Settings shared by every target of the project, through the interface target
+# ozra_common: warning flags and the repository root as include directory
+# (headers are included as "platform/shm/SharedSection.h", "vcam/...").
+add_library(ozra_common INTERFACE)
+target_include_directories(ozra_common INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(ozra_common INTERFACE
+    $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-missing-field-initializers>
+    $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra>)
+target_link_libraries(ozra_common INTERFACE Threads::Threads)
+if(OZRA_WERROR)
+    target_compile_options(ozra_common INTERFACE -Werror)
+endif()
+
+# ozra_target(<target>): the project's common settings for one of its own targets.
+function(ozra_target target)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        target_link_libraries(${target} INTERFACE ozra_common)
+    else()
+        target_link_libraries(${target} PUBLIC ozra_common)
+    endif()
+endfunction()
+
+# ozra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
+# One GoogleTest executable; its cases are discovered when ctest runs, and run
+# with bin/ as working directory. Label slow tests "slow".
+function(ozra_add_gtest name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    if(NOT OZRA_BUILD_TESTS)
+        return()
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} ozra_common GTest::gtest GTest::gtest_main
+                          GTest::gmock)
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    set(props TIMEOUT ${ARG_TIMEOUT})
+    if(ARG_LABELS)
+        list(APPEND props LABELS "${ARG_LABELS}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                         PROPERTIES ${props})
+endfunction()
