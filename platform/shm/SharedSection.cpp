@@ -1,0 +1,187 @@
+#include "platform/shm/SharedSection.h"
+
+#include <atomic>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/base/IpcName.h"
+#include "platform/base/Win32Error.h"
+
+namespace platform {
+
+namespace {
+
+std::atomic<int> injectedFailures{0};
+std::atomic<std::uint32_t> injectedError{0};
+
+// Holds an exclusive lock on the name's guard file for its lifetime. Every
+// create, open and last close of a name happens under it, so the users lock
+// and the section appear and disappear together.
+class GuardLock {
+public:
+    explicit GuardLock(const std::string& path) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~GuardLock() {
+        if (fd_ >= 0) {
+            ::flock(fd_, LOCK_UN);
+            ::close(fd_);
+        }
+    }
+    GuardLock(const GuardLock&) = delete;
+    GuardLock& operator=(const GuardLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+std::string guardPath(const std::string& mapped) {
+    return ipcLockFolder() + "/.ozra-" + mapped + ".guard";
+}
+
+std::string usersPath(const std::string& mapped) {
+    return ipcLockFolder() + "/.ozra-" + mapped + ".users";
+}
+
+std::string shmName(const std::string& mapped) {
+    return "/" + mapped;
+}
+
+}  // namespace
+
+void SharedSection::injectOpenFailures(std::uint32_t error, int count) {
+    injectedError.store(error);
+    injectedFailures.store(count);
+}
+
+SharedSection::OpenResult SharedSection::createOrOpen(std::string_view name, std::size_t size,
+                                                      const Initializer& initialize) {
+    return open(name, size, true, initialize);
+}
+
+SharedSection::OpenResult SharedSection::openExisting(std::string_view name, std::size_t size) {
+    return open(name, size, false, {});
+}
+
+bool SharedSection::exists(std::string_view name) {
+    const std::string mapped = mapIpcName(name);
+    if (mapped.empty()) {
+        return false;
+    }
+    struct stat st {};
+    return ::stat(("/dev/shm/" + mapped).c_str(), &st) == 0;
+}
+
+SharedSection::OpenResult SharedSection::open(std::string_view name, std::size_t size,
+                                              bool mayCreate, const Initializer& initialize) {
+    if (int left = injectedFailures.load(); left > 0) {
+        injectedFailures.store(left - 1);
+        return {nullptr, injectedError.load()};
+    }
+    const std::string mapped = mapIpcName(name);
+    if (mapped.empty() || size == 0) {
+        return {nullptr, win32::kInvalidParameter};
+    }
+
+    GuardLock guard(guardPath(mapped));
+    if (!guard.held()) {
+        return {nullptr, win32::fromErrno(errno)};
+    }
+
+    int usersFd = ::open(usersPath(mapped).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (usersFd < 0) {
+        return {nullptr, win32::fromErrno(errno)};
+    }
+    // Nobody else uses the name when the users lock can be taken exclusively:
+    // whatever section exists then was left behind by crashed processes.
+    const bool nobodyElse = ::flock(usersFd, LOCK_EX | LOCK_NB) == 0;
+    if (nobodyElse) {
+        ::shm_unlink(shmName(mapped).c_str());
+        if (!mayCreate) {
+            ::flock(usersFd, LOCK_UN);
+            ::close(usersFd);
+            return {nullptr, win32::kFileNotFound};
+        }
+    }
+
+    bool created = false;
+    int fd = -1;
+    if (nobodyElse) {
+        fd = ::shm_open(shmName(mapped).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        created = fd >= 0;
+    } else {
+        fd = ::shm_open(shmName(mapped).c_str(), O_RDWR | O_CLOEXEC, 0600);
+    }
+    if (fd < 0) {
+        const std::uint32_t error = win32::fromErrno(errno);
+        ::flock(usersFd, LOCK_UN);
+        ::close(usersFd);
+        return {nullptr, error};
+    }
+
+    struct stat st {};
+    if (created) {
+        if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+            const std::uint32_t error = win32::fromErrno(errno);
+            ::close(fd);
+            ::shm_unlink(shmName(mapped).c_str());
+            ::flock(usersFd, LOCK_UN);
+            ::close(usersFd);
+            return {nullptr, error};
+        }
+    } else if (::fstat(fd, &st) != 0 || static_cast<std::size_t>(st.st_size) < size) {
+        ::close(fd);
+        ::flock(usersFd, LOCK_UN);
+        ::close(usersFd);
+        return {nullptr, win32::kInvalidParameter};
+    }
+
+    void* data = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    const int mapErrno = errno;
+    ::close(fd);
+    if (data == MAP_FAILED) {
+        if (created) {
+            ::shm_unlink(shmName(mapped).c_str());
+        }
+        ::flock(usersFd, LOCK_UN);
+        ::close(usersFd);
+        return {nullptr, win32::fromErrno(mapErrno)};
+    }
+    if (created && initialize) {
+        initialize(data, size);
+    }
+    // Everyone who maps the section holds the users lock shared.
+    ::flock(usersFd, LOCK_SH);
+
+    std::unique_ptr<SharedSection> section(new SharedSection());
+    section->data_ = data;
+    section->size_ = size;
+    section->created_ = created;
+    section->usersLockFd_ = usersFd;
+    section->mappedName_ = mapped;
+    return {std::move(section), 0};
+}
+
+SharedSection::~SharedSection() {
+    ::munmap(data_, size_);
+    GuardLock guard(guardPath(mappedName_));
+    // The last user removes the section; with others still there the exclusive
+    // try fails and the section stays.
+    if (guard.held() && ::flock(usersLockFd_, LOCK_EX | LOCK_NB) == 0) {
+        ::shm_unlink(shmName(mappedName_).c_str());
+    }
+    ::flock(usersLockFd_, LOCK_UN);
+    ::close(usersLockFd_);
+}
+
+}  // namespace platform

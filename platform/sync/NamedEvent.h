@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/shm/SharedSection.h"
+#include "platform/sync/WaitResult.h"
+
+// A named event shared between processes, with the manual-reset and
+// auto-reset behaviour of the design: set() wakes every waiter of a manual
+// event and leaves it set until reset(); an auto-reset event releases exactly
+// one waiter and clears itself.
+//
+// Lifecycle: like SharedSection (first opener creates it with the given reset
+// mode and initial state; it lives while any process holds it).
+// Threads: every method may be called from any thread of any process.
+namespace platform {
+
+class NamedEvent {
+public:
+    struct OpenResult {
+        std::unique_ptr<NamedEvent> event;
+        std::uint32_t error = 0;
+        bool created = false;
+    };
+
+    static OpenResult createOrOpen(std::string_view name, bool manualReset, bool initiallySet);
+    static OpenResult openExisting(std::string_view name);
+
+    bool set();
+    bool reset();
+    // Waits until the event is set; timeoutMs may be kWaitInfinite.
+    WaitResult wait(int timeoutMs);
+    bool isSet() const;
+
+private:
+    explicit NamedEvent(std::unique_ptr<SharedSection> section);
+    std::unique_ptr<SharedSection> section_;
+};
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+#include "platform/sync/NamedMutex.h"
+
+#include <cerrno>
+
+#include "platform/sync/SharedSyncBlock.h"
+
+namespace platform {
+
+using detail::SharedSyncBlock;
+
+namespace {
+
+std::string mutexSectionName(std::string_view name) {
+    return std::string(name) + ".mutex";
+}
+
+}  // namespace
+
+NamedMutex::NamedMutex(std::unique_ptr<SharedSection> section) : section_(std::move(section)) {
+}
+
+NamedMutex::OpenResult NamedMutex::createOrOpen(std::string_view name) {
+    auto opened = SharedSection::createOrOpen(
+        mutexSectionName(name), sizeof(SharedSyncBlock), [](void* data, std::size_t) {
+            detail::initSharedSyncBlock(static_cast<SharedSyncBlock*>(data));
+        });
+    if (!opened.section) {
+        return {nullptr, opened.error, false};
+    }
+    const bool created = opened.section->created();
+    return {std::unique_ptr<NamedMutex>(new NamedMutex(std::move(opened.section))), 0, created};
+}
+
+NamedMutex::OpenResult NamedMutex::openExisting(std::string_view name) {
+    auto opened = SharedSection::openExisting(mutexSectionName(name), sizeof(SharedSyncBlock));
+    if (!opened.section) {
+        return {nullptr, opened.error, false};
+    }
+    return {std::unique_ptr<NamedMutex>(new NamedMutex(std::move(opened.section))), 0, false};
+}
+
+WaitResult NamedMutex::lock(int timeoutMs) {
+    auto* block = static_cast<SharedSyncBlock*>(section_->data());
+    int rc = 0;
+    if (timeoutMs < 0) {
+        rc = pthread_mutex_lock(&block->mutex);
+    } else {
+        const timespec deadline = detail::deadlineAfter(timeoutMs);
+        rc = pthread_mutex_clocklock(&block->mutex, CLOCK_MONOTONIC, &deadline);
+    }
+    switch (rc) {
+        case 0:
+            return WaitResult::Signaled;
+        case EOWNERDEAD:
+            pthread_mutex_consistent(&block->mutex);
+            return WaitResult::Abandoned;
+        case ETIMEDOUT:
+            return WaitResult::Timeout;
+        default:
+            return WaitResult::Failed;
+    }
+}
+
+bool NamedMutex::unlock() {
+    auto* block = static_cast<SharedSyncBlock*>(section_->data());
+    return pthread_mutex_unlock(&block->mutex) == 0;
+}
+
+}  // namespace platform
