@@ -1,0 +1,4 @@
+// A library for the loader tests: one visible export.
+extern "C" __attribute__((visibility("default"))) int ozraDlTestAnswer() {
+    return 42;
+}
