@@ -1,0 +1,27 @@
+#include "receivers/castsource/CastSession.h"
+
+namespace receivers {
+
+std::atomic<CastSourceKind> currentCastSource{CastSourceKind::None};
+std::atomic<bool> castSessionActive{false};
+std::atomic<bool> castStopRequested{false};
+
+bool takeCastSourceFromNone(CastSourceKind kind) {
+    CastSourceKind expected = CastSourceKind::None;
+    if (!currentCastSource.compare_exchange_strong(expected, kind)) {
+        return false;
+    }
+    castSessionActive.store(true);
+    return true;
+}
+
+void setCastSource(CastSourceKind kind) {
+    currentCastSource.store(kind);
+}
+
+void resetCastSource() {
+    currentCastSource.store(CastSourceKind::None);
+    castSessionActive.store(false);
+}
+
+}  // namespace receivers
