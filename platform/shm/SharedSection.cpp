@@ -82,14 +82,19 @@ bool SharedSection::exists(std::string_view name) {
     return ::stat(("/dev/shm/" + mapped).c_str(), &st) == 0;
 }
 
+SharedSection::OpenResult SharedSection::openExistingWhole(std::string_view name) {
+    return open(name, 0, false, {}, true);
+}
+
 SharedSection::OpenResult SharedSection::open(std::string_view name, std::size_t size,
-                                              bool mayCreate, const Initializer& initialize) {
+                                              bool mayCreate, const Initializer& initialize,
+                                              bool wholeSection) {
     if (int left = injectedFailures.load(); left > 0) {
         injectedFailures.store(left - 1);
         return {nullptr, injectedError.load()};
     }
     const std::string mapped = mapIpcName(name);
-    if (mapped.empty() || size == 0) {
+    if (mapped.empty() || (size == 0 && !wholeSection)) {
         return {nullptr, win32::kInvalidParameter};
     }
 
@@ -139,11 +144,14 @@ SharedSection::OpenResult SharedSection::open(std::string_view name, std::size_t
             ::close(usersFd);
             return {nullptr, error};
         }
-    } else if (::fstat(fd, &st) != 0 || static_cast<std::size_t>(st.st_size) < size) {
+    } else if (::fstat(fd, &st) != 0 || static_cast<std::size_t>(st.st_size) < size ||
+               (wholeSection && st.st_size <= 0)) {
         ::close(fd);
         ::flock(usersFd, LOCK_UN);
         ::close(usersFd);
         return {nullptr, win32::kInvalidParameter};
+    } else if (wholeSection) {
+        size = static_cast<std::size_t>(st.st_size);
     }
 
     void* data = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);

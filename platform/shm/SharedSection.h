@@ -40,6 +40,10 @@ public:
                                    const Initializer& initialize = {});
     // Opens an existing section only (kFileNotFound when there is none).
     static OpenResult openExisting(std::string_view name, std::size_t size);
+    // Opens an existing section only and maps all of it, at the size it has
+    // now (kFileNotFound when there is none). For readers that learn the
+    // size from the section itself.
+    static OpenResult openExistingWhole(std::string_view name);
 
     // Test seam: the next `count` open calls in this process fail with `error`.
     static void injectOpenFailures(std::uint32_t error, int count);
@@ -61,7 +65,7 @@ public:
 private:
     SharedSection() = default;
     static OpenResult open(std::string_view name, std::size_t size, bool mayCreate,
-                           const Initializer& initialize);
+                           const Initializer& initialize, bool wholeSection = false);
 
     void* data_ = nullptr;
     std::size_t size_ = 0;

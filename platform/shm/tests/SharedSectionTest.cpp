@@ -127,6 +127,22 @@ TEST(SharedSection, RefusesBadRequests) {
     }
 }
 
+TEST(SharedSection, OpenExistingWholeMapsTheSectionAtItsOwnSize) {
+    const std::string name = uniqueName("whole");
+    EXPECT_EQ(SharedSection::openExistingWhole(name).error, platform::win32::kFileNotFound);
+    auto writer = SharedSection::createOrOpen(name, 12345);
+    ASSERT_NE(writer.section, nullptr);
+    static_cast<char*>(writer.section->data())[12344] = 'z';
+    const int code = inChild([&] {
+        auto reader = SharedSection::openExistingWhole(name);
+        if (reader.section == nullptr || reader.section->size() != 12345) {
+            return 1;
+        }
+        return static_cast<char*>(reader.section->data())[12344] == 'z' ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0);
+}
+
 TEST(SharedSection, InjectedFailuresAreReported) {
     SharedSection::injectOpenFailures(platform::win32::kAccessDenied, 1);
     auto failed = SharedSection::createOrOpen(uniqueName("inject"), 64);

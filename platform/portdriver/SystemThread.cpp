@@ -1,0 +1,28 @@
+#include "platform/portdriver/SystemThread.h"
+
+#include <pthread.h>
+
+namespace platform::portdriver {
+
+SystemThread::~SystemThread() {
+    join();
+}
+
+bool SystemThread::start(const std::string& name, std::function<void()> body) {
+    if (thread_.joinable()) {
+        return false;
+    }
+    thread_ = std::thread([name, body = std::move(body)] {
+        pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+        body();
+    });
+    return true;
+}
+
+void SystemThread::join() {
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
+        thread_.join();
+    }
+}
+
+}  // namespace platform::portdriver
