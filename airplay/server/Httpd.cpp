@@ -1,0 +1,553 @@
+#include "airplay/server/Httpd.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <pthread.h>
+#include <sys/select.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include "airplay/log/LibLog.h"
+#include "airplay/net/SockUtils.h"
+#include "airplay/server/DaemonRequest.h"
+#include "airplay/server/DaemonResponse.h"
+
+namespace airplay {
+
+namespace {
+
+struct Slot {
+    bool inUse = false;
+    int socket = -1;
+    void* connection = nullptr;
+    int type = kConnectionUnknown;
+    daemon_request* request = nullptr;
+    // First bytes of a request, kept until 8 are there to tell a reversed
+    // connection ("HTTP/1.1" answers) from a request.
+    std::string prefix;
+    bool classified = false;
+};
+
+std::mutex currentMutex;
+httpd* current = nullptr;  // guarded by currentMutex
+
+}  // namespace
+
+struct httpd {
+    liblog* log = nullptr;
+    httpd_callbacks callbacks{};
+    int maxConnections = kHttpdMaxConnections;
+    int openConnections = 0;  // daemon thread
+    Slot slots[kHttpdMaxConnections];
+    bool noHold = false;
+    std::mutex stateMutex;
+    bool running = false;  // guarded by stateMutex
+    bool joined = true;    // guarded by stateMutex
+    std::thread thread;
+    int listener4 = -1;
+    int listener6 = -1;
+    int wakeRead = -1;
+    int wakeWrite = -1;
+    std::atomic<bool> closeFirstRequested{false};
+};
+
+const char* httpd_kind_name(int kind) {
+    switch (kind) {
+        case kConnectionRaop:
+            return "RAOP";
+        case kConnectionAirPlay:
+            return "AirPlay";
+        case kConnectionReversed:
+            return "AirPlay (reversed)";
+        case kConnectionHls:
+            return "HLS";
+        default:
+            return "Unknown";
+    }
+}
+
+httpd* httpd_create(liblog* log, const httpd_callbacks* callbacks, bool noHold) {
+    auto* d = new (std::nothrow) httpd();
+    if (d == nullptr) {
+        return nullptr;
+    }
+    d->log = log;
+    d->callbacks = *callbacks;
+    d->noHold = noHold;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        delete d;
+        return nullptr;
+    }
+    d->wakeRead = fds[0];
+    d->wakeWrite = fds[1];
+    std::lock_guard lock(currentMutex);
+    current = d;
+    return d;
+}
+
+static void removeSlot(httpd* d, int index) {
+    Slot& slot = d->slots[index];
+    if (!slot.inUse) {
+        return;
+    }
+    daemon_request_destroy(slot.request);
+    slot.request = nullptr;
+    if (d->callbacks.conn_destroy != nullptr) {
+        d->callbacks.conn_destroy(slot.connection);
+    }
+    shutdown(slot.socket, SHUT_WR);
+    close(slot.socket);
+    slot = Slot();
+    d->openConnections--;
+}
+
+void httpd_free_slot(httpd* d, int index) {
+    if (index >= 0 && index < d->maxConnections) {
+        removeSlot(d, index);
+    }
+}
+
+int httpd_open_connections(httpd* d) {
+    return d->openConnections;
+}
+
+static void acceptClient(httpd* d, int listener, bool ipv6) {
+    sockaddr_storage remote{};
+    socklen_t remoteLength = sizeof remote;
+    int s = accept4(listener, reinterpret_cast<sockaddr*>(&remote), &remoteLength, SOCK_CLOEXEC);
+    if (s < 0) {
+        return;
+    }
+    sockaddr_storage local{};
+    socklen_t localLength = sizeof local;
+    if (getsockname(s, reinterpret_cast<sockaddr*>(&local), &localLength) < 0) {
+        shutdown(s, SHUT_RDWR);
+        close(s);
+        return;
+    }
+    liblog_write(d->log, kLogInfo, "Accepted %s client on socket %d", ipv6 ? "IPv6" : "IPv4", s);
+    int localRawLength = 0;
+    int remoteRawLength = 0;
+    uint32_t localZone = 0;
+    uint32_t remoteZone = 0;
+    const uint8_t* localRaw =
+        sock_raw_address(reinterpret_cast<sockaddr*>(&local), &localRawLength, &localZone);
+    const uint8_t* remoteRaw =
+        sock_raw_address(reinterpret_cast<sockaddr*>(&remote), &remoteRawLength, &remoteZone);
+    int freeIndex = -1;
+    for (int i = 0; i < d->maxConnections; i++) {
+        if (!d->slots[i].inUse) {
+            freeIndex = i;
+            break;
+        }
+    }
+    if (freeIndex < 0) {
+        liblog_write(d->log, kLogInfo, "Max connections reached");
+        shutdown(s, SHUT_RDWR);
+        close(s);
+        return;
+    }
+    void* connection = d->callbacks.conn_init(d->callbacks.opaque, localRaw, localRawLength,
+                                              remoteRaw, remoteRawLength, localZone);
+    if (connection == nullptr) {
+        liblog_write(d->log, kLogError, "Error initializing HTTP request handler");
+        shutdown(s, SHUT_RDWR);
+        close(s);
+        return;
+    }
+    // A client that stops reading must not hold the daemon thread for long.
+    timeval timeout{kHttpdSendTimeoutMs / 1000, (kHttpdSendTimeoutMs % 1000) * 1000};
+    setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    int one = 1;
+    setsockopt(s, IPPROTO_TCP, 1 /* TCP_NODELAY */, &one, sizeof one);
+    Slot& slot = d->slots[freeIndex];
+    slot.inUse = true;
+    slot.socket = s;
+    slot.connection = connection;
+    slot.type = kConnectionUnknown;
+    slot.request = nullptr;
+    d->openConnections++;
+}
+
+static void sendAll(httpd* d, int s, const uint8_t* data, size_t length) {
+    size_t sent = 0;
+    while (sent < length) {
+        ssize_t n = send(s, data + sent, length - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            liblog_write(d->log, kLogError, "httpd error in sending data");
+            return;
+        }
+        sent += static_cast<size_t>(n);
+    }
+}
+
+static void dumpConnections(httpd* d, const fd_set& readable) {
+    liblog_write(d->log, kLogDebug, "\nhttpd: current connections:");
+    for (int i = 0; i < d->maxConnections; i++) {
+        const Slot& slot = d->slots[i];
+        if (slot.inUse) {
+            liblog_write(d->log, kLogDebug, "connection %d type %d socket %d  conn %p %s%s", i,
+                         slot.type, slot.socket, slot.connection, httpd_kind_name(slot.type),
+                         FD_ISSET(slot.socket, &readable) ? " ACTIVE CONNECTION" : "");
+        }
+    }
+    liblog_write(d->log, kLogDebug, " ");
+}
+
+// Serves one complete request of the slot; false when the slot was removed.
+static bool answerRequest(httpd* d, int index, bool dump) {
+    Slot& slot = d->slots[index];
+    if (dump) {
+        liblog_write(d->log, kLogInfo,
+                     "httpd request received on socket %d, connection %d, method = %s, url = %s, "
+                     "protocol = %s",
+                     slot.socket, index, daemon_request_method(slot.request),
+                     daemon_request_url(slot.request), daemon_request_protocol(slot.request));
+    }
+    daemon_response* response = nullptr;
+    daemon_request* request = slot.request;
+    slot.request = nullptr;
+    slot.classified = false;
+    d->callbacks.conn_request(slot.connection, request, &response);
+    daemon_request_destroy(request);
+    if (!slot.inUse) {
+        daemon_response_destroy(response);
+        return false;
+    }
+    if (response == nullptr) {
+        liblog_write(d->log, kLogWarning, "httpd didn't get response");
+        return true;
+    }
+    size_t length = 0;
+    const uint8_t* bytes = daemon_response_bytes(response, &length);
+    sendAll(d, slot.socket, bytes, length);
+    bool closes = daemon_response_closes(response);
+    daemon_response_destroy(response);
+    if (closes) {
+        liblog_write(d->log, kLogInfo, "Disconnecting on software request");
+        removeSlot(d, index);
+        return false;
+    }
+    return true;
+}
+
+// Feeds received bytes into the slot's requests; false when the slot was
+// removed.
+static bool feedSlot(httpd* d, int index, bool dump, std::string bytes) {
+    Slot& slot = d->slots[index];
+    while (!bytes.empty()) {
+        if (slot.request == nullptr) {
+            slot.request = daemon_request_create();
+            if (slot.request == nullptr) {
+                removeSlot(d, index);
+                return false;
+            }
+            liblog_write(d->log, kLogDebug, "new request, connection %d, socket %d type %s", index,
+                         slot.socket, httpd_kind_name(slot.type));
+        }
+        if (!slot.classified) {
+            // Until 8 bytes are there the kind of traffic is unknown; they are
+            // kept without blocking the thread for the rest.
+            slot.prefix += bytes;
+            bytes.clear();
+            if (slot.prefix.size() < 8) {
+                return true;
+            }
+            if (slot.prefix.compare(0, 8, "HTTP/1.1") == 0) {
+                daemon_request_mark_reversed(slot.request, true);
+            }
+            bytes.swap(slot.prefix);
+            slot.classified = true;
+        }
+        if (daemon_request_reversed(slot.request)) {
+            if (dump) {
+                liblog_write(d->log, kLogInfo,
+                             "<<<< received response from client (reversed HTTP = \"PTTH/1.0\") "
+                             "connection on socket %d:\n%.*s\n",
+                             slot.socket, static_cast<int>(bytes.size()), bytes.c_str());
+            }
+            return true;
+        }
+        daemon_request_feed(slot.request, bytes.data(), bytes.size());
+        if (daemon_request_failed(slot.request)) {
+            liblog_write(d->log, kLogError, "httpd error in parsing: %s",
+                         daemon_request_error_name(slot.request));
+            removeSlot(d, index);
+            return false;
+        }
+        if (!daemon_request_complete(slot.request)) {
+            liblog_write(d->log, kLogDebug, "Request not complete, waiting for more data...");
+            return true;
+        }
+        bytes.erase(0, daemon_request_consumed(slot.request));
+        if (!answerRequest(d, index, dump)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static bool serveSlot(httpd* d, int index, bool dump, const fd_set& readable) {
+    Slot& slot = d->slots[index];
+    char buffer[1024];
+    ssize_t received = recv(slot.socket, buffer, 1023, MSG_DONTWAIT);
+    if (received < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+            return true;
+        }
+        liblog_write(d->log, kLogError, "httpd: recv socket error %d:%s", errno,
+                     socket_error_text(errno));
+        removeSlot(d, index);
+        return false;
+    }
+    if (received == 0) {
+        liblog_write(d->log, kLogInfo, "Connection closed for socket %d", slot.socket);
+        removeSlot(d, index);
+        return false;
+    }
+    liblog_write(d->log, kLogDebug, "httpd receiving on socket %d, connection %d", slot.socket,
+                 index);
+    if (dump) {
+        dumpConnections(d, readable);
+    }
+    return feedSlot(d, index, dump, std::string(buffer, static_cast<size_t>(received)));
+}
+
+static bool isRunning(httpd* d) {
+    std::lock_guard lock(d->stateMutex);
+    return d->running;
+}
+
+static void daemonThread(httpd* d) {
+    pthread_setname_np(pthread_self(), "ap-httpd");
+    bool dump = liblog_level(d->log) >= kLogDebug;
+    while (isRunning(d)) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        int maxFd = d->wakeRead;
+        FD_SET(d->wakeRead, &readable);
+        if (d->openConnections < d->maxConnections) {
+            for (int listener : {d->listener4, d->listener6}) {
+                if (listener >= 0) {
+                    FD_SET(listener, &readable);
+                    maxFd = listener > maxFd ? listener : maxFd;
+                }
+            }
+        }
+        for (const Slot& slot : d->slots) {
+            if (slot.inUse) {
+                FD_SET(slot.socket, &readable);
+                maxFd = slot.socket > maxFd ? slot.socket : maxFd;
+            }
+        }
+        timeval timeout{1, 5000};
+        int ready = select(maxFd + 1, &readable, nullptr, nullptr, &timeout);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready < 0) {
+            liblog_write(d->log, kLogError, "httpd error in select: %d %s", errno,
+                         socket_error_text(errno));
+            break;
+        }
+        if (FD_ISSET(d->wakeRead, &readable)) {
+            char drain[64];
+            while (read(d->wakeRead, drain, sizeof drain) > 0) {
+            }
+        }
+        if (d->closeFirstRequested.exchange(false) && d->slots[0].inUse) {
+            liblog_write(d->log, kLogInfo, "Connection closed for socket %d", d->slots[0].socket);
+            removeSlot(d, 0);
+        }
+        if (ready == 0) {
+            continue;
+        }
+        for (int listener : {d->listener4, d->listener6}) {
+            if (listener >= 0 && FD_ISSET(listener, &readable) &&
+                d->openConnections < d->maxConnections) {
+                acceptClient(d, listener, listener == d->listener6);
+            }
+        }
+        for (int i = 0; i < d->maxConnections; i++) {
+            Slot& slot = d->slots[i];
+            if (slot.inUse && FD_ISSET(slot.socket, &readable)) {
+                serveSlot(d, i, dump, readable);
+            }
+        }
+    }
+    for (int i = 0; i < d->maxConnections; i++) {
+        if (d->slots[i].inUse) {
+            liblog_write(d->log, kLogInfo, "Removing connection for socket %d", d->slots[i].socket);
+            removeSlot(d, i);
+        }
+    }
+    for (int* listener : {&d->listener4, &d->listener6}) {
+        if (*listener >= 0) {
+            shutdown(*listener, SHUT_RDWR);
+            close(*listener);
+            *listener = -1;
+        }
+    }
+    {
+        std::lock_guard lock(d->stateMutex);
+        d->running = false;
+    }
+    liblog_write(d->log, kLogDebug, "Exiting HTTP thread");
+}
+
+int httpd_start(httpd* d, uint16_t* port) {
+    std::lock_guard lock(d->stateMutex);
+    if (d->running || !d->joined) {
+        return 0;
+    }
+    d->listener4 = sock_open_bound(port, false, false);
+    if (d->listener4 < 0) {
+        liblog_write(d->log, kLogError, "Error initialising socket %d", errno);
+        return -1;
+    }
+    d->listener6 = sock_open_bound(port, true, false);
+    if (d->listener6 < 0) {
+        liblog_write(d->log, kLogWarning, "Error initialising IPv6 socket %d", errno);
+        liblog_write(d->log, kLogWarning, "Continuing without IPv6 support");
+    }
+    for (int listener : {d->listener4, d->listener6}) {
+        if (listener >= 0 && listen(listener, 5) < 0) {
+            liblog_write(d->log, kLogError,
+                         listener == d->listener4 ? "Error listening to IPv4 socket"
+                                                  : "Error listening to IPv6 socket");
+            sock_close(d->listener4);
+            sock_close(d->listener6);
+            d->listener4 = -1;
+            d->listener6 = -1;
+            return -2;
+        }
+    }
+    liblog_write(d->log, kLogInfo, "Initialized server socket(s)");
+    d->running = true;
+    d->joined = false;
+    d->thread = std::thread(daemonThread, d);
+    return 1;
+}
+
+void httpd_stop(httpd* d) {
+    {
+        std::lock_guard lock(d->stateMutex);
+        if (d->joined) {
+            return;
+        }
+        d->running = false;
+    }
+    char wake = 1;
+    [[maybe_unused]] ssize_t n = write(d->wakeWrite, &wake, 1);
+    d->thread.join();
+    std::lock_guard lock(d->stateMutex);
+    d->joined = true;
+}
+
+bool httpd_running(httpd* d) {
+    std::lock_guard lock(d->stateMutex);
+    return d->running || !d->joined;
+}
+
+void httpd_destroy(httpd* d) {
+    if (d == nullptr) {
+        return;
+    }
+    {
+        std::lock_guard lock(currentMutex);
+        if (current == d) {
+            current = nullptr;
+        }
+    }
+    httpd_stop(d);
+    for (int i = 0; i < d->maxConnections; i++) {
+        removeSlot(d, i);
+    }
+    close(d->wakeRead);
+    close(d->wakeWrite);
+    delete d;
+}
+
+int httpd_mark_connection(httpd* d, void* connection, int kind) {
+    for (int i = 0; i < d->maxConnections; i++) {
+        if (d->slots[i].inUse && d->slots[i].connection == connection) {
+            d->slots[i].type = kind;
+            return i;
+        }
+    }
+    return -1;
+}
+
+int httpd_count_by_kind(httpd* d, int kind) {
+    int count = 0;
+    for (const Slot& slot : d->slots) {
+        count += slot.inUse && slot.type == kind ? 1 : 0;
+    }
+    return count;
+}
+
+void* httpd_nth_connection_of_kind(httpd* d, int kind, int n) {
+    int seen = 0;
+    for (const Slot& slot : d->slots) {
+        if (slot.inUse && slot.type == kind && ++seen == n) {
+            return slot.connection;
+        }
+    }
+    return nullptr;
+}
+
+int httpd_socket_of(httpd* d, void* connection) {
+    for (const Slot& slot : d->slots) {
+        if (slot.inUse && slot.connection == connection) {
+            return slot.socket;
+        }
+    }
+    return -1;
+}
+
+int httpd_nth_socket_of_kind(httpd* d, int kind, int n) {
+    int seen = 0;
+    for (const Slot& slot : d->slots) {
+        if (slot.inUse && slot.type == kind && ++seen == n) {
+            return slot.socket;
+        }
+    }
+    return 0;
+}
+
+bool httpd_no_hold_flag(httpd* d) {
+    return d->noHold;
+}
+
+void httpd_drop_typed_connections(httpd* d) {
+    for (int i = 0; i < d->maxConnections; i++) {
+        if (d->slots[i].inUse && d->slots[i].type != kConnectionUnknown) {
+            removeSlot(d, i);
+        }
+    }
+}
+
+void httpd_close_first_connection() {
+    std::lock_guard lock(currentMutex);
+    if (current == nullptr) {
+        return;
+    }
+    current->closeFirstRequested = true;
+    char wake = 1;
+    [[maybe_unused]] ssize_t n = write(current->wakeWrite, &wake, 1);
+}
+
+}  // namespace airplay
