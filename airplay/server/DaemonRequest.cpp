@@ -57,10 +57,11 @@ int onVersionComplete(llhttp_t* p) {
     daemon_request* r = of(p);
     // The request line seen so far ends with "<name>/<version>"; llhttp has
     // checked its form, so the name sits between the last space and '/'.
-    size_t slash = r->line.rfind('/');
-    size_t space = r->line.rfind(' ', slash == std::string::npos ? std::string::npos : slash);
-    if (slash != std::string::npos && space != std::string::npos && space < slash) {
-        r->protocolName = r->line.substr(space + 1, slash - space - 1);
+    std::string first = r->line.substr(0, r->line.find_first_of("\r\n"));
+    size_t slash = first.rfind('/');
+    size_t space = slash == std::string::npos ? std::string::npos : first.rfind(' ', slash);
+    if (slash != std::string::npos && space != std::string::npos) {
+        r->protocolName = first.substr(space + 1, slash - space - 1);
     }
     r->protocol = (r->protocolName + "/" + r->version).substr(0, 8);
     r->lineDone = true;

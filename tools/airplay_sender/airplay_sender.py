@@ -1,0 +1,458 @@
+#!/usr/bin/env python3
+"""Test sender for the AirPlay receiver: speaks the client side of the
+control plane over loopback.
+
+It queries "/info", pairs (pair-setup and pair-verify, or the PIN flow with
+its own SRP-6a client), sets up a session with the test "ekey" format
+(airplay/crypto/AudioKeyDecoder.h), answers the receiver's NTP timing
+requests with a chosen clock offset, changes parameters, flushes and tears
+down. Each scenario prints one JSON object per line on standard output;
+errors end the program with a non-zero status.
+
+Only the Python standard library and python3-cryptography are used.
+"""
+
+import argparse
+import hashlib
+import json
+import os
+import plistlib
+import socket
+import struct
+import sys
+import threading
+import time
+
+from cryptography.hazmat.primitives import serialization
+from cryptography.hazmat.primitives.asymmetric import ed25519, x25519
+from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+from cryptography.hazmat.primitives.ciphers.aead import AESGCM
+from cryptography.hazmat.primitives.keywrap import aes_key_wrap
+
+TEST_EKEY_KEK = b"OzraTestEkeyKEK!"
+TEST_EKEY_MARKER = b"OZTEKEY1"
+NTP_EPOCH = 2208988800
+
+SRP_N_2048 = int(
+    "AC6BDB41324A9A9BF166DE5E1389582FAF72B6651987EE07FC3192943DB56050A37329CBB4A099ED8193E0757"
+    "767A13DD52312AB4B03310DCD7F48A9DA04FD50E8083969EDB767B0CF6095179A163AB3661A05FBD5FAAAE82"
+    "918A9962F0B93B855F97993EC975EEAA80D740ADBF4FF747359D041D5C33EA71D281E446B14773BCA97B43A2"
+    "3FB801676BD207A436C6481F1D2B9078717461A5B9D32E688F87748544523B524B0D57D5EA77A2775D2ECFA0"
+    "32CFBDBF52FB3786160279004E57AE6AF874E7303CE53299CCC041C7BC308D82A5698F3A8D0C38271AE35F8E"
+    "9DBFBB694B5C803D89F7AE435DE236D525F54759B65E372FCD68EF20FA7111F9E4AFF73", 16)
+SRP_G = 2
+
+
+def emit(**fields):
+    print(json.dumps(fields), flush=True)
+
+
+def test_ekey(audio_key):
+    """72-byte "ekey" of the test key format."""
+    wrapped = aes_key_wrap(TEST_EKEY_KEK, audio_key)
+    return TEST_EKEY_MARKER + wrapped + bytes(72 - 8 - len(wrapped))
+
+
+class Rtsp:
+    """One RTSP/1.0 connection to the receiver."""
+
+    def __init__(self, port, host="127.0.0.1", timeout=10.0):
+        self.sock = socket.create_connection((host, port), timeout=timeout)
+        self.cseq = 0
+        self.buffer = b""
+
+    def close(self):
+        self.sock.close()
+
+    def send_raw(self, data):
+        self.sock.sendall(data)
+
+    def request(self, method, url, body=b"", headers=None, protocol="RTSP/1.0",
+                content_type=None, cseq=True):
+        lines = [f"{method} {url} {protocol}"]
+        if cseq:
+            self.cseq += 1
+            lines.append(f"CSeq: {self.cseq}")
+        for name, value in (headers or {}).items():
+            lines.append(f"{name}: {value}")
+        if content_type:
+            lines.append(f"Content-Type: {content_type}")
+        if body:
+            lines.append(f"Content-Length: {len(body)}")
+        data = ("\r\n".join(lines) + "\r\n\r\n").encode() + body
+        self.sock.sendall(data)
+        return self.read_response()
+
+    def read_response(self):
+        while b"\r\n\r\n" not in self.buffer:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise ConnectionError("closed before a response")
+            self.buffer += chunk
+        head, self.buffer = self.buffer.split(b"\r\n\r\n", 1)
+        lines = head.decode("latin-1").split("\r\n")
+        parts = lines[0].split(" ", 2)
+        status = int(parts[1])
+        reason = parts[2] if len(parts) > 2 else ""
+        headers = []
+        for line in lines[1:]:
+            name, _, value = line.partition(": ")
+            headers.append((name, value))
+        length = int(dict(headers).get("Content-Length", "0"))
+        while len(self.buffer) < length:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise ConnectionError("closed inside a body")
+            self.buffer += chunk
+        body, self.buffer = self.buffer[:length], self.buffer[length:]
+        return {"status": status, "reason": reason, "headers": headers, "body": body}
+
+    def closed_by_peer(self, wait=5.0):
+        self.sock.settimeout(wait)
+        try:
+            return self.sock.recv(1) == b""
+        except (ConnectionResetError, BrokenPipeError):
+            return True
+        except socket.timeout:
+            return False
+
+
+def plist_request(conn, method, url, payload, **kw):
+    return conn.request(method, url, plistlib.dumps(payload, fmt=plistlib.FMT_BINARY),
+                        content_type="application/x-apple-binary-plist", **kw)
+
+
+def ctr_keystream_xor(key, iv, data, skip=0):
+    cipher = Cipher(algorithms.AES(key), modes.CTR(iv)).encryptor()
+    if skip:
+        cipher.update(bytes(skip))
+    return cipher.update(data)
+
+
+def raw_public(key):
+    return key.public_key().public_bytes(serialization.Encoding.Raw,
+                                         serialization.PublicFormat.Raw)
+
+
+def pair_verify(conn, signer, tamper=False):
+    """Both pair-verify steps; returns (shared secret, closed after step 2)."""
+    own = x25519.X25519PrivateKey.generate()
+    own_pub = raw_public(own)
+    signer_pub = raw_public(signer)
+    r1 = conn.request("POST", "/pair-verify", b"\x01\x00\x00\x00" + own_pub + signer_pub,
+                      content_type="application/octet-stream")
+    if r1["status"] != 200 or len(r1["body"]) != 96:
+        return None, False, r1
+    server_pub = r1["body"][:32]
+    secret = own.exchange(x25519.X25519PublicKey.from_public_bytes(server_pub))
+    key = hashlib.sha512(b"Pair-Verify-AES-Key" + secret).digest()[:16]
+    iv = hashlib.sha512(b"Pair-Verify-AES-IV" + secret).digest()[:16]
+    server_sig = ctr_keystream_xor(key, iv, r1["body"][32:])
+    emit(step="verify1", server_signature_ok=verify_server_signature(
+        conn.server_pk, server_sig, server_pub + own_pub))
+    signature = bytearray(signer.sign(own_pub + server_pub))
+    if tamper:
+        signature[5] ^= 0x40
+    encrypted = ctr_keystream_xor(key, iv, bytes(signature), skip=64)
+    r2 = conn.request("POST", "/pair-verify", b"\x00\x00\x00\x00" + encrypted,
+                      content_type="application/octet-stream")
+    return secret, r2, r1
+
+
+def verify_server_signature(server_pk, signature, message):
+    if server_pk is None:
+        return None
+    try:
+        ed25519.Ed25519PublicKey.from_public_bytes(server_pk).verify(signature, message)
+        return True
+    except Exception:  # noqa: BLE001 - any failure means "not valid"
+        return False
+
+
+def pair_setup(conn):
+    r = conn.request("POST", "/pair-setup", os.urandom(32),
+                     content_type="application/octet-stream")
+    conn.server_pk = r["body"] if len(r["body"]) == 32 else None
+    return r
+
+
+# --- SRP-6a client (RFC 5054 padding, SHA-1, K = H(S|0000) | H(S|0001)) ---
+
+def _h(*parts):
+    digest = hashlib.sha1()
+    for part in parts:
+        digest.update(part)
+    return digest.digest()
+
+
+def _bytes(value, length=None):
+    if length is None:
+        length = max(1, (value.bit_length() + 7) // 8)
+    return value.to_bytes(length, "big")
+
+
+def srp_client(user, password, salt, B_bytes, N=SRP_N_2048, g=SRP_G):
+    n_len = (N.bit_length() + 7) // 8
+    B = int.from_bytes(B_bytes, "big")
+    if B % N == 0:
+        raise ValueError("bad B")
+    a = int.from_bytes(os.urandom(32), "big")
+    A = pow(g, a, N)
+    k = int.from_bytes(_h(_bytes(N), _bytes(g, n_len)), "big")
+    u = int.from_bytes(_h(_bytes(A, n_len), _bytes(B, n_len)), "big")
+    x = int.from_bytes(_h(salt, _h(user.encode() + b":" + password.encode())), "big")
+    S = pow((B - k * pow(g, x, N)) % N, a + u * x, N)
+    s_bytes = _bytes(S)
+    K = _h(s_bytes, b"\x00\x00\x00\x00") + _h(s_bytes, b"\x00\x00\x00\x01")
+    hn = _h(_bytes(N))
+    hg = _h(_bytes(g))
+    hxor = bytes(p ^ q for p, q in zip(hn, hg))
+    M = _h(hxor, _h(user.encode()), salt, _bytes(A), _bytes(B), K)
+    HAMK = _h(_bytes(A), M, K)
+    return _bytes(A), M, HAMK, K
+
+
+def pin_pairing(conn, pin, user="AA:BB:CC:DD:EE:FF", wrong_pin=False):
+    """The PIN flow; returns the signing key the receiver now knows, or None."""
+    conn.request("POST", "/pair-pin-start", cseq=True)
+    r1 = plist_request(conn, "POST", "/pair-setup-pin", {"method": "pin", "user": user})
+    if r1["status"] != 200:
+        emit(step="pin1", status=r1["status"])
+        return None
+    answer = plistlib.loads(r1["body"])
+    salt, B = answer["salt"], answer["pk"]
+    emit(step="pin1", status=200, salt_len=len(salt), pk_len=len(B))
+    password = pin if not wrong_pin else "%04d" % ((int(pin) + 1) % 10000)
+    A, M, HAMK, K = srp_client(user, password, salt, B)
+    r2 = plist_request(conn, "POST", "/pair-setup-pin", {"pk": A, "proof": M})
+    if r2["status"] != 200:
+        emit(step="pin2", status=r2["status"], reason=r2["reason"])
+        return None
+    server_proof = plistlib.loads(r2["body"])["proof"]
+    emit(step="pin2", status=200, hamk_ok=server_proof == HAMK)
+    key = hashlib.sha512(b"Pair-Setup-AES-Key" + K).digest()[:16]
+    iv = bytearray(hashlib.sha512(b"Pair-Setup-AES-IV" + K).digest()[:16])
+    iv[15] = (iv[15] + 1) & 0xFF
+    signer = ed25519.Ed25519PrivateKey.generate()
+    sealed = AESGCM(key).encrypt(bytes(iv), raw_public(signer), None)
+    r3 = plist_request(conn, "POST", "/pair-setup-pin",
+                       {"epk": sealed[:32], "authTag": sealed[32:]})
+    if r3["status"] != 200:
+        emit(step="pin3", status=r3["status"])
+        return None
+    reply = plistlib.loads(r3["body"])
+    iv[15] = (iv[15] + 1) & 0xFF
+    server_pk = AESGCM(key).decrypt(bytes(iv), reply["epk"] + reply["authTag"], None)
+    conn.server_pk = server_pk
+    emit(step="pin3", status=200, server_pk_len=len(server_pk))
+    return signer
+
+
+class NtpPeer(threading.Thread):
+    """Answers the receiver's timing requests as a clock `offset_ns` ahead."""
+
+    def __init__(self, offset_ns, mode_ntp=True):
+        super().__init__(daemon=True)
+        self.offset_ns = offset_ns
+        self.epoch = NTP_EPOCH if mode_ntp else 0
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.sock.bind(("127.0.0.1", 0))
+        self.sock.settimeout(0.2)
+        self.port = self.sock.getsockname()[1]
+        self.answered = 0
+        self.stopping = False
+        self.answered_event = threading.Event()
+
+    def wire(self, ns):
+        seconds, rest = divmod(ns, 1_000_000_000)
+        return struct.pack(">II", (seconds + self.epoch) & 0xFFFFFFFF, (rest << 32) // 1_000_000_000)
+
+    def run(self):
+        while not self.stopping:
+            try:
+                data, source = self.sock.recvfrom(128)
+            except socket.timeout:
+                continue
+            except OSError:
+                return
+            received = time.time_ns() + self.offset_ns
+            if len(data) < 32:
+                continue
+            reply = bytearray(32)
+            reply[0], reply[1], reply[2:4] = 0x80, 0xD3, b"\x00\x07"
+            reply[8:16] = data[24:32]
+            reply[16:24] = self.wire(received)
+            reply[24:32] = self.wire(time.time_ns() + self.offset_ns)
+            self.sock.sendto(bytes(reply), source)
+            self.answered += 1
+            self.answered_event.set()
+
+    def stop(self):
+        self.stopping = True
+        self.join(2)
+        self.sock.close()
+
+
+def info_types(value):
+    if isinstance(value, bool):
+        return "bool"
+    if isinstance(value, int):
+        return "int"
+    if isinstance(value, float):
+        return "real"
+    if isinstance(value, str):
+        return "string"
+    if isinstance(value, bytes):
+        return "data"
+    if isinstance(value, list):
+        return [info_types(v) for v in value]
+    if isinstance(value, dict):
+        return {k: info_types(v) for k, v in value.items()}
+    return "other"
+
+
+def scenario_info(args):
+    conn = Rtsp(args.port)
+    r = conn.request("GET", "/info")
+    info = plistlib.loads(r["body"])
+    emit(step="info", status=r["status"], keys=list(info.keys()),
+         types=info_types(info), headers=r["headers"],
+         display=info["displays"][0], pk=info["pk"].hex(), deviceID=info["deviceID"],
+         txtAirPlay=info["txtAirPlay"].decode("latin-1"), features=info["features"],
+         name=info["name"], latencies=info["audioLatencies"])
+    if args.hold:
+        # Keeps the connection until standard input closes.
+        sys.stdin.read()
+        r = conn.request("GET", "/info")
+        emit(step="info-again", status=r["status"])
+    conn.close()
+
+
+def scenario_second_client(args):
+    first = Rtsp(args.port)
+    r = first.request("GET", "/info")
+    emit(step="first", status=r["status"])
+    second = Rtsp(args.port)
+    r = second.request("GET", "/info")
+    emit(step="second", status=r["status"], reason=r["reason"], headers=r["headers"],
+         body_len=len(r["body"]))
+    r = first.request("OPTIONS", "*")
+    emit(step="first-again", status=r["status"], headers=r["headers"])
+    first.close()
+    second.close()
+
+
+def scenario_pair(args):
+    conn = Rtsp(args.port)
+    conn.server_pk = None
+    r = pair_setup(conn)
+    emit(step="setup", status=r["status"], pk_len=len(r["body"]))
+    signer = ed25519.Ed25519PrivateKey.generate()
+    secret, r2, _ = pair_verify(conn, signer, tamper=args.tamper)
+    emit(step="verify2", status=r2["status"] if r2 else None,
+         closed=conn.closed_by_peer(2.0 if args.tamper else 0.3))
+    conn.close()
+
+
+def scenario_pin(args):
+    conn = Rtsp(args.port)
+    conn.server_pk = None
+    signer = pin_pairing(conn, args.pin, wrong_pin=args.wrong_pin)
+    if signer is None:
+        emit(step="pin", ok=False)
+        return
+    secret, r2, _ = pair_verify(conn, signer)
+    emit(step="verify2", status=r2["status"], closed=conn.closed_by_peer(0.3))
+    emit(step="pin", ok=True)
+    conn.close()
+
+
+def scenario_session(args):
+    ntp = NtpPeer(args.offset_ns)
+    ntp.start()
+    conn = Rtsp(args.port)
+    conn.server_pk = None
+    pair_setup(conn)
+    signer = ed25519.Ed25519PrivateKey.generate()
+    secret, r2, _ = pair_verify(conn, signer)
+    emit(step="paired", status=r2["status"])
+    audio_key = os.urandom(16)
+    ekey = test_ekey(audio_key)[: args.ekey_len] if args.ekey_len else test_ekey(audio_key)
+    eiv = os.urandom(args.eiv_len)
+    setup = {"eiv": eiv, "ekey": ekey, "deviceID": "AA:BB:CC:DD:EE:FF", "model": "iPhone14,2",
+             "name": "Test Sender", "timingProtocol": "NTP", "timingPort": ntp.port}
+    r = plist_request(conn, "SETUP", "rtsp://127.0.0.1/1", setup,
+                      headers={"User-Agent": "AirPlay/550.10", "DACP-ID": "ABCDEF",
+                               "Active-Remote": "1234"})
+    answer = plistlib.loads(r["body"]) if r["body"] else {}
+    emit(step="setup-keys", status=r["status"], answer=answer, body_len=len(r["body"]))
+    timing_port = answer.get("timingPort")
+    if not r["body"]:
+        emit(step="refused", closed=conn.closed_by_peer(2.0))
+        ntp.stop()
+        return
+    if not ntp.answered_event.wait(10):
+        raise SystemExit("no timing request from the receiver")
+    streams = {"streams": [{"type": 110, "streamConnectionID": 1234567890123},
+                           {"type": 96, "ct": 8, "spf": 480, "controlPort": 0,
+                            "audioFormat": 0x1000000}]}
+    r = plist_request(conn, "SETUP", "rtsp://127.0.0.1/1", streams)
+    answer = plistlib.loads(r["body"])
+    emit(step="setup-streams", status=r["status"], answer=answer)
+    mirror_port = next(s["dataPort"] for s in answer["streams"] if s["type"] == 110)
+    # The mirroring listener takes the connection.
+    with socket.create_connection(("127.0.0.1", mirror_port), timeout=5):
+        pass
+    r = conn.request("RECORD", "rtsp://127.0.0.1/1")
+    emit(step="record", status=r["status"], headers=r["headers"])
+    r = conn.request("GET_PARAMETER", "rtsp://127.0.0.1/1", b"volume\r\n",
+                     content_type="text/parameters")
+    emit(step="get_parameter", status=r["status"], body=r["body"].decode())
+    r = conn.request("SET_PARAMETER", "rtsp://127.0.0.1/1", b"volume: -11.5\r\n",
+                     content_type="text/parameters")
+    emit(step="set_parameter", status=r["status"])
+    r = conn.request("SET_PARAMETER", "rtsp://127.0.0.1/1", b"progress: 1/2/3\r\n",
+                     content_type="text/parameters")
+    r = conn.request("FLUSH", "rtsp://127.0.0.1/1", headers={"RTP-Info": "seq=100;rtptime=5"})
+    emit(step="flush", status=r["status"])
+    r = plist_request(conn, "TEARDOWN", "rtsp://127.0.0.1/1", {"streams": [{"type": 96}]})
+    emit(step="teardown-audio", status=r["status"], headers=r["headers"])
+    r = conn.request("TEARDOWN", "rtsp://127.0.0.1/1")
+    emit(step="teardown", status=r["status"], headers=r["headers"])
+    emit(step="ntp", answered=ntp.answered, timing_port=timing_port)
+    conn.close()
+    ntp.stop()
+
+
+def scenario_raw(args):
+    """Sends raw bytes (hex) and reports the answer or the close."""
+    conn = Rtsp(args.port)
+    conn.send_raw(bytes.fromhex(args.hex))
+    try:
+        r = conn.read_response()
+        emit(step="raw", status=r["status"], closed=False)
+    except (ConnectionError, socket.timeout):
+        emit(step="raw", status=None, closed=True)
+    conn.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("scenario", choices=["info", "second-client", "pair", "pin", "session",
+                                             "raw"])
+    parser.add_argument("--port", type=int, required=True)
+    parser.add_argument("--pin", default="1234")
+    parser.add_argument("--wrong-pin", action="store_true")
+    parser.add_argument("--tamper", action="store_true")
+    parser.add_argument("--hold", action="store_true")
+    parser.add_argument("--offset-ns", type=int, default=0)
+    parser.add_argument("--eiv-len", type=int, default=16)
+    parser.add_argument("--ekey-len", type=int, default=0)
+    parser.add_argument("--hex", default="")
+    args = parser.parse_args()
+    {"info": scenario_info, "second-client": scenario_second_client, "pair": scenario_pair,
+     "pin": scenario_pin, "session": scenario_session, "raw": scenario_raw}[args.scenario](args)
+
+
+if __name__ == "__main__":
+    main()
