@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Small helpers for checking a played or delivered tone in the sound tests.
+namespace media::test {
+
+// Interleaved 16-bit samples of a raw little-endian file.
+std::vector<std::int16_t> readS16File(const std::string& path);
+// One channel out of interleaved samples, from frame `begin` to `end`.
+std::vector<double> channel(const std::vector<std::int16_t>& interleaved, int channels, int which,
+                            std::size_t begin, std::size_t end);
+// Frequency in Hz from rising zero crossings (interpolated), 0 when fewer
+// than two crossings.
+double zeroCrossingFrequency(const std::vector<double>& samples, int sampleRate);
+double rms(const std::vector<double>& samples);
+// Index of the first frame whose sample on any channel exceeds |threshold|;
+// `frames` when none does.
+std::size_t firstLoudFrame(const std::vector<std::int16_t>& interleaved, int channels,
+                           int threshold);
+// Runs a shell command; true when it exits 0.
+bool runCommand(const std::string& command);
+// A fresh private temporary folder.
+std::string makeTempDir();
+
+// ADTS frames of an AAC file, each with its header.
+std::vector<std::vector<std::uint8_t>> readAdtsFrames(const std::string& path);
+
+}  // namespace media::test
