@@ -345,6 +345,17 @@ x25519_key* x25519_key_from_raw(const uint8_t raw[32]) {
     return key;
 }
 
+x25519_key* x25519_key_from_private_raw(const uint8_t raw[32]) {
+    EVP_PKEY* pkey = EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr, raw, 32);
+    if (pkey == nullptr) {
+        report("x25519_key_from_raw");
+        return nullptr;
+    }
+    auto* key = new x25519_key();
+    key->pkey = pkey;
+    return key;
+}
+
 void x25519_key_get_raw(const x25519_key* key, uint8_t raw[32]) {
     size_t length = 32;
     if (EVP_PKEY_get_raw_public_key(key->pkey, raw, &length) != 1 || length != 32) {

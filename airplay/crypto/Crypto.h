@@ -58,6 +58,8 @@ int ed25519_verify(const uint8_t* signature, size_t signatureLength, const uint8
 
 x25519_key* x25519_key_generate();
 x25519_key* x25519_key_from_raw(const uint8_t raw[32]);  // none on a bad key
+// A key pair from a 32-byte private value (fixed vectors).
+x25519_key* x25519_key_from_private_raw(const uint8_t raw[32]);
 void x25519_key_get_raw(const x25519_key* key, uint8_t raw[32]);
 // 0, or -1 when the agreement fails (e.g. a low-order peer key).
 int x25519_derive_secret(uint8_t secret[32], const x25519_key* own, const x25519_key* peer);
