@@ -177,13 +177,16 @@ void CastAudioDecoder::close() {
     warmUpPending_ = true;
 }
 
-void CastAudioDecoder::noteRejected(const char* what, int code) {
+void CastAudioDecoder::noteRejected(RejectKind kind, int code) {
     ++rejectedPackets_;
-    // Log the first rejection and then every 100th, with the running count.
-    if (rejectedPackets_ == 1 || rejectedPackets_ % 100 == 0) {
-        qWarning().nospace() << "[media/audio type=" << type_ << "] " << what << ": "
-                             << errorText(code).c_str() << " (" << rejectedPackets_
-                             << " dropped so far)";
+    const auto index = static_cast<std::size_t>(kind);
+    const std::uint64_t count = ++rejectCounts_[index];
+    // Log the first of each kind and then every 100th, with the count.
+    if (count == 1 || count % 100 == 0) {
+        static constexpr const char* kWhat[] = {"packet rejected", "frame not decoded",
+                                                "oversized payload dropped"};
+        qWarning().nospace() << "[media/audio type=" << type_ << "] " << kWhat[index] << ": "
+                             << errorText(code).c_str() << " (" << count << " so far)";
     }
 }
 
@@ -192,7 +195,7 @@ bool CastAudioDecoder::decodePacket(const std::uint8_t* data, int size, std::int
         return false;
     }
     if (size > kMaxPayloadBytes) {
-        noteRejected("oversized payload dropped", AVERROR(EINVAL));
+        noteRejected(RejectKind::Oversized, AVERROR(EINVAL));
         return false;
     }
     av_packet_unref(packet_);
@@ -216,7 +219,7 @@ bool CastAudioDecoder::stagePendingPacket(const std::uint8_t* data, int size, st
         return false;
     }
     if (size > kMaxPayloadBytes) {
-        noteRejected("oversized payload dropped", AVERROR(EINVAL));
+        noteRejected(RejectKind::Oversized, AVERROR(EINVAL));
         return false;
     }
     // The decoder may read up to AV_INPUT_BUFFER_PADDING_SIZE bytes past the
@@ -249,7 +252,7 @@ void CastAudioDecoder::decodeStep() {
     const int sent = avcodec_send_packet(codecContext_, packet_);
     av_packet_unref(packet_);
     if (sent < 0 && sent != AVERROR(EAGAIN)) {
-        noteRejected("packet rejected", sent);
+        noteRejected(RejectKind::Packet, sent);
         return;
     }
     std::int64_t decodedSamples = 0;
@@ -257,7 +260,7 @@ void CastAudioDecoder::decodeStep() {
         const int received = avcodec_receive_frame(codecContext_, frame_);
         if (received < 0) {
             if (received != AVERROR(EAGAIN) && received != AVERROR_EOF) {
-                noteRejected("frame not decoded", received);
+                noteRejected(RejectKind::Frame, received);
             }
             break;
         }

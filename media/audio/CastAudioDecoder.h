@@ -94,7 +94,8 @@ private:
     void decodeStep();
     void pushFrameToHub(const AVFrame* frame);
     void discardHubBlock();
-    void noteRejected(const char* what, int code);
+    enum class RejectKind { Packet, Frame, Oversized };
+    void noteRejected(RejectKind kind, int code);
 
     SpeakerLevels& levels_;
     SourcePcmHub& hub_;
@@ -134,6 +135,7 @@ private:
     std::vector<std::int16_t> hubBuffer_;
 
     std::uint64_t rejectedPackets_ = 0;
+    std::uint64_t rejectCounts_[3] = {};
     std::uint64_t hubBlocksWritten_ = 0;
 };
 
