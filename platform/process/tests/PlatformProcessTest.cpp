@@ -1,0 +1,154 @@
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/process/Process.h"
+#include "platform/process/ProcessImages.h"
+#include "platform/process/ProcessJob.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::Process;
+using platform::SpawnOptions;
+using platform::WaitResult;
+
+std::string probePath() {
+    return (fs::current_path() / "platform_process_probe").string();
+}
+
+// A private copy of the probe, so that image searches of parallel tests do not
+// see each other's processes.
+class PlatformProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char dirTemplate[] = "/tmp/proctest-XXXXXX";
+        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+        dir_ = dirTemplate;
+        probe_ = (dir_ / "probe").string();
+        fs::copy_file(probePath(), probe_);
+    }
+    void TearDown() override {
+        for (Process& p : started_) {
+            p.terminate();
+            p.wait(3s);
+        }
+        fs::remove_all(dir_);
+    }
+    Process start(std::vector<std::string> args, bool dieWithParent = false) {
+        SpawnOptions options;
+        options.program = probe_;
+        options.arguments = std::move(args);
+        options.dieWithParent = dieWithParent;
+        Process p = Process::spawn(options);
+        started_.push_back(p.duplicate());
+        return p;
+    }
+
+    fs::path dir_;
+    std::string probe_;
+    std::vector<Process> started_;
+};
+
+TEST_F(PlatformProcess, ExitCodesAndWaitLimits) {
+    struct Case {
+        std::vector<std::string> args;
+        bool dieWithParent;
+        int code;
+    } cases[] = {
+        {{"exit", "0"}, false, 0}, {{"exit", "7"}, true, 7}, {{"exit", "255"}, false, 255}};
+    for (const Case& c : cases) {
+        Process p = start(c.args, c.dieWithParent);
+        ASSERT_TRUE(p.valid());
+        ASSERT_EQ(p.wait(10s), WaitResult::Exited);
+        EXPECT_EQ(p.exitCode(), c.code);
+    }
+    Process sleeper = start({"sleep"});
+    EXPECT_EQ(sleeper.wait(50ms), WaitResult::Timeout);
+    EXPECT_TRUE(sleeper.terminate());
+    EXPECT_EQ(sleeper.wait(5s), WaitResult::Exited);
+    EXPECT_EQ(sleeper.exitCode(), 128 + SIGKILL);
+    EXPECT_TRUE(sleeper.terminate()) << "terminating an ended process is not a failure";
+}
+
+TEST_F(PlatformProcess, SpawnFailuresAreReported) {
+    for (bool die : {false, true}) {
+        SpawnOptions options;
+        options.program = (dir_ / "missing").string();
+        options.dieWithParent = die;
+        platform::ProcessError error = platform::ProcessError::None;
+        Process p = Process::spawn(options, &error);
+        EXPECT_FALSE(p.valid());
+        EXPECT_EQ(error, platform::ProcessError::NotFound);
+    }
+    platform::ProcessError error = platform::ProcessError::None;
+    Process gone = Process::open(0, &error);
+    EXPECT_FALSE(gone.valid());
+    EXPECT_EQ(error, platform::ProcessError::NotFound);
+}
+
+TEST_F(PlatformProcess, JobKillsOnClose) {
+    Process p = start({"sleep"});
+    {
+        platform::ProcessJob job;
+        ASSERT_TRUE(job.assign(p));
+    }
+    EXPECT_EQ(p.wait(5s), WaitResult::Exited);
+}
+
+TEST_F(PlatformProcess, ChildDiesWithKilledParent) {
+    std::string pidFile = (dir_ / "child.pid").string();
+    Process parent = start({"spawn-child", probe_, pidFile});
+    ASSERT_TRUE(parent.valid());
+    pid_t childPid = 0;
+    for (int i = 0; i < 500 && childPid == 0; ++i) {
+        std::ifstream in(pidFile);
+        in >> childPid;
+        if (childPid == 0) {
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    ASSERT_GT(childPid, 0);
+    Process child = Process::open(childPid);
+    ASSERT_TRUE(child.valid());
+    ASSERT_TRUE(parent.signal(SIGKILL));
+    EXPECT_EQ(parent.wait(5s), WaitResult::Exited);
+    EXPECT_EQ(child.wait(5s), WaitResult::Exited) << "kill -9 of the owner must end the child";
+}
+
+TEST_F(PlatformProcess, FindsProcessesOfTheSameImageOnly) {
+    std::string other = (dir_ / "other").string();
+    fs::copy_file(probe_, other);
+    Process a = start({"sleep"});
+    Process b = start({"sleep"});
+    SpawnOptions options;
+    options.program = other;
+    options.arguments = {"sleep"};
+    Process c = Process::spawn(options);
+    started_.push_back(c.duplicate());
+    // Wait until both children have executed the image (right after spawn
+    // /proc may still show the parent's image).
+    std::vector<pid_t> found;
+    for (int i = 0; i < 500; ++i) {
+        found = platform::listSameImageProcesses(dir_.string() + "/./probe");
+        if (found.size() >= 2) {
+            break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    std::vector<pid_t> expected{a.pid(), b.pid()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(platform::listSameImageProcesses((dir_ / "nothing").string()).empty());
+    EXPECT_EQ(platform::canonicalImagePath(dir_.string() + "/x/../probe"), probe_);
+}
+
+}  // namespace
