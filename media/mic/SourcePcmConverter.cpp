@@ -1,0 +1,87 @@
+#include "media/mic/SourcePcmConverter.h"
+
+#include <new>
+
+extern "C" {
+#include <libavutil/mathematics.h>
+#include <libavutil/samplefmt.h>
+#include <libswresample/swresample.h>
+}
+
+namespace media {
+
+namespace {
+constexpr int kOutputRate = 48000;
+}
+
+SourcePcmConverter::~SourcePcmConverter() {
+    reset();
+}
+
+void SourcePcmConverter::reset() {
+    swr_free(&context_);
+    av_channel_layout_uninit(&inputLayout_);
+    av_channel_layout_uninit(&outputLayout_);
+    inputRate_ = 0;
+    inputChannels_ = 0;
+}
+
+bool SourcePcmConverter::convert(const std::int16_t* samples, std::uint32_t frames, int sampleRate,
+                                 int channels, const std::int16_t** output,
+                                 std::uint32_t* outputFrames, std::string& error) {
+    if (samples == nullptr || frames == 0 || sampleRate < 8000 || sampleRate > 384000 ||
+        channels < 1 || channels > 8 || output == nullptr || outputFrames == nullptr) {
+        error = "invalid source PCM block";
+        return false;
+    }
+    if (sampleRate == kOutputRate && channels == 2) {
+        *output = samples;
+        *outputFrames = frames;
+        return true;
+    }
+    if (context_ == nullptr || sampleRate != inputRate_ || channels != inputChannels_) {
+        reset();
+        av_channel_layout_default(&inputLayout_, channels);
+        av_channel_layout_default(&outputLayout_, 2);
+        int ret = swr_alloc_set_opts2(&context_, &outputLayout_, AV_SAMPLE_FMT_S16, kOutputRate,
+                                      &inputLayout_, AV_SAMPLE_FMT_S16, sampleRate, 0, nullptr);
+        if (ret >= 0) {
+            ret = swr_init(context_);
+        }
+        if (ret < 0) {
+            reset();
+            buffer_.clear();
+            error = "initialize virtual microphone PCM converter";
+            return false;
+        }
+        inputRate_ = sampleRate;
+        inputChannels_ = channels;
+    }
+    const std::int64_t capacity = av_rescale_rnd(swr_get_delay(context_, sampleRate) + frames,
+                                                 kOutputRate, sampleRate, AV_ROUND_UP);
+    lastCapacity_ = capacity;
+    if (capacity <= 0 || capacity > (1 << 24)) {
+        error = "calculate virtual microphone conversion size";
+        return false;
+    }
+    try {
+        buffer_.assign(static_cast<std::size_t>(capacity) * 2, 0);
+    } catch (const std::bad_alloc&) {
+        error = "allocate virtual microphone conversion buffer";
+        return false;
+    }
+    auto* out = reinterpret_cast<std::uint8_t*>(buffer_.data());
+    const auto* in = reinterpret_cast<const std::uint8_t*>(samples);
+    const int converted =
+        swr_convert(context_, &out, static_cast<int>(capacity), &in, static_cast<int>(frames));
+    if (converted < 0) {
+        error = "convert source PCM for virtual microphone";
+        return false;
+    }
+    buffer_.resize(static_cast<std::size_t>(converted) * 2);
+    *output = buffer_.data();
+    *outputFrames = static_cast<std::uint32_t>(converted);
+    return true;
+}
+
+}  // namespace media
