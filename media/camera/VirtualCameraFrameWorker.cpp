@@ -1,5 +1,7 @@
 #include "media/camera/VirtualCameraFrameWorker.h"
 
+#include <utility>
+
 #include <pthread.h>
 
 #include <QDebug>
@@ -69,6 +71,7 @@ void VirtualCameraFrameWorker::clear() {
         }
         dropped = std::move(pendingSnapshot_);
         cleared_ = true;
+        formatResetPending_ = true;
         ++generation_;
     }
     wakeup_.notify_one();
@@ -114,6 +117,7 @@ void VirtualCameraFrameWorker::run() {
     for (;;) {
         SnapshotRef s;
         int format = -1;
+        bool formatReset = false;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wakeup_.wait(lock, [&] { return stopRequested_ || generation_ != seen; });
@@ -123,11 +127,14 @@ void VirtualCameraFrameWorker::run() {
             seen = generation_;
             s = std::move(pendingSnapshot_);
             format = pendingFormat_;
+            formatReset = std::exchange(formatResetPending_, false);
         }
-        if (!s) {
+        if (!s || formatReset) {
             lastWidth = 0;
             lastHeight = 0;
             lastFormat = -1;
+        }
+        if (!s) {
             continue;
         }
         bool send = true;

@@ -65,6 +65,9 @@ private:
     int pendingFormat_ = -1;
     std::uint64_t generation_ = 0;
     bool cleared_ = true;
+    // A clear happened since the worker last took the mailbox: forget the
+    // announced format even when a new frame arrived before it woke.
+    bool formatResetPending_ = false;
     std::uint64_t framesSent_ = 0;
     std::uint64_t formatCalls_ = 0;
     std::uint64_t replacedPending_ = 0;
