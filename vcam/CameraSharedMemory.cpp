@@ -1,0 +1,221 @@
+#include "vcam/CameraSharedMemory.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace vcam {
+
+namespace {
+
+using Field = CameraHeaderField;
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+void CameraSharedMemory::writeCreatorDefaults() const {
+    exchange(Field::OutputWidth, kDefaultWidth);
+    exchange(Field::OutputHeight, kDefaultHeight);
+    exchange(Field::OutputFps, kDefaultFps);
+    exchange(Field::Nv12Primary, 1);
+    exchange(Field::Reserved, 0);
+    exchange(Field::WriterPid, 0);
+    exchange(Field::CameraOn, 1);
+    exchange(Field::Mirror, 0);
+    exchange(Field::Flip, 0);
+    exchange(Field::RotationQuarterTurns, 0);
+    exchange(Field::VacantValid, 0);
+    exchange(Field::VacantWidth, 0);
+    exchange(Field::VacantHeight, 0);
+    exchange(Field::VacantBytes, 0);
+    exchange(Field::VacantSeqLock, 0);
+    exchange(Field::SettingsInitialized, 1);
+    exchange(Field::Initialized, 1);
+}
+
+void CameraSharedMemory::waitInitialized() const {
+    while (load(Field::Initialized) == 0) {
+        std::this_thread::yield();
+    }
+}
+
+void CameraSharedMemory::repairDefaults(bool firstOpen) const {
+    if (load(Field::OutputWidth) <= 0 || load(Field::OutputHeight) <= 0) {
+        exchange(Field::OutputWidth, kDefaultWidth);
+        exchange(Field::OutputHeight, kDefaultHeight);
+    }
+    if (load(Field::OutputFps) <= 0) {
+        exchange(Field::OutputFps, kDefaultFps);
+    }
+    if (static_cast<std::uint32_t>(load(Field::Nv12Primary)) > 1) {
+        exchange(Field::Nv12Primary, 1);
+    }
+    if (load(Field::SettingsInitialized) != 1) {
+        exchange(Field::CameraOn, 1);
+        exchange(Field::Mirror, 0);
+        exchange(Field::Flip, 0);
+        exchange(Field::RotationQuarterTurns, 0);
+        exchange(Field::VacantValid, 0);
+        exchange(Field::VacantWidth, 0);
+        exchange(Field::VacantHeight, 0);
+        exchange(Field::VacantBytes, 0);
+        exchange(Field::VacantSeqLock, 0);
+        exchange(Field::SettingsInitialized, 1);
+    }
+    // A writer process that died inside the frame lock left it odd, and
+    // every reader would wait on it; this process is the writer now.
+    if (firstOpen) {
+        std::int32_t lock = load(Field::FrameSeqLock);
+        if ((lock & 1) != 0) {
+            compareExchange(Field::FrameSeqLock, lock, lock + 1);
+        }
+    }
+}
+
+void CameraSharedMemory::initializeReaderSettings() const {
+    if (load(Field::SettingsInitialized) != 1) {
+        exchange(Field::CameraOn, 1);
+        exchange(Field::Mirror, 0);
+        exchange(Field::Flip, 0);
+        exchange(Field::RotationQuarterTurns, 0);
+        exchange(Field::VacantValid, 0);
+        exchange(Field::VacantSeqLock, 0);
+        exchange(Field::SettingsInitialized, 1);
+    }
+}
+
+void CameraSharedMemory::publishFrame(const std::uint8_t* nv12, int width, int height,
+                                      std::int32_t pid) const {
+    const std::size_t bytes = nv12Bytes(width, height);
+    increment(Field::FrameSeqLock);
+    store(Field::OutputWidth, width);
+    store(Field::OutputHeight, height);
+    std::memcpy(slotA(), nv12, bytes);
+    std::memcpy(slotB(), nv12, bytes);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    exchange(Field::FrameReads, 0);
+    increment(Field::FrameSequence);
+    exchange(Field::HasPayload, 1);
+    exchange(Field::WriterPid, pid);
+    exchange(Field::WriterPresent, 1);
+    increment(Field::FrameSeqLock);
+}
+
+void CameraSharedMemory::announceSettingsChange() const {
+    increment(Field::FrameSeqLock);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    increment(Field::FrameSequence);
+    exchange(Field::HasPayload, 1);
+    increment(Field::FrameSeqLock);
+}
+
+void CameraSharedMemory::setOutputFormat(int width, int height, bool nv12Primary) const {
+    increment(Field::FrameSeqLock);
+    store(Field::OutputWidth, width);
+    store(Field::OutputHeight, height);
+    store(Field::Nv12Primary, nv12Primary ? 1 : 0);
+    increment(Field::FrameSeqLock);
+}
+
+std::int32_t CameraSharedMemory::beginFrameRead(int maxWaitMs) const {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(maxWaitMs);
+    while (true) {
+        const std::int32_t value = load(Field::FrameSeqLock);
+        if ((value & 1) == 0) {
+            return value;
+        }
+        if (Clock::now() >= deadline) {
+            return -1;
+        }
+        std::this_thread::yield();
+    }
+}
+
+bool CameraSharedMemory::endFrameRead(std::int32_t begin) const {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return load(Field::FrameSeqLock) == begin;
+}
+
+OutputSnapshot CameraSharedMemory::snapshotOutput(int maxWaitMs) const {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(maxWaitMs);
+    OutputSnapshot snapshot;
+    int width = 0;
+    int height = 0;
+    int fps = 0;
+    int primary = 1;
+    while (true) {
+        const std::int32_t begin = beginFrameRead(maxWaitMs);
+        if (begin >= 0) {
+            width = load(Field::OutputWidth);
+            height = load(Field::OutputHeight);
+            fps = load(Field::OutputFps);
+            primary = load(Field::Nv12Primary);
+            if (endFrameRead(begin)) {
+                break;
+            }
+        }
+        if (begin < 0 || Clock::now() >= deadline) {
+            snapshot.consistent = false;
+            snapshot.nv12Primary = load(Field::Nv12Primary) != 0;
+            return snapshot;
+        }
+    }
+    if (validSide(width) && validSide(height)) {
+        snapshot.width = width & ~1;
+        snapshot.height = height & ~1;
+    }
+    snapshot.fps = fps <= 0 ? kDefaultFps : (fps > kMaxFps ? kMaxFps : fps);
+    snapshot.nv12Primary = primary != 0;
+    return snapshot;
+}
+
+void CameraSharedMemory::writeVacantImage(const std::uint8_t* nv12, int width, int height) const {
+    if ((load(Field::VacantSeqLock) & 1) != 0) {
+        increment(Field::VacantSeqLock);
+    }
+    increment(Field::VacantSeqLock);
+    exchange(Field::VacantValid, 0);
+    const std::size_t bytes = nv12Bytes(width, height);
+    std::memcpy(vacantArea(), nv12, bytes);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    exchange(Field::VacantWidth, width);
+    exchange(Field::VacantHeight, height);
+    exchange(Field::VacantBytes, static_cast<std::int32_t>(bytes));
+    exchange(Field::VacantValid, 1);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    increment(Field::VacantSeqLock);
+}
+
+bool CameraSharedMemory::readVacantImage(std::vector<std::uint8_t>& out, int* width, int* height,
+                                         std::int32_t* sequence) const {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::int32_t begin = load(Field::VacantSeqLock);
+        if ((begin & 1) != 0) {
+            std::this_thread::yield();
+            continue;
+        }
+        const int w = load(Field::VacantWidth);
+        const int h = load(Field::VacantHeight);
+        const int bytes = load(Field::VacantBytes);
+        if (load(Field::VacantValid) == 0 || w < 1 || w > kMaxSide || h < 1 || h > kMaxSide ||
+            (w & 1) != 0 || (h & 1) != 0) {
+            return false;
+        }
+        const std::size_t need = nv12Bytes(w, h);
+        if (need > kSlotBytes || bytes < 0 || static_cast<std::size_t>(bytes) < need) {
+            return false;
+        }
+        out.resize(need);
+        std::memcpy(out.data(), vacantArea(), need);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (load(Field::VacantSeqLock) == begin) {
+            *width = w;
+            *height = h;
+            *sequence = begin;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace vcam

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// Picture work of the camera: NV12 scaling, the display transform
+// (mirror, flip, clockwise quarter turns), aspect-fit letterboxing into the
+// client's size and the NV12 or YUY2 sample output.
+//
+// Threads: none of its own; a ConversionScratch belongs to one thread (a
+// pin's streaming thread, or the writer under its mutex).
+namespace vcam {
+
+// Reusable buffers; they only grow.
+struct ConversionScratch {
+    std::vector<std::uint8_t> i420A;
+    std::vector<std::uint8_t> i420B;
+    std::vector<std::uint8_t> transformed;
+    std::vector<std::uint8_t> letterboxed;
+    std::vector<std::uint8_t> yuy2I420;
+};
+
+struct Picture {
+    const std::uint8_t* data = nullptr;  // packed NV12, stride = width
+    int width = 0;
+    int height = 0;
+};
+
+// Where a sample goes: the client's buffer and the negotiated picture.
+struct SampleTarget {
+    std::uint8_t* buffer = nullptr;
+    std::size_t bufferSize = 0;
+    int width = 0;
+    int height = 0;
+    bool yuy2 = false;
+
+    std::size_t frameBytes() const {
+        const std::size_t pixels =
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        return yuy2 ? pixels * 2 : pixels * 3 / 2;
+    }
+};
+
+struct DisplayTransform {
+    bool mirror = false;
+    bool flip = false;
+    int quarterTurns = 0;  // clockwise, 0..3
+};
+
+// NV12 scaling of both planes (bilinear). Sides must be >= 2 and even.
+bool nv12Scale(const std::uint8_t* srcY, int srcStrideY, const std::uint8_t* srcUv, int srcStrideUv,
+               int srcWidth, int srcHeight, std::uint8_t* dstY, int dstStrideY, std::uint8_t* dstUv,
+               int dstStrideUv, int dstWidth, int dstHeight);
+
+// The source itself without a transform; otherwise a picture in
+// scratch.transformed. Null for bad arguments.
+std::optional<Picture> applyDisplayTransform(const std::uint8_t* nv12, int width, int height,
+                                             const DisplayTransform& transform,
+                                             ConversionScratch& scratch);
+
+// Fills the destination (dw x dh NV12, stride dw) black and scales the
+// picture into its middle with the picture's aspect ratio kept.
+void letterboxNv12(const Picture& picture, std::uint8_t* dst, int dstWidth, int dstHeight);
+
+// NV12 w x h into YUY2 rows `strideBytes` apart.
+bool nv12ToYuy2(const std::uint8_t* nv12, int width, int height, std::uint8_t* dst, int strideBytes,
+                ConversionScratch& scratch);
+
+// The whole sample conversion; bytes of the buffer past the picture are
+// zeroed. False when nothing usable was written (the caller fills black).
+bool convertToSample(const std::uint8_t* nv12, int width, int height, const SampleTarget& target,
+                     const DisplayTransform& transform, ConversionScratch& scratch);
+
+// Black picture in the target's format, excess bytes zeroed.
+void fillBlack(const SampleTarget& target);
+
+}  // namespace vcam
