@@ -459,6 +459,12 @@ std::uint64_t SourceRing::silentFrames() const {
     return silentFrames_;
 }
 
+SourceRing::CaptureMetadata SourceRing::captureMetadata() const {
+    std::lock_guard lock(mutex_);
+    return {packetCount_,          maxPacketBytes_,  staleMark_,
+            discontinuityPending_, discontinuityAt_, pushedTotal_};
+}
+
 bool SourceRing::tryReadCounters(std::int64_t& fill, std::uint64_t& silentFrames) const {
     std::unique_lock lock(mutex_, std::try_to_lock);
     if (!lock.owns_lock()) {

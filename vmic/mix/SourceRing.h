@@ -61,6 +61,18 @@ public:
     std::int64_t fillBytes() const;
     std::int64_t capacity() const;
     std::uint64_t silentFrames() const;
+    // Capture-packet metadata as the last capture push left it (diagnostics
+    // and tests).
+    struct CaptureMetadata {
+        std::uint64_t packetCount = 0;
+        std::int64_t maxPacketBytes = 0;
+        std::uint64_t staleMark = 0;
+        bool discontinuityPending = false;
+        std::uint64_t discontinuityAt = 0;
+        std::uint64_t pushedTotal = 0;
+    };
+    CaptureMetadata captureMetadata() const;
+
     // Non-blocking read of fill and silentFrames; false when the lock is busy.
     bool tryReadCounters(std::int64_t& fill, std::uint64_t& silentFrames) const;
 
