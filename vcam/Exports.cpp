@@ -7,6 +7,7 @@
 #include "platform/com/ClassFactory.h"
 #include "vcam/CameraName.h"
 #include "vcam/CameraRegistry.h"
+#include "vcam/CameraSections.h"
 #include "vcam/CameraWriter.h"
 #include "vcam/FilePlayback.h"
 #include "vcam/FilterRegistration.h"
@@ -22,9 +23,13 @@ namespace com = platform::com;
 const com::FactoryTemplate kTemplates[] = {
     {vcam::kFilterName, vcam::kFilterClsid, &vcam::VCam::createInstance}};
 
-// Library unload in this process: the writer's view and handles go.
+// Library unload (or process end): the writer's view and handles go, and
+// the reader's too when no filter object is left that could still read.
 __attribute__((destructor)) void onLibraryUnload() {
     vcam::closeWriter();
+    if (com::ServerLifetime::canUnload()) {
+        vcam::CameraSections::readerSide().close();
+    }
 }
 
 }  // namespace
