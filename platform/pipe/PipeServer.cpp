@@ -59,10 +59,6 @@ PipeServerError PipeServer::listen(const std::string& name) {
     if (wakeFd_ < 0) {
         return PipeServerError::System;
     }
-    uint64_t drained = 0;
-    while (::read(wakeFd_, &drained, sizeof(drained)) > 0) {
-    }
-
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return PipeServerError::System;
@@ -140,6 +136,12 @@ void PipeServer::wake() {
     if (wakeFd_ >= 0) {
         uint64_t one = 1;
         [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof(one));
+    }
+}
+
+void PipeServer::rearm() {
+    uint64_t drained = 0;
+    while (wakeFd_ >= 0 && ::read(wakeFd_, &drained, sizeof(drained)) > 0) {
     }
 }
 

@@ -35,8 +35,10 @@ public:
     // called or the server is closed (returns a closed connection).
     PipeConnection accept();
     // Makes a waiting accept() return; later accepts return at once until
-    // the server is listened again.
+    // rearm() is called.
     void wake();
+    // Forgets earlier wake() calls. Call before the serving thread starts.
+    void rearm();
     // Stops listening and removes the socket file (only when it is still ours).
     void close();
     const std::string& path() const { return path_; }
