@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/portdriver/Ports.h"
+
 namespace platform::portdriver {
 
 PortClassDevice::~PortClassDevice() {
@@ -33,6 +35,9 @@ NtStatus PortClassDevice::removeSubdevice(IUnknownLike* port) {
     }
     IUnknownLike* held = it->port;
     subdevices_.erase(it);
+    if (auto* base = dynamic_cast<PortBase*>(held)) {
+        base->releaseMiniport();
+    }
     std::erase_if(connections_,
                   [port](const Connection& c) { return c.fromPort == port || c.toPort == port; });
     held->release();
@@ -86,6 +91,9 @@ void PortClassDevice::teardown() {
     while (!subdevices_.empty()) {
         IUnknownLike* port = subdevices_.back().port;
         subdevices_.pop_back();
+        if (auto* base = dynamic_cast<PortBase*>(port)) {
+            base->releaseMiniport();
+        }
         port->release();
     }
     releaseAndClear(power_);

@@ -26,6 +26,11 @@ NtStatus PortBase::queryCommon(const Guid& iid, void** out) {
     return miss(out);
 }
 
+void PortBase::releaseMiniport() {
+    description_ = nullptr;
+    releaseAndClear(miniport_);
+}
+
 void PortBase::keepMiniport(IMiniport* miniport) {
     releaseAndClear(miniport_);
     miniport_ = miniport;

@@ -29,6 +29,10 @@ public:
                            std::uint32_t pinId, bool nodeEvent, std::uint32_t nodeId) override;
 
     IMiniport* miniport() const { return miniport_; }
+    // Drops the miniport when the subdevice is unregistered or the device
+    // stops (miniports hold port interfaces, so the reference cycle is
+    // broken here, as the port class does at teardown).
+    void releaseMiniport();
     const FilterDescriptor* description() const { return description_; }
     std::uint32_t eventsGenerated() const { return eventsGenerated_.load(); }
 

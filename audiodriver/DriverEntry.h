@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/portdriver/PortClass.h"
+
+// The driver's entry point and the device callbacks the Plug and Play
+// manager and the port class call: add device, start device (adapter
+// creation and installation of the speaker and microphone endpoints),
+// Plug and Play dispatch and unload. All run at PASSIVE level, serialised
+// by the host.
+namespace audiodriver {
+
+namespace pd = platform::portdriver;
+
+pd::NtStatus addAdapterDevice(pd::DriverObject* driver, pd::DeviceObject* physicalDevice);
+pd::NtStatus startAdapterDevice(pd::DeviceObject* device, pd::Irp* irp,
+                                pd::ResourceList* resources);
+pd::NtStatus dispatchPnp(pd::DeviceObject* device, pd::Irp* irp);
+void unloadDriver(pd::DriverObject* driver);
+
+// The device-extension slot holding the adapter's interface.
+inline constexpr int kAdapterSlot = 0;
+
+}  // namespace audiodriver
+
+// The image's exported entry point (what the host resolves by name).
+extern "C" platform::portdriver::NtStatus DriverEntry(platform::portdriver::DriverObject* driver,
+                                                      const char* registryPath);

@@ -1,0 +1,376 @@
+#include "audiodriver/host/AudioHost.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include <dlfcn.h>
+
+#include "audiodriver/host/WavWriter.h"
+#include "platform/portdriver/KernelEvent.h"
+#include "platform/portdriver/PoolAllocator.h"
+#include "platform/portdriver/Ports.h"
+
+namespace audiodriver::host {
+
+namespace {
+
+constexpr const char* kMicWave = "WaveMicArray1";
+constexpr const char* kSpeakerWave = "WaveSpeaker";
+constexpr std::uint32_t kMicPin = 1;
+constexpr std::uint32_t kSpeakerPin = 0;
+
+const char* statusText(pd::NtStatus status) {
+    static thread_local char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(status));
+    return text;
+}
+
+// Holds an opened stream and closes it in the order the engine does.
+class OpenStream {
+public:
+    ~OpenStream() { close(); }
+    pd::IMiniportWaveRTStreamNotification* stream = nullptr;
+    pd::Mdl* mdl = nullptr;
+    std::uint32_t size = 0;
+    pd::KernelEvent* event = nullptr;
+    void close() {
+        if (stream == nullptr) {
+            return;
+        }
+        stream->setState(pd::KsState::Stop);
+        if (event != nullptr) {
+            stream->unregisterNotificationEvent(event);
+        }
+        if (mdl != nullptr) {
+            stream->freeBufferWithNotification(mdl, size);
+        }
+        pd::releaseAndClear(stream);
+    }
+};
+
+pd::NtStatus openNotificationStream(pd::DeviceHost& device, const char* subdevice,
+                                    std::uint32_t pin, bool capture, const StreamFormat& format,
+                                    OpenStream* open, std::uint8_t** buffer, std::string* error) {
+    const pd::KsDataFormatWaveFormatExtensible dataFormat = makeDataFormat(format);
+    pd::IMiniportWaveRTStream* stream = nullptr;
+    pd::NtStatus status =
+        device.openStream(subdevice, pin, capture, &dataFormat, sizeof dataFormat, &stream);
+    if (!pd::ntSuccess(status)) {
+        *error = std::string("opening the stream failed: ") + statusText(status);
+        return status;
+    }
+    status = pd::queryAs(static_cast<pd::IUnknownLike*>(stream), &open->stream);
+    stream->release();
+    if (!pd::ntSuccess(status)) {
+        *error = "the stream has no notification interface";
+        return status;
+    }
+    // Two packets of 10 ms each.
+    const std::uint32_t packetBytes =
+        format.sampleRate / 100 * dataFormat.waveFormatExt.format.blockAlign;
+    std::uint32_t offset = 0;
+    std::uint32_t cacheType = 0;
+    status = open->stream->allocateBufferWithNotification(2, packetBytes * 2, &open->mdl,
+                                                          &open->size, &offset, &cacheType);
+    if (!pd::ntSuccess(status)) {
+        *error = std::string("allocating the buffer failed: ") + statusText(status);
+        return status;
+    }
+    *buffer = static_cast<std::uint8_t*>(open->mdl->address);
+    return pd::kStatusSuccess;
+}
+
+}  // namespace
+
+bool parseFormat(const std::string& text, StreamFormat* format) {
+    struct Known {
+        const char* name;
+        std::uint32_t rate;
+        std::uint16_t bits;
+        bool isFloat;
+    } const known[] = {
+        {"48k16", 48000, 16, false}, {"44k16", 44100, 16, false}, {"96k24", 96000, 24, false},
+        {"48kf", 48000, 32, true},   {"48k32", 48000, 32, false}, {"192k24", 192000, 24, false},
+    };
+    for (const Known& k : known) {
+        if (text == k.name) {
+            *format = {k.name, k.rate, k.bits, k.isFloat};
+            return true;
+        }
+    }
+    return false;
+}
+
+pd::KsDataFormatWaveFormatExtensible makeDataFormat(const StreamFormat& format,
+                                                    std::uint16_t channels) {
+    const pd::Guid sub =
+        format.isFloat ? pd::kKsDataFormatSubtypeIeeeFloat : pd::kKsDataFormatSubtypePcm;
+    const auto blockAlign = static_cast<std::uint16_t>(channels * format.bitsPerSample / 8);
+    pd::KsDataFormatWaveFormatExtensible f{};
+    f.dataFormat = {
+        104, 0, 0, 0, pd::kKsDataFormatTypeAudio, sub, pd::kKsDataFormatSpecifierWaveFormatEx};
+    f.waveFormatExt.format = {pd::kWaveFormatExtensible,
+                              channels,
+                              format.sampleRate,
+                              format.sampleRate * blockAlign,
+                              blockAlign,
+                              format.bitsPerSample,
+                              22};
+    f.waveFormatExt.validBitsPerSample = format.bitsPerSample;
+    f.waveFormatExt.channelMask = 3;
+    f.waveFormatExt.subFormat = sub;
+    return f;
+}
+
+AudioHost::~AudioHost() {
+    stop();
+}
+
+bool AudioHost::start(const std::string& libraryPath, std::string* error) {
+    library_ = ::dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library_ == nullptr) {
+        *error = std::string("cannot load the driver: ") + ::dlerror();
+        return false;
+    }
+    auto entry = reinterpret_cast<pd::DriverEntryFunction>(::dlsym(library_, "DriverEntry"));
+    if (entry == nullptr) {
+        *error = "the library has no DriverEntry";
+        return false;
+    }
+    if (pd::NtStatus status =
+            device_.loadDriver(entry, "\\Registry\\Machine\\System\\morvaneaudiodriver");
+        !pd::ntSuccess(status)) {
+        *error = std::string("DriverEntry failed: ") + statusText(status);
+        return false;
+    }
+    if (pd::NtStatus status = device_.addDevice(); !pd::ntSuccess(status)) {
+        *error = std::string("adding the device failed: ") + statusText(status);
+        return false;
+    }
+    if (pd::NtStatus status = device_.startDevice(); !pd::ntSuccess(status)) {
+        *error = std::string("starting the device failed: ") + statusText(status);
+        return false;
+    }
+    started_ = true;
+    return true;
+}
+
+std::size_t AudioHost::stop() {
+    if (device_.functionalDevice() != nullptr) {
+        device_.removeDevice();
+    }
+    device_.unloadDriver();
+    if (library_ != nullptr) {
+        ::dlclose(library_);
+        library_ = nullptr;
+    }
+    started_ = false;
+    return pd::poolUsageTotal().blocks;
+}
+
+void AudioHost::list(std::FILE* out) const {
+    std::fprintf(out, "endpoints:\n");
+    std::fprintf(out, "  speaker: TopologySpeaker + WaveSpeaker\n");
+    std::fprintf(out, "  microphone array: TopologyMicArray1 + WaveMicArray1\n");
+    std::fprintf(out, "subdevices:\n");
+    for (const auto& view : device_.subdevices()) {
+        std::fprintf(out, "  %s (%s): %u pins, %u nodes\n", view.name.c_str(),
+                     view.isWaveRT ? "WaveRT" : "topology",
+                     view.filter != nullptr ? view.filter->pinCount : 0,
+                     view.filter != nullptr ? view.filter->nodeCount : 0);
+    }
+    std::fprintf(out, "connections:\n");
+    for (const auto& c : device_.connections()) {
+        std::fprintf(out, "  %s pin %u -> %s pin %u\n", c.fromSubdevice.c_str(), c.fromPin,
+                     c.toSubdevice.c_str(), c.toPin);
+    }
+    std::fprintf(out, "interfaces:\n");
+    for (const auto& name : device_.interfaceReferences()) {
+        std::fprintf(out, "  %s\n", name.c_str());
+    }
+    // Formats as the audio engine finds them: proposing candidates to each
+    // system pin.
+    const std::uint32_t rates[] = {8000,  11025, 16000, 22050,  32000, 44100,
+                                   48000, 88200, 96000, 176400, 192000};
+    const std::uint16_t bits[] = {8, 16, 24, 32};
+    struct Pin {
+        const char* subdevice;
+        std::uint32_t pin;
+    } const pins[] = {{kSpeakerWave, kSpeakerPin}, {kMicWave, kMicPin}};
+    for (const Pin& p : pins) {
+        std::fprintf(out, "formats %s pin %u:\n", p.subdevice, p.pin);
+        for (int isFloat = 0; isFloat < 2; ++isFloat) {
+            for (std::uint32_t rate : rates) {
+                for (std::uint16_t b : bits) {
+                    if (isFloat != 0 && b != 32) {
+                        continue;
+                    }
+                    StreamFormat format{"", rate, b, isFloat != 0};
+                    pd::KsDataFormatWaveFormatExtensible data = makeDataFormat(format);
+                    std::uint32_t instance[2] = {p.pin, 0};
+                    pd::PropertyRequest request;
+                    request.set = pd::kKsPropSetIdPin;
+                    request.id = 14;
+                    request.verb = pd::kKsPropertyTypeSet;
+                    request.instance = instance;
+                    request.instanceSize = sizeof instance;
+                    request.value = &data;
+                    request.valueSize = sizeof data;
+                    if (device_.propertyRequest(p.subdevice, request) == pd::kStatusSuccess) {
+                        std::fprintf(out, "  %u Hz %u-bit %s stereo\n", rate, b,
+                                     isFloat != 0 ? "float" : "PCM");
+                    }
+                }
+            }
+        }
+    }
+}
+
+bool AudioHost::record(const StreamFormat& format, double seconds, const std::string& wavPath,
+                       std::string* error) {
+    OpenStream open;
+    std::uint8_t* buffer = nullptr;
+    if (!pd::ntSuccess(openNotificationStream(device_, kMicWave, kMicPin, true, format, &open,
+                                              &buffer, error))) {
+        return false;
+    }
+    pd::IMiniportWaveRTInputStream* input = nullptr;
+    if (!pd::ntSuccess(pd::queryAs(static_cast<pd::IUnknownLike*>(open.stream), &input))) {
+        *error = "the capture stream has no input interface";
+        return false;
+    }
+    pd::KernelEvent event(pd::KernelEvent::Kind::Synchronization);
+    open.stream->registerNotificationEvent(&event);
+    open.event = &event;
+    WavWriter wav;
+    if (!wav.open(wavPath, format.sampleRate, 2, format.bitsPerSample, format.isFloat)) {
+        input->release();
+        *error = "cannot write " + wavPath;
+        return false;
+    }
+    const std::uint32_t packetBytes = open.size / 2;
+    const std::uint64_t wantBytes =
+        static_cast<std::uint64_t>(std::llround(seconds * format.sampleRate)) *
+        (2u * format.bitsPerSample / 8u);
+    open.stream->setState(pd::KsState::Acquire);
+    open.stream->setState(pd::KsState::Pause);
+    open.stream->setState(pd::KsState::Run);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<long>(seconds * 1000) + 10000);
+    std::uint64_t lastPacket = UINT64_MAX;
+    std::uint64_t missed = 0;
+    while (wav.dataBytes() < wantBytes && std::chrono::steady_clock::now() < deadline) {
+        event.wait(50);
+        for (;;) {
+            std::uint32_t packet = 0;
+            std::uint32_t flags = 0;
+            std::uint64_t qpc = 0;
+            bool more = false;
+            if (input->getReadPacket(&packet, &flags, &qpc, &more) != pd::kStatusSuccess) {
+                break;
+            }
+            if (lastPacket != UINT64_MAX && packet > lastPacket + 1) {
+                missed += packet - lastPacket - 1;
+            }
+            lastPacket = packet;
+            const std::uint64_t left = wantBytes - wav.dataBytes();
+            const std::uint32_t take =
+                static_cast<std::uint32_t>(std::min<std::uint64_t>(packetBytes, left));
+            wav.write(buffer + (packet % 2) * packetBytes, take);
+            if (wav.dataBytes() >= wantBytes) {
+                break;
+            }
+        }
+    }
+    open.close();
+    input->release();
+    wav.close();
+    if (missed > 0) {
+        std::fprintf(stderr, "recording missed %llu packets\n",
+                     static_cast<unsigned long long>(missed));
+    }
+    if (wav.dataBytes() < wantBytes) {
+        *error = "the capture stream stopped delivering packets";
+        return false;
+    }
+    return true;
+}
+
+bool AudioHost::render(const StreamFormat& format, double seconds, double frequencyHz,
+                       std::string* error) {
+    if (format.isFloat) {
+        *error = "the speaker takes integer PCM only";
+        return false;
+    }
+    OpenStream open;
+    std::uint8_t* buffer = nullptr;
+    if (!pd::ntSuccess(openNotificationStream(device_, kSpeakerWave, kSpeakerPin, false, format,
+                                              &open, &buffer, error))) {
+        return false;
+    }
+    pd::IMiniportWaveRTOutputStream* output = nullptr;
+    if (!pd::ntSuccess(pd::queryAs(static_cast<pd::IUnknownLike*>(open.stream), &output))) {
+        *error = "the render stream has no output interface";
+        return false;
+    }
+    pd::KernelEvent event(pd::KernelEvent::Kind::Synchronization);
+    open.stream->registerNotificationEvent(&event);
+    open.event = &event;
+    const std::uint32_t packetBytes = open.size / 2;
+    const std::uint32_t blockAlign = 2u * format.bitsPerSample / 8u;
+    std::uint64_t frame = 0;
+    auto fillPacket = [&](std::uint32_t packet) {
+        std::uint8_t* out = buffer + (packet % 2) * packetBytes;
+        for (std::uint32_t i = 0; i < packetBytes / blockAlign; ++i, ++frame) {
+            const double v = 0.5 * std::sin(2 * M_PI * frequencyHz * static_cast<double>(frame) /
+                                            format.sampleRate);
+            const auto s = static_cast<std::int32_t>(v * 2147483647.0);
+            for (int c = 0; c < 2; ++c) {
+                std::uint8_t* sample = out + i * blockAlign + c * (format.bitsPerSample / 8);
+                const int bytes = format.bitsPerSample / 8;
+                for (int b = 0; b < bytes; ++b) {
+                    sample[b] = static_cast<std::uint8_t>((s >> (32 - 8 * (bytes - b))) & 0xFF);
+                }
+                if (format.bitsPerSample == 8) {
+                    sample[0] = static_cast<std::uint8_t>((s >> 24) + 128);
+                }
+            }
+        }
+    };
+    open.stream->setState(pd::KsState::Acquire);
+    open.stream->setState(pd::KsState::Pause);
+    fillPacket(0);
+    pd::NtStatus status = output->setWritePacket(0, 0, 0);
+    open.stream->setState(pd::KsState::Run);
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    std::uint32_t written = 0;
+    std::uint32_t refused = pd::ntSuccess(status) ? 0 : 1;
+    while (std::chrono::steady_clock::now() < end) {
+        if (!event.wait(100)) {
+            continue;
+        }
+        std::uint32_t count = 0;
+        output->getPacketCount(&count);
+        fillPacket(count + 1);
+        if (pd::ntSuccess(output->setWritePacket(count + 1, 0, 0))) {
+            ++written;
+        } else {
+            ++refused;
+        }
+    }
+    pd::KsAudioPresentationPosition position{};
+    output->getOutputStreamPresentationPosition(&position);
+    open.close();
+    output->release();
+    std::printf("rendered %u packets (%u refused), %llu frames presented\n", written, refused,
+                static_cast<unsigned long long>(position.positionInBlocks));
+    if (written == 0) {
+        *error = "the speaker accepted no packet";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace audiodriver::host
