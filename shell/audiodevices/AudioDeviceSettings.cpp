@@ -1,0 +1,220 @@
+#include "shell/audiodevices/AudioDeviceSettings.h"
+
+#include <vector>
+
+#include <QtCore/QDebug>
+
+#include "media/audio/SpeakerLevels.h"
+#include "media/mic/SourcePcmBridge.h"
+#include "media/mic/WasapiLoopbackCapture.h"
+
+namespace shell {
+
+bool isOwnVirtualEndpointName(const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) {
+        return false;
+    }
+    for (const char* word : {"teskar", "ozra", "Qorvith"}) {
+        if (trimmed.contains(QLatin1String(word), Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool enumerateCaptureEndpoints(CaptureEndpointLister& lister, QStringList* names, QStringList* ids,
+                               bool* listRead) {
+    if (listRead != nullptr) {
+        *listRead = false;
+    }
+    if (names != nullptr) {
+        names->clear();
+    }
+    if (ids != nullptr) {
+        ids->clear();
+    }
+    std::vector<CaptureEndpointEntry> entries;
+    if (!lister.list(entries)) {
+        return false;
+    }
+    if (listRead != nullptr) {
+        *listRead = true;
+    }
+    bool found = false;
+    QStringList accepted;
+    for (const CaptureEndpointEntry& entry : entries) {
+        const QString name = entry.nameIsText ? entry.name.trimmed() : QString();
+        const QString id = entry.id.trimmed();
+        if (name.isEmpty() || id.isEmpty() || isOwnVirtualEndpointName(name)) {
+            continue;
+        }
+        if (accepted.contains(id, Qt::CaseInsensitive)) {
+            continue;
+        }
+        accepted << id;
+        if (names != nullptr) {
+            *names << name;
+        }
+        if (ids != nullptr) {
+            *ids << id;
+        }
+        found = true;
+    }
+    return found;
+}
+
+AudioDeviceSettings::AudioDeviceSettings(Dependencies dependencies, QObject* parent)
+    : QObject(parent), deps_(std::move(dependencies)) {
+    if (!deps_.lister) {
+        deps_.lister = makePlatformCaptureEndpointLister();
+    }
+    if (!deps_.makeController) {
+        deps_.makeController = [](QObject* owner) {
+            return new media::WasapiLoopbackCapture(owner);
+        };
+    }
+}
+
+AudioDeviceSettings::~AudioDeviceSettings() = default;
+
+media::SourcePcmBridge& AudioDeviceSettings::bridge() {
+    return deps_.bridge != nullptr ? *deps_.bridge : media::SourcePcmBridge::instance();
+}
+
+void AudioDeviceSettings::startLoopbackCapture() {
+    loopbackCapture_ = deps_.makeController(this);
+    if (!loopbackCapture_) {
+        return;
+    }
+    loopbackCapture_->setWorkingMode(0);
+    connect(loopbackCapture_, &media::WasapiLoopbackCapture::errorOccurred, this,
+            [](const QString& error) { qWarning() << "[VirtualAudio] error:" << error; });
+    const bool found =
+        enumerateCaptureEndpoints(*deps_.lister, &microphoneNames_, &microphoneIds_, nullptr);
+    hasPhysicalMicrophone_ = found;
+    if (!found) {
+        qDebug() << "未检测到真实物理麦克风";
+    }
+    loopbackCapture_->setPhysicalMicrophoneToVirtualMicEnabled(found);
+}
+
+void AudioDeviceSettings::refreshMicrophones() {
+    const QString rememberedId = micIndex_ >= 0 && micIndex_ < microphoneIds_.size()
+                                     ? microphoneIds_.at(micIndex_)
+                                     : QString();
+    QStringList names;
+    QStringList ids;
+    bool listRead = false;
+    enumerateCaptureEndpoints(*deps_.lister, &names, &ids, &listRead);
+    if (!listRead) {
+        qWarning() << "Microphone refresh failed; previous list retained";
+        return;
+    }
+    bool changed = ids.size() != microphoneIds_.size();
+    for (int i = 0; !changed && i < ids.size(); ++i) {
+        changed = !microphoneIds_.contains(ids.at(i), Qt::CaseInsensitive);
+    }
+    const bool wasNone = micIndex_ < 0;
+    microphoneNames_ = names;
+    microphoneIds_ = ids;
+    hasPhysicalMicrophone_ = !ids.isEmpty();
+    int index = ids.isEmpty() ? -1 : 0;
+    if (!changed) {
+        if (wasNone) {
+            index = -1;
+        }
+        if (!rememberedId.isEmpty() && !ids.isEmpty()) {
+            for (int i = 0; i < ids.size(); ++i) {
+                if (ids.at(i).compare(rememberedId, Qt::CaseInsensitive) == 0) {
+                    index = i;
+                    break;
+                }
+            }
+        }
+    }
+    micIndex_ = index;
+    emit microphoneListRefreshed();
+    onSetWasMicIndex(micIndex_);
+}
+
+void AudioDeviceSettings::onSetWasMicIndex(int tmpIndex) {
+    const bool valid = tmpIndex >= 0 && tmpIndex < microphoneIds_.size();
+    const QString id = valid ? microphoneIds_.at(tmpIndex) : QString();
+    if (deps_.setLiveStreamMicrophone) {
+        deps_.setLiveStreamMicrophone(id.toStdWString());
+    }
+    if (!loopbackCapture_) {
+        return;
+    }
+    if (valid) {
+        loopbackCapture_->setPhysicalMicrophoneByDeviceId(id);
+        loopbackCapture_->setPhysicalMicrophoneToVirtualMicEnabled(true);
+    } else {
+        loopbackCapture_->setPhysicalMicrophoneToVirtualMicEnabled(false);
+        loopbackCapture_->setPhysicalMicrophoneIndex(-1);
+    }
+}
+
+void AudioDeviceSettings::onSetWasMicVolume(int tmpValue) {
+    if (loopbackCapture_) {
+        loopbackCapture_->setCaptureMicrophoneVolume(static_cast<float>(tmpValue));
+    }
+}
+
+void AudioDeviceSettings::onSetWasMicNoise(int tmpValue) {
+    if (loopbackCapture_) {
+        loopbackCapture_->onSetMicrophoneNoiseReduction(tmpValue);
+    }
+}
+
+void AudioDeviceSettings::onWriteMicSpeakerSetting() {
+    if (!deps_.writeSetting) {
+        return;
+    }
+    media::SpeakerLevels& levels =
+        deps_.speakerLevels != nullptr ? *deps_.speakerLevels : media::processSpeakerLevels();
+    deps_.writeSetting(QStringLiteral("CacheInfo/micIndex"), micIndex_);
+    deps_.writeSetting(QStringLiteral("CacheInfo/speakerVolume"), levels.volumePercent.load());
+    deps_.writeSetting(QStringLiteral("CacheInfo/micVolume"), micVolume_);
+    deps_.writeSetting(QStringLiteral("CacheInfo/noiseVolume"), noiseVolume_);
+    if (deps_.syncSettings) {
+        deps_.syncSettings();
+    }
+}
+
+void AudioDeviceSettings::startSourcePcmToVirtualMic() {
+    if (!loopbackCapture_) {
+        startLoopbackCapture();
+    }
+    if (!loopbackCapture_) {
+        qInfo() << "[VirtualAudio] not created yet!";
+        return;
+    }
+    onSetWasMicIndex(micIndex_);
+    loopbackCapture_->setCaptureMicrophoneVolume(static_cast<float>(micVolume_ * 3));
+    loopbackCapture_->onSetMicrophoneNoiseReduction(noiseVolume_ * 3);
+    if (audioSceneMode_ == 0) {
+        loopbackCapture_->setWorkingMode(0);
+    } else if (audioSceneMode_ == 1) {
+        loopbackCapture_->setWorkingMode(1);
+    }
+    media::SourcePcmBridge& sourceBridge = bridge();
+    if (sourceBridge.start()) {
+        qInfo() << "[VirtualAudio] source PCM to virtual mic started";
+    } else {
+        qWarning() << "[VirtualAudio] source PCM bridge start failed:"
+                   << QString::fromStdString(sourceBridge.lastError());
+    }
+}
+
+void AudioDeviceSettings::shutdown() {
+    bridge().stop();
+    if (loopbackCapture_) {
+        loopbackCapture_->setPhysicalMicrophoneToVirtualMicEnabled(false);
+        delete loopbackCapture_.data();
+    }
+    loopbackCapture_ = nullptr;
+}
+
+}  // namespace shell

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include "media/mic/WasapiLoopbackCapture.h"
+#include "shell/audiodevices/CaptureEndpointLister.h"
+
+namespace media {
+class SourcePcmBridge;
+struct SpeakerLevels;
+}  // namespace media
+
+// The main window's microphone side: the list of physical microphones (active
+// capture endpoints without the product's own virtual ones), the user's
+// choice, microphone volume, noise suppression and scene mode, handed on to
+// the physical-microphone controller (and so to the microphone library) and to
+// the live-stream audio capture; and the start of the cast's feed into the
+// virtual microphone.
+//
+// The settings and preview windows write micIndex / micVolume / noiseVolume
+// here and then reach the slots through the event hub; the shell connects
+// microphoneListRefreshed to the hub's refresh signal.
+//
+// Threads: GUI thread only.
+namespace shell {
+
+// True when `name` belongs to one of the product's own virtual audio
+// endpoints ("teskar", "ozra", "Qorvith" in any letter case).
+bool isOwnVirtualEndpointName(const QString& name);
+
+// Lists the accepted endpoints into the present outputs (cleared first).
+// Returns whether one was found; `listRead` tells whether the collection could
+// be read at all.
+bool enumerateCaptureEndpoints(CaptureEndpointLister& lister, QStringList* names, QStringList* ids,
+                               bool* listRead);
+
+class AudioDeviceSettings : public QObject {
+    Q_OBJECT
+
+public:
+    struct Dependencies {
+        std::unique_ptr<CaptureEndpointLister> lister;  // null: the platform's
+        // Creates the controller (parent: the given object); null: the
+        // default controller on the library beside the executable.
+        std::function<media::WasapiLoopbackCapture*(QObject* parent)> makeController;
+        media::SourcePcmBridge* bridge = nullptr;       // null: the process-wide bridge
+        media::SpeakerLevels* speakerLevels = nullptr;  // null: the process-wide levels
+        // LocalMediaRtmpAudioCapture::setMicrophoneDeviceId (empty: none).
+        std::function<void(const std::wstring& endpointId)> setLiveStreamMicrophone;
+        // Writes one integer settings value ("CacheInfo/micIndex", ...).
+        std::function<void(const QString& key, int value)> writeSetting;
+        std::function<void()> syncSettings;
+    };
+
+    explicit AudioDeviceSettings(Dependencies dependencies, QObject* parent = nullptr);
+    ~AudioDeviceSettings() override;
+
+    // Process-wide values read and written by the windows.
+    const QStringList& microphoneNames() const { return microphoneNames_; }
+    const QStringList& microphoneIds() const { return microphoneIds_; }
+    int micIndex() const { return micIndex_; }
+    void setMicIndex(int index) { micIndex_ = index; }
+    int micVolume() const { return micVolume_; }
+    void setMicVolume(int value) { micVolume_ = value; }
+    int noiseVolume() const { return noiseVolume_; }
+    void setNoiseVolume(int value) { noiseVolume_ = value; }
+    int audioSceneMode() const { return audioSceneMode_; }
+    void setAudioSceneMode(int mode) { audioSceneMode_ = mode; }
+    bool hasPhysicalMicrophone() const { return hasPhysicalMicrophone_; }
+    media::WasapiLoopbackCapture* loopbackCapture() const { return loopbackCapture_; }
+
+    // Creates the controller and fills the lists (main-window construction).
+    void startLoopbackCapture();
+    // Shutdown: stops the bridge, disables the physical microphone and
+    // deletes the controller.
+    void shutdown();
+
+signals:
+    void microphoneListRefreshed();
+
+public slots:
+    void refreshMicrophones();
+    void onSetWasMicIndex(int tmpIndex);
+    void onSetWasMicVolume(int tmpValue);
+    void onSetWasMicNoise(int tmpValue);
+    void onWriteMicSpeakerSetting();
+    // At every cast start: applies the stored choice and levels, then starts
+    // the bridge.
+    void startSourcePcmToVirtualMic();
+
+private:
+    media::SourcePcmBridge& bridge();
+
+    Dependencies deps_;
+    QStringList microphoneNames_;
+    QStringList microphoneIds_;
+    int micIndex_ = 0;
+    int micVolume_ = 50;
+    int noiseVolume_ = 50;
+    int audioSceneMode_ = 0;
+    bool hasPhysicalMicrophone_ = false;
+    QPointer<media::WasapiLoopbackCapture> loopbackCapture_;
+};
+
+}  // namespace shell
