@@ -1,0 +1,33 @@
+#include "account/OzraUser.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QImage>
+
+#include "shell/hub/ProcessValues.h"
+
+OzraUser::OzraUser(QObject* parent) : QObject(parent) {
+}
+
+QString OzraUser::avatarFileNameFor(const QString& avatarUrl) {
+    if (avatarUrl.isEmpty()) {
+        return {};
+    }
+    const QByteArray hash =
+        QCryptographicHash::hash(avatarUrl.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QStringLiteral("avatar_%1.png").arg(QString::fromLatin1(hash));
+}
+
+bool OzraUser::loadCachedAvatar() {
+    cachedAvatarPath_.clear();
+    const QString name = avatarFileNameFor(signedInAccount().avatarUrl);
+    if (name.isEmpty() || avatarCacheFolder_.isEmpty()) {
+        return false;
+    }
+    const QString path = QDir(avatarCacheFolder_).filePath(name);
+    if (QImage(path).isNull()) {
+        return false;
+    }
+    cachedAvatarPath_ = path;
+    return true;
+}

@@ -1,0 +1,101 @@
+#include "shell/AppConfig.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QUrl>
+
+namespace shell {
+namespace {
+
+// An absolute https origin or base address without user info, query or
+// fragment; anything else is refused.
+bool isAcceptableHttpsAddress(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() &&
+           url.userInfo().isEmpty() && !url.hasQuery() && !url.hasFragment();
+}
+
+}  // namespace
+
+QString AppConfig::defaultPath(const QString& applicationFolder) {
+    const QString fromEnvironment = qEnvironmentVariable("OZRACAST_CONFIG");
+    if (!fromEnvironment.isEmpty()) {
+        return fromEnvironment;
+    }
+    return QDir(applicationFolder).filePath(QStringLiteral("ozracast.conf"));
+}
+
+AppConfig AppConfig::load(const QString& path) {
+    AppConfig config;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        qInfo().noquote() << QStringLiteral(
+                                 "[shell/config] no configuration file at %1; account "
+                                 "service and web links are off")
+                                 .arg(path);
+        return config;
+    }
+    if (!info.isFile() || !info.isReadable()) {
+        qWarning().noquote() << "[shell/config] configuration file" << path
+                             << "cannot be read; account service and web links are off";
+        return config;
+    }
+    QSettings file(path, QSettings::IniFormat);
+    const QString baseUrl =
+        file.value(QStringLiteral("AccountService/baseUrl")).toString().trimmed();
+    const QString suffix = file.value(QStringLiteral("AccountService/signingSuffix")).toString();
+    const QString origin = file.value(QStringLiteral("WebSite/origin")).toString().trimmed();
+    if (file.status() != QSettings::NoError) {
+        qWarning().noquote() << "[shell/config] configuration file" << path
+                             << "has a format error; account service and web links are off";
+        return config;
+    }
+    config.sourcePath = path;
+    config.loaded = true;
+    if (!baseUrl.isEmpty()) {
+        if (isAcceptableHttpsAddress(baseUrl)) {
+            config.accountServiceBaseUrl = baseUrl;
+        } else {
+            qWarning().noquote() << "[shell/config] AccountService/baseUrl ignored: not an https "
+                                    "address without user, query or fragment";
+        }
+    }
+    if (!suffix.isEmpty()) {
+        if (suffix.size() == kSigningSuffixLength) {
+            config.requestSigningSuffix = suffix;
+        } else {
+            qWarning().noquote() << "[shell/config] AccountService/signingSuffix ignored: it must "
+                                    "have exactly 24 characters";
+        }
+    }
+    if (!origin.isEmpty()) {
+        const QString originPath = QUrl(origin).path();
+        if (isAcceptableHttpsAddress(origin) &&
+            (originPath.isEmpty() || originPath == QLatin1String("/"))) {
+            config.webSiteOrigin = origin;
+            while (config.webSiteOrigin.endsWith(QLatin1Char('/'))) {
+                config.webSiteOrigin.chop(1);
+            }
+        } else {
+            qWarning().noquote() << "[shell/config] WebSite/origin ignored: not an https origin";
+        }
+    }
+    qInfo().noquote() << QStringLiteral(
+                             "[shell/config] configuration read from %1; account "
+                             "service %2; web site %3")
+                             .arg(path,
+                                  config.accountServiceConfigured() ? QStringLiteral("configured")
+                                                                    : QStringLiteral("off"),
+                                  config.webSiteOrigin.isEmpty() ? QStringLiteral("off")
+                                                                 : QStringLiteral("configured"));
+    return config;
+}
+
+AppConfig& appConfig() {
+    static AppConfig config;
+    return config;
+}
+
+}  // namespace shell

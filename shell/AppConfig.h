@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+namespace shell {
+
+// Deployment configuration of the desktop program, read once at start-up
+// from a small INI file: "ozracast.conf" beside the executable, or the file
+// named by the environment variable OZRACAST_CONFIG.
+//
+//   [AccountService]
+//   baseUrl=https://accounts.example      ; empty: account-service requests off
+//   signingSuffix=<24 characters>         ; empty: requests are not signed/sent
+//   [WebSite]
+//   origin=https://www.example            ; empty: download and help links off
+//
+// Every value is optional and defaults to empty, which switches the feature
+// off; nothing secret is compiled in. Invalid values are ignored with a log
+// line that never shows the signing suffix.
+struct AppConfig {
+    QString accountServiceBaseUrl;
+    QString webSiteOrigin;
+    QString requestSigningSuffix;
+    QString sourcePath;  // the file read, empty when none was found
+    bool loaded = false;
+
+    static constexpr int kSigningSuffixLength = 24;
+
+    // OZRACAST_CONFIG when set and non-empty, else <applicationFolder>/ozracast.conf.
+    static QString defaultPath(const QString& applicationFolder);
+    // Reads the file; a missing or unreadable file gives the defaults (and a
+    // log line). Logs one summary line without secret values.
+    static AppConfig load(const QString& path);
+
+    bool accountServiceConfigured() const {
+        return !accountServiceBaseUrl.isEmpty() && !requestSigningSuffix.isEmpty();
+    }
+};
+
+// The process-wide configuration (defaults until main loads the file).
+AppConfig& appConfig();
+
+}  // namespace shell

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include "shell/hub/TestDialogMsgCode.h"
+#include "ui/TestDialog.h"
+#include "ui/testNotification.h"
+
+class QWidget;
+
+namespace shell {
+
+// Turns notice requests (hub popupNotificationSig) into modal notice dialogs,
+// one at a time, over the window the user is looking at; drops a request for
+// a notice already shown or already waiting for the same window. Also hosts
+// the end-the-cast question, during which notices wait.
+//
+// Queue: first in, first out, bounded by the 30 codes times the 2 anchors
+// (a duplicate is never queued), so it cannot grow without limit.
+//
+// Threads: GUI thread; worker requests arrive queued through the hub.
+class NotificationCenter : public QObject {
+    Q_OBJECT
+
+public:
+    NotificationCenter(QWidget& mainWindow, std::function<bool()> shutdownRequested,
+                       QObject* parent = nullptr);
+
+    void onPopupNotification(testDialogMsgCode code);
+    void showNextNotification();
+    void onPopupDialog();
+    // Final shutdown: drop the queue, reject open dialogs.
+    void dropAll();
+
+    int queuedCount() const { return static_cast<int>(queue_.size()); }
+    testNotification* shownNotification() const { return shownNotification_; }
+    TestDialog* confirmDialog() const { return confirmDialog_; }
+
+private:
+    struct Entry {
+        QPointer<QWidget> anchor;
+        testDialogMsgCode code;
+    };
+    QWidget* anchorForRequest() const;
+    void scheduleShowNext();
+
+    QWidget& mainWindow_;
+    std::function<bool()> shutdownRequested_;
+    QList<Entry> queue_;
+    QPointer<testNotification> shownNotification_;
+    QPointer<TestDialog> confirmDialog_;
+};
+
+}  // namespace shell

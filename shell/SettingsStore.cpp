@@ -1,0 +1,321 @@
+#include "shell/SettingsStore.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+#include "platform/secret/SecretStore.h"
+
+namespace shell {
+namespace {
+
+const QString kFormatInfo = QStringLiteral("FormatInfo");
+const QString kCacheInfo = QStringLiteral("CacheInfo");
+const QString kUserInfo = QStringLiteral("UserInfo");
+
+// The settings file's bytes must be UTF-8 text made of comments, "[group]"
+// lines and "key=value" lines.
+bool looksLikeIniText(const QByteArray& bytes, QString* why) {
+    if (bytes.contains('\0')) {
+        *why = QStringLiteral("contains NUL bytes");
+        return false;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    if (decoder.hasError()) {
+        *why = QStringLiteral("is not UTF-8 text");
+        return false;
+    }
+    int lineNumber = 0;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        ++lineNumber;
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) ||
+            trimmed.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        if (trimmed.startsWith(QLatin1Char('['))) {
+            if (!trimmed.endsWith(QLatin1Char(']')) || trimmed.size() < 3) {
+                *why = QStringLiteral("line %1 is an unterminated group").arg(lineNumber);
+                return false;
+            }
+            continue;
+        }
+        const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
+        if (equals <= 0) {
+            *why = QStringLiteral("line %1 is not a key=value line").arg(lineNumber);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(const QString& filePath, SettingsValues& values,
+                             SignedInAccount& account, platform::SecretStore& secrets)
+    : filePath_(filePath), values_(values), account_(account), secrets_(secrets) {
+}
+
+SettingsStore::~SettingsStore() = default;
+
+QString SettingsStore::defaultFilePath() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+        .filePath(QStringLiteral("morvane.ini"));
+}
+
+bool SettingsStore::validateFile() {
+    QFile file(filePath_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "[shell/settings] settings file" << filePath_
+                             << "cannot be read (" + file.errorString() +
+                                    "); starting with first-run values, the file is left as it is";
+        return false;
+    }
+    QString why;
+    if (looksLikeIniText(file.readAll(), &why)) {
+        return true;
+    }
+    file.close();
+    const QString aside = filePath_ + QStringLiteral(".corrupt-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const bool moved = QFile::rename(filePath_, aside);
+    qWarning().noquote() << "[shell/settings] settings file" << filePath_ << why + ";"
+                         << (moved ? "kept as " + aside : QStringLiteral("it could not be moved"))
+                         << "and starting with first-run values";
+    return false;
+}
+
+SettingsStore::LoadResult SettingsStore::load() {
+    LoadResult result;
+    const QFileInfo info(filePath_);
+    result.fileExisted = info.exists();
+    if (result.fileExisted && !validateFile()) {
+        result.readable = false;
+        result.setAside = !QFileInfo::exists(filePath_);
+    }
+    settings_ = std::make_unique<QSettings>(filePath_, QSettings::IniFormat);
+    if (!result.readable) {
+        return result;
+    }
+    const QStringList groups = settings_->childGroups();
+    if (settings_->status() != QSettings::NoError) {
+        qWarning().noquote() << "[shell/settings] settings file" << filePath_
+                             << "could not be parsed; starting with first-run values";
+        result.readable = false;
+        return result;
+    }
+    if (!result.fileExisted) {
+        return result;
+    }
+    QSettings& s = *settings_;
+    if (groups.contains(kFormatInfo)) {
+        values_.cameraName = s.value(QStringLiteral("FormatInfo/vcamName")).toString();
+        values_.virtualCameraEnabled.store(
+            s.value(QStringLiteral("FormatInfo/vcamDefaultStatus")).toBool());
+        values_.fpsSetting = s.value(QStringLiteral("FormatInfo/fps")).toInt();
+        values_.resolutionSetting = s.value(QStringLiteral("FormatInfo/resolution")).toString();
+        values_.askOnClose = s.value(QStringLiteral("FormatInfo/tipWhenClose")).toBool();
+        values_.keepOnTop = s.value(QStringLiteral("FormatInfo/pinTopCkbx")).toBool();
+        values_.wifiCastSetting = s.value(QStringLiteral("FormatInfo/wifiCast")).toString();
+        values_.formatSettingsLoaded = true;
+        result.formatLoaded = true;
+    }
+    if (groups.contains(kCacheInfo)) {
+        values_.lastMediaFolder = s.value(QStringLiteral("CacheInfo/lastpath")).toString();
+        result.languageIndex = s.value(QStringLiteral("CacheInfo/lastlanguage")).toInt();
+        values_.micIndex = s.value(QStringLiteral("CacheInfo/micIndex")).toInt();
+        values_.speakerVolume.store(s.value(QStringLiteral("CacheInfo/speakerVolume")).toInt());
+        values_.micVolume = s.value(QStringLiteral("CacheInfo/micVolume")).toInt();
+        values_.noiseVolume = s.value(QStringLiteral("CacheInfo/noiseVolume")).toInt();
+        values_.audioSceneMode = s.value(QStringLiteral("CacheInfo/audioSceneMode")).toInt();
+        values_.cacheSettingsLoaded = true;
+        result.cacheLoaded = true;
+    }
+    if (groups.contains(kUserInfo)) {
+        account_.email = s.value(QStringLiteral("UserInfo/email")).toString();
+        account_.nickname = s.value(QStringLiteral("UserInfo/nickname")).toString();
+        account_.phoneNumber = s.value(QStringLiteral("UserInfo/phonenumber")).toString();
+        account_.avatarUrl = s.value(QStringLiteral("UserInfo/avtarurl")).toString();
+        account_.userId = s.value(QStringLiteral("UserInfo/userid")).toString();
+        const QString stored = s.value(QStringLiteral("UserInfo/token")).toString();
+        account_.token.clear();
+        if (stored.startsWith(QLatin1String(kProtectedPrefix))) {
+            bool ok = false;
+            account_.token = unprotectToken(stored, &ok);
+            if (!ok) {
+                qWarning().noquote() << "[shell/settings] the stored account token cannot be "
+                                        "opened with this user's key; signing in again renews it";
+            }
+        } else if (!stored.isEmpty()) {
+            account_.token = stored;
+            bool ok = false;
+            const QString protectedToken = protectToken(stored, &ok);
+            if (ok) {
+                s.setValue(QStringLiteral("UserInfo/token"), protectedToken);
+                s.sync();
+                if (s.status() == QSettings::NoError) {
+                    qInfo().noquote()
+                        << "[shell/settings] the account token was moved into the protected store";
+                } else {
+                    qWarning().noquote() << "[shell/settings] the account token could not be "
+                                            "rewritten in protected form";
+                }
+            } else {
+                qWarning().noquote() << "[shell/settings] the account token stays in the settings "
+                                        "file until the protected store is available";
+            }
+        }
+        result.accountFound = true;
+    }
+    return result;
+}
+
+QString SettingsStore::protectToken(const QString& token, bool* ok) {
+    const QByteArray utf8 = token.toUtf8();
+    const platform::SecretStore::Result blob =
+        secrets_.protect(std::vector<uint8_t>(utf8.begin(), utf8.end()), kTokenEntropy);
+    *ok = blob.ok();
+    if (!blob.ok()) {
+        qWarning().noquote() << "[shell/settings] protected store:"
+                             << platform::SecretStore::errorText(blob.error);
+        return {};
+    }
+    const QByteArray raw(reinterpret_cast<const char*>(blob.bytes.data()),
+                         static_cast<qsizetype>(blob.bytes.size()));
+    return QLatin1String(kProtectedPrefix) + QString::fromLatin1(raw.toBase64());
+}
+
+QString SettingsStore::unprotectToken(const QString& stored, bool* ok) {
+    const QByteArray raw = QByteArray::fromBase64(
+        stored.mid(static_cast<qsizetype>(sizeof(kProtectedPrefix) - 1)).toLatin1());
+    const platform::SecretStore::Result plain =
+        secrets_.unprotect(std::vector<uint8_t>(raw.begin(), raw.end()), kTokenEntropy);
+    *ok = plain.ok();
+    if (!plain.ok()) {
+        return {};
+    }
+    return QString::fromUtf8(reinterpret_cast<const char*>(plain.bytes.data()),
+                             static_cast<qsizetype>(plain.bytes.size()));
+}
+
+bool SettingsStore::checkedSync(const char* failureText) {
+    settings_->sync();
+    if (settings_->status() != QSettings::NoError) {
+        qWarning() << failureText;
+        return false;
+    }
+    return true;
+}
+
+bool SettingsStore::writeSettingsWindowSave() {
+    QSettings& s = *settings_;
+    s.setValue(QStringLiteral("FormatInfo/vcamName"), values_.cameraName);
+    s.setValue(QStringLiteral("FormatInfo/vcamDefaultStatus"), values_.virtualCameraEnabled.load());
+    s.setValue(QStringLiteral("CacheInfo/micIndex"), values_.micIndex);
+    s.setValue(QStringLiteral("CacheInfo/micVolume"), values_.micVolume);
+    s.setValue(QStringLiteral("CacheInfo/noiseVolume"), values_.noiseVolume);
+    s.setValue(QStringLiteral("CacheInfo/audioSceneMode"), values_.audioSceneMode);
+    s.setValue(QStringLiteral("FormatInfo/resolution"), values_.resolutionSetting);
+    s.setValue(QStringLiteral("FormatInfo/fps"), values_.fpsSetting);
+    s.setValue(QStringLiteral("FormatInfo/wifiCast"), values_.wifiCastSetting);
+    s.setValue(QStringLiteral("FormatInfo/tipWhenClose"), values_.askOnClose);
+    s.setValue(QStringLiteral("FormatInfo/pinTopCkbx"), values_.keepOnTop);
+    return checkedSync("保存用户系统配置失败!");
+}
+
+void SettingsStore::writeSettingsWindowReset(bool microphoneExists) {
+    values_.fpsSetting = 30;
+    values_.resolutionSetting = QStringLiteral("1080");
+    values_.virtualCameraEnabled.store(false);
+    values_.askOnClose = false;
+    values_.keepOnTop = false;
+    values_.wifiCastSetting = QStringLiteral("720P");
+    values_.micIndex = microphoneExists ? 0 : -1;
+    values_.micVolume = 100;
+    values_.noiseVolume = 0;
+    values_.audioSceneMode = 0;
+    QSettings& s = *settings_;
+    s.setValue(QStringLiteral("FormatInfo/fps"), values_.fpsSetting);
+    s.setValue(QStringLiteral("FormatInfo/resolution"), values_.resolutionSetting);
+    s.setValue(QStringLiteral("FormatInfo/vcamDefaultStatus"), false);
+    s.setValue(QStringLiteral("FormatInfo/tipWhenClose"), values_.askOnClose);
+    s.setValue(QStringLiteral("FormatInfo/pinTopCkbx"), values_.keepOnTop);
+    s.setValue(QStringLiteral("FormatInfo/wifiCast"), values_.wifiCastSetting);
+    s.setValue(QStringLiteral("CacheInfo/micIndex"), values_.micIndex);
+    s.setValue(QStringLiteral("CacheInfo/micVolume"), values_.micVolume);
+    s.setValue(QStringLiteral("CacheInfo/noiseVolume"), values_.noiseVolume);
+    s.setValue(QStringLiteral("CacheInfo/audioSceneMode"), values_.audioSceneMode);
+    s.sync();
+}
+
+bool SettingsStore::writeFinalShutdown() {
+    QSettings& s = *settings_;
+    s.setValue(QStringLiteral("FormatInfo/vcamDefaultStatus"), values_.virtualCameraEnabled.load());
+    s.setValue(QStringLiteral("FormatInfo/resolution"), values_.resolutionSetting);
+    s.setValue(QStringLiteral("FormatInfo/fps"), values_.fpsSetting);
+    s.setValue(QStringLiteral("FormatInfo/tipWhenClose"), values_.askOnClose);
+    s.setValue(QStringLiteral("FormatInfo/pinTopCkbx"), values_.keepOnTop);
+    s.setValue(QStringLiteral("CacheInfo/lastpath"), values_.lastMediaFolder);
+    return checkedSync("配置本地素材默认路径失败!");
+}
+
+bool SettingsStore::writeUserInfo() {
+    QSettings& s = *settings_;
+    s.setValue(QStringLiteral("UserInfo/email"), account_.email);
+    s.setValue(QStringLiteral("UserInfo/nickname"), account_.nickname);
+    s.setValue(QStringLiteral("UserInfo/phonenumber"), account_.phoneNumber);
+    s.setValue(QStringLiteral("UserInfo/avtarurl"), account_.avatarUrl);
+    s.setValue(QStringLiteral("UserInfo/userid"), account_.userId);
+    QString storedToken;
+    if (!account_.token.isEmpty()) {
+        bool ok = false;
+        storedToken = protectToken(account_.token, &ok);
+        if (!ok) {
+            qWarning().noquote() << "[shell/settings] the account token is not stored: the "
+                                    "protected store is unavailable";
+        }
+    }
+    s.setValue(QStringLiteral("UserInfo/token"), storedToken);
+    return checkedSync("保存用户信息和系统配置信息失败!");
+}
+
+void SettingsStore::writeMicSpeaker() {
+    QSettings& s = *settings_;
+    s.setValue(QStringLiteral("CacheInfo/micIndex"), values_.micIndex);
+    s.setValue(QStringLiteral("CacheInfo/speakerVolume"), values_.speakerVolume.load());
+    s.setValue(QStringLiteral("CacheInfo/micVolume"), values_.micVolume);
+    s.setValue(QStringLiteral("CacheInfo/noiseVolume"), values_.noiseVolume);
+    s.sync();
+}
+
+bool SettingsStore::removeUserInfo() {
+    settings_->remove(kUserInfo);
+    return checkedSync("清除用户登录缓存信息失败!");
+}
+
+bool SettingsStore::writeLanguage(int index) {
+    settings_->setValue(QStringLiteral("CacheInfo/lastlanguage"), index);
+    return checkedSync("配置本地素材默认路径失败!");
+}
+
+bool SettingsStore::writeResolutionMenu() {
+    settings_->setValue(QStringLiteral("FormatInfo/resolution"), values_.resolutionSetting);
+    return checkedSync("切换清晰度写入配置文件失败!");
+}
+
+void SettingsStore::writeTechSupportEmail(const QString& email) {
+    settings_->setValue(QStringLiteral("TechSupport/email"), email);
+    settings_->sync();
+}
+
+QString SettingsStore::readTechSupportEmail() const {
+    return settings_->value(QStringLiteral("TechSupport/email")).toString().trimmed();
+}
+
+}  // namespace shell

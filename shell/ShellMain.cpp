@@ -1,0 +1,147 @@
+#include "shell/ShellMain.h"
+
+#include <memory>
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+
+#include "platform/crash/CrashDumpWriter.h"
+#include "platform/secret/SecretStore.h"
+#include "shell/AppConfig.h"
+#include "shell/BuildConstants.h"
+#include "shell/LogFile.h"
+#include "shell/MainWindow.h"
+#include "shell/MissingCameraLibraryStarter.h"
+#include "shell/SettingsStore.h"
+#include "shell/SingleInstanceClient.h"
+#include "shell/SingleInstanceGuard.h"
+#include "shell/SingleInstanceNames.h"
+#include "shell/SingleInstanceServer.h"
+#include "ui/ToolTipFilter.h"
+
+namespace shell {
+namespace {
+
+QStringList filePathsFromArguments(int argc, char** argv) {
+    QStringList paths;
+    for (int i = 1; i < argc; ++i) {
+        QString text = QString::fromLocal8Bit(argv[i]);
+        if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) &&
+            text.endsWith(QLatin1Char('"'))) {
+            text = text.mid(1, text.size() - 2);
+        }
+        if (!text.isEmpty()) {
+            paths.append(text);
+        }
+    }
+    return paths;
+}
+
+void installCrashDumps(const QString& applicationFolder) {
+    const QString folder = QDir(applicationFolder).filePath(QLatin1String(kCrashDumpFolderName));
+    const auto result =
+        platform::CrashDumpWriter::install(QDir::toNativeSeparators(folder).toStdString());
+    if (result != platform::CrashDumpWriter::InstallResult::Installed) {
+        qWarning().noquote() << "[shell/crash] crash dumps are off: the handler could not be "
+                                "installed for"
+                             << folder;
+    }
+}
+
+}  // namespace
+
+int runOzracast(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL, true);
+    QApplication app(argc, argv);
+
+    const QStringList filePaths = filePathsFromArguments(argc, argv);
+    const SingleInstanceNames names = SingleInstanceNames::forCurrentUser();
+    SingleInstanceGuard guard(names);
+    if (guard.tryBecomePrimary() != SingleInstanceGuard::Probe::Primary) {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            if (waited.elapsed() > 29999) {
+                QMessageBox box(QMessageBox::Warning, QStringLiteral("Morvane"),
+                                QStringLiteral("Morvane is still running or shutting down. Please "
+                                               "wait a moment and try again."),
+                                QMessageBox::Ok);
+                box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+                box.exec();
+                return 1;
+            }
+            if (sendSingleInstanceRequest(names.serverName, filePaths) == LaunchHandOver::Active) {
+                return 0;
+            }
+            QThread::msleep(100);
+            if (guard.tryBecomePrimary() == SingleInstanceGuard::Probe::Primary) {
+                break;
+            }
+        }
+    }
+
+    const QString applicationFolder = QCoreApplication::applicationDirPath();
+    const QString logPath = QDir(applicationFolder).filePath(QLatin1String(kLogFileName));
+    setLogFilePath(logPath);
+    rotateLogFile(logPath, kLogAgeLimitHours);
+    qInstallMessageHandler(logMessageHandler);
+    installCrashDumps(applicationFolder);
+    qInfo() << "*********开始记录日志1*********";
+    appConfig() = AppConfig::load(AppConfig::defaultPath(applicationFolder));
+
+    ToolTipFilter::installOnApplication();
+
+    QApplication::setApplicationName(QLatin1String(kApplicationName));
+    QApplication::setApplicationDisplayName(QLatin1String(kApplicationName));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/main/morvane.ico")));
+
+    platform::SecretStore secrets(platform::SecretStore::defaultKeyPath());
+    MissingCameraLibraryStarter cameraLibrary;
+    MainWindowServices services{cameraLibrary, secrets, SettingsStore::defaultFilePath(),
+                                applicationFolder};
+
+    qDebug() << "BOOT: before MainWindow ctor";
+    auto window = std::make_unique<MainWindow>(services);
+    qDebug() << "BOOT: after MainWindow ctor";
+
+    auto server = std::make_unique<SingleInstanceServer>(*window);
+    server->listen(names.serverName);
+
+    if (!filePaths.isEmpty()) {
+        qInfo().noquote() << "当前实例处理文件路径:" << filePaths;
+        window->openMultipleFiles(filePaths);
+    }
+
+    window->setWindowTitle(QStringLiteral("Morvane"));
+    qDebug() << "启动主窗口";
+    qDebug() << "启动主窗口"
+             << "filePaths.isEmpty=" << filePaths.isEmpty()
+             << "quitOnLastWindowClosed=" << QApplication::quitOnLastWindowClosed();
+
+    QObject::connect(&app, &QCoreApplication::aboutToQuit,
+                     [] { qDebug() << "QCoreApplication::aboutToQuit"; });
+    QTimer::singleShot(0, [] { qDebug() << "event loop tick (singleShot 0ms)"; });
+
+    if (!filePaths.isEmpty()) {
+        qDebug() << "NOT showing main window because filePaths not empty";
+    } else {
+        qDebug() << "BOOT: before show000";
+        window->show();
+        qDebug() << "BOOT: after show000";
+    }
+
+    qDebug() << "BOOT: before exec";
+    const int result = app.exec();
+    qDebug() << "BOOT: after exec ret=" << result;
+    server.reset();
+    window.reset();
+    return result;
+}
+
+}  // namespace shell

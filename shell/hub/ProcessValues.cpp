@@ -1,0 +1,36 @@
+#include "shell/hub/ProcessValues.h"
+
+SettingsValues& processSettings() {
+    static SettingsValues values;
+    return values;
+}
+
+SignedInAccount& signedInAccount() {
+    static SignedInAccount account;
+    return account;
+}
+
+SupportContact& supportContact() {
+    static SupportContact contact;
+    return contact;
+}
+
+std::atomic<bool>& accountSignedIn() {
+    static std::atomic<bool> flag{false};
+    return flag;
+}
+
+QString& webLanguageCode() {
+    static QString code = QStringLiteral("en");
+    return code;
+}
+
+bool& shutdownInProgress() {
+    static bool flag = false;
+    return flag;
+}
+
+bool& mainPopupOpen() {
+    static bool flag = false;
+    return flag;
+}

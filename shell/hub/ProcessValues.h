@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+
+#include <QString>
+
+// Process-wide values of the desktop program that several windows and
+// workers share. They are read once from the settings file at start-up,
+// changed at run time and written back by the settings writers.
+//
+// Threads: the GUI thread reads and writes the plain fields; worker threads
+// read only the atomic ones (camera switch, speaker volume, signed-in flag).
+
+// Values fed by the groups FormatInfo and CacheInfo of "morvane.ini". The
+// member initialisers are the first-run values.
+struct SettingsValues {
+    QString cameraName = QStringLiteral("Morvane");
+    std::atomic<bool> virtualCameraEnabled{false};
+    int fpsSetting = 60;
+    QString resolutionSetting = QStringLiteral("1080");
+    bool askOnClose = true;
+    bool keepOnTop = false;
+    QString wifiCastSetting = QStringLiteral("720P");
+    QString lastMediaFolder;
+    int micIndex = 0;
+    std::atomic<int> speakerVolume{50};
+    int micVolume = 50;
+    int noiseVolume = 50;
+    int audioSceneMode = 0;
+    // Set by the load when the group was present.
+    bool formatSettingsLoaded = false;
+    bool cacheSettingsLoaded = false;
+};
+
+// The signed-in account's data (group UserInfo). The token is a secret: it
+// is kept only here and, protected, in the settings file; never logged.
+struct SignedInAccount {
+    QString email;
+    QString nickname;
+    QString phoneNumber;
+    QString avatarUrl;
+    QString userId;
+    QString token;
+    bool operator==(const SignedInAccount&) const = default;
+};
+
+// Contact data delivered by the account service.
+struct SupportContact {
+    QString techSupportEmail;
+    QString whatsAppGroupQrImagePath;
+    QString appDownloadQrImagePath;
+};
+
+SettingsValues& processSettings();
+SignedInAccount& signedInAccount();
+SupportContact& supportContact();
+// Set when the stored account is loaded or a QR-code sign-in completes;
+// cleared at log-out.
+std::atomic<bool>& accountSignedIn();
+// Set when the second shutdown stage begins, cleared by a cancelled
+// shutdown. GUI thread.
+bool& shutdownInProgress();
+// A popup of the main window (exit dialog) is open; suppresses the sign-in
+// suggestion. GUI thread.
+bool& mainPopupOpen();
+// Short code of the interface language used in web addresses ("en").
+QString& webLanguageCode();
