@@ -3,6 +3,7 @@
 // keeps the pushed system-audio PCM, and lets the test choose results and
 // hold a push back (a gate). Built once complete and once without the last
 // required export (RECORDER_OMIT_LAST_ERROR).
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -23,6 +24,7 @@ struct Recorder {
     std::condition_variable changed;
     std::vector<std::string> calls;
     std::vector<unsigned char> pcm;
+    std::vector<long long> pushTimesNs;  // steady clock at each accepted push
     long long pushes = 0;
     bool gateClosed = false;
     std::map<std::string, std::pair<int, int>> results;  // name -> (result, hresult)
@@ -69,6 +71,9 @@ int push(const char* name, const void* pcm, int bytes) {
     r.changed.wait_for(lock, std::chrono::seconds(5), [&] { return !r.gateClosed; });
     const auto* bytesIn = static_cast<const unsigned char*>(pcm);
     r.pcm.insert(r.pcm.end(), bytesIn, bytesIn + (bytes & ~3));
+    r.pushTimesNs.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::steady_clock::now().time_since_epoch())
+                                .count());
     ++r.pushes;
     r.changed.notify_all();
     lastHresult = 0;
@@ -152,6 +157,7 @@ RECORDER_API void micRecorderReset() {
     std::lock_guard lock(r.mutex);
     r.calls.clear();
     r.pcm.clear();
+    r.pushTimesNs.clear();
     r.pushes = 0;
     r.gateClosed = false;
     r.results.clear();
@@ -209,4 +215,18 @@ RECORDER_API void micRecorderSetGate(int closed) {
     std::lock_guard lock(r.mutex);
     r.gateClosed = closed != 0;
     r.changed.notify_all();
+}
+
+// Steady-clock arrival times of the accepted pushes (nanoseconds), oldest
+// first; returns how many there are.
+RECORDER_API int micRecorderPushTimes(long long* out, int capacity) {
+    Recorder& r = recorder();
+    std::lock_guard lock(r.mutex);
+    const auto n = std::min<std::size_t>(r.pushTimesNs.size(),
+                                         static_cast<std::size_t>(std::max(capacity, 0)));
+    if (out != nullptr) {
+        std::copy(r.pushTimesNs.begin(), r.pushTimesNs.begin() + static_cast<std::ptrdiff_t>(n),
+                  out);
+    }
+    return static_cast<int>(r.pushTimesNs.size());
 }
