@@ -1,0 +1,165 @@
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "vmic/naming/WideText.h"
+#include "vmic/sources/MediaFileWorker.h"
+#include "vmic/tests/support/EngineFixture.h"
+
+namespace {
+
+using namespace vmic;
+using vmic::test::waitFor;
+
+// Media files made by ffmpeg for each test run.
+class MediaFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = vmic::test::makeTempFolder("media");
+        const std::string quiet = "ffmpeg -nostdin -v error -y ";
+        ok =
+            !folder.empty() &&
+            std::system(
+                (quiet +
+                 "-f lavfi -i 'aevalsrc=0.5*sin(2*PI*440*t)|0.25*sin(2*PI*660*t):s=48000:d=0.5' "
+                 "-c:a pcm_s16le '" +
+                 folder + "/tone.wav'")
+                    .c_str()) == 0 &&
+            std::system((quiet +
+                         "-f lavfi -i testsrc=size=64x64:rate=10:duration=0.5 -c:v mpeg4 '" +
+                         folder + "/silent.mp4'")
+                            .c_str()) == 0 &&
+            std::system((quiet +
+                         "-f lavfi -i testsrc=size=64x64:rate=10:duration=1 -f lavfi -i "
+                         "'sine=frequency=500:sample_rate=44100:duration=1' -c:v mpeg4 -c:a aac '" +
+                         folder + "/movie.mp4'")
+                            .c_str()) == 0;
+    }
+    static void TearDownTestSuite() {
+        if (!folder.empty()) {
+            std::system(("rm -rf '" + folder + "'").c_str());
+        }
+    }
+    void SetUp() override {
+        ASSERT_TRUE(ok) << "ffmpeg could not make the test files";
+        ring.allocate(SourceRing::kDefaultCapacity);
+    }
+
+    // Takes whatever the worker produced until `frames` frames are collected.
+    std::vector<std::int16_t> collect(std::size_t frames) {
+        std::vector<std::int16_t> out;
+        std::vector<std::int16_t> chunk(2 * 48000);
+        waitFor([&] {
+            const std::int64_t got =
+                ring.take(reinterpret_cast<std::uint8_t*>(chunk.data()), 4 * 48000);
+            out.insert(out.end(), chunk.begin(), chunk.begin() + got / 2);
+            return out.size() >= 2 * frames;
+        });
+        return out;
+    }
+
+    static std::string folder;
+    static bool ok;
+    SourceRing ring;
+    MediaFileWorker worker;
+};
+
+std::string MediaFiles::folder;
+bool MediaFiles::ok = false;
+
+TEST_F(MediaFiles, ShortFileLoopsFromItsBeginning) {
+    ASSERT_TRUE(worker.start(folder + "/tone.wav", &ring));
+    EXPECT_TRUE(worker.running());
+    const auto frames = collect(2 * 24000 + 1000);
+    ASSERT_GE(frames.size(), 2u * (2 * 24000 + 1000));
+    EXPECT_NE(frames[2 * 100], 0);
+    EXPECT_NE(frames[2 * 100], frames[2 * 100 + 1]);  // left and right differ
+    for (std::size_t k = 0; k < 1000; ++k) {
+        ASSERT_EQ(frames[2 * (24000 + k)], frames[2 * k]) << k;
+        ASSERT_EQ(frames[2 * (48000 + k) + 1], frames[2 * k + 1]) << k;
+    }
+    worker.stop();
+    EXPECT_FALSE(worker.running());
+}
+
+TEST_F(MediaFiles, VideoFileGivesItsAudioStream) {
+    ASSERT_TRUE(worker.start(folder + "/movie.mp4", &ring));
+    const auto frames = collect(24000);
+    int loud = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        loud += std::abs(frames[i]) > 1000 ? 1 : 0;
+    }
+    EXPECT_GT(loud, 1000);
+}
+
+TEST_F(MediaFiles, FilesThatCannotPlayFailWithTheirCause) {
+    struct Case {
+        std::string path;
+        HResult result;
+    } cases[] = {
+        {folder + "/silent.mp4", MediaFileWorker::kNoAudioStream},
+        {folder + "/missing.wav", static_cast<HResult>(0x80070002u)},
+        {"", kInvalidArg},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(worker.start(c.path, &ring)) << c.path;
+        EXPECT_EQ(worker.lastResult(), c.result) << c.path;
+        EXPECT_FALSE(worker.running());
+    }
+}
+
+class MaterialEngineTest : public vmic::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        folder = vmic::test::makeTempFolder("material");
+        ASSERT_EQ(
+            std::system(
+                ("ffmpeg -nostdin -v error -y -f lavfi -i 'sine=frequency=300:sample_rate=48000:"
+                 "duration=1' -ac 2 -c:a pcm_s16le '" +
+                 folder +
+                 "/tone.wav' && ffmpeg -nostdin -v "
+                 "error -y -f lavfi -i testsrc=size=32x32:rate=5:duration=0.4 -c:v mpeg4 '" +
+                 folder + "/silent.mp4'")
+                    .c_str()),
+            0);
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        std::system(("rm -rf '" + folder + "'").c_str());
+    }
+    std::string folder;
+};
+
+TEST_F(MaterialEngineTest, MaterialIsMixedAndBadFilesGiveMinusSeven) {
+    startAndSettle([&] { return engine->startMic(1); });
+    const std::wstring silent = wideFromUtf8(folder + "/silent.mp4");
+    EXPECT_EQ(engine->setVideoMaterial(silent.c_str()), MicResultMediaFileFailed);
+    EXPECT_EQ(MicEngine::lastError(), MediaFileWorker::kNoAudioStream);
+    EXPECT_FALSE(engine->materialRunning());
+
+    const std::wstring tone = wideFromUtf8(folder + "/tone.wav");
+    ASSERT_EQ(engine->setVideoMaterial(tone.c_str()), 0);
+    EXPECT_TRUE(engine->materialRunning());
+    bool heard = false;
+    for (int t = 0; t < 200 && !heard; ++t) {
+        tick();
+        for (const auto s : drainSection()) {
+            heard = heard || std::abs(s) > 1000;
+        }
+    }
+    EXPECT_TRUE(heard);
+    engine->changeVideoMaterialVolume(0);
+    tick(2);
+    drainSection();
+    tick();
+    for (const auto s : drainSection()) {
+        ASSERT_EQ(s, 0);
+    }
+    ASSERT_EQ(engine->setVideoMaterial(nullptr), 0);
+    EXPECT_FALSE(engine->materialRunning());
+}
+
+}  // namespace
