@@ -1,0 +1,203 @@
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <dirent.h>
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/shm/SharedSection.h"
+#include "vmic/AudioSectionFormat.h"
+#include "vmic/MorvaneMicApi.h"
+#include "vmic/tests/support/TestEnv.h"
+
+// The real library, loaded the way the desktop program loads it.
+namespace {
+
+using vmic::test::waitFor;
+
+int threadCount() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir)) {
+            count += entry->d_name[0] != '.' ? 1 : 0;
+        }
+        closedir(dir);
+    }
+    return count;
+}
+
+struct Library {
+    void* handle = nullptr;
+    template <typename Fn>
+    Fn get(const char* name) const {
+        return reinterpret_cast<Fn>(dlsym(handle, name));
+    }
+};
+
+class ExportsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("OZRA_AUDIO_BACKEND");
+        vmic::test::useUniqueIpcNamespace("exports");
+        registry = vmic::test::makeTempFolder("exports-registry");
+        setenv("OZRA_REGISTRY_DIR", registry.c_str(), 1);
+    }
+    void TearDown() override {
+        close();
+        std::system(("rm -rf '" + registry + "'").c_str());
+    }
+
+    void open() {
+        lib.handle = dlopen((vmic::test::binFolder() + "/" + kMorvaneMicLibraryName).c_str(),
+                            RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(lib.handle, nullptr) << dlerror();
+        lastError = lib.get<MorvaneMicGetLastErrorFn>("morvaneMicGetLastError");
+        ASSERT_NE(lastError, nullptr);
+    }
+    void close() {
+        if (lib.handle != nullptr) {
+            dlclose(lib.handle);
+            lib.handle = nullptr;
+        }
+    }
+
+    std::string registry;
+    Library lib;
+    MorvaneMicGetLastErrorFn lastError = nullptr;
+};
+
+TEST_F(ExportsTest, ExactlyTheTwentyOneExportsAreVisible) {
+    open();
+    for (const char* name : kMorvaneMicExportNames) {
+        EXPECT_NE(dlsym(lib.handle, name), nullptr) << name;
+    }
+    // Internals stay hidden (vmic::softClip(float), platform::mapIpcName).
+    EXPECT_EQ(dlsym(lib.handle, "_ZN4vmic8softClipEf"), nullptr);
+    EXPECT_EQ(
+        dlsym(lib.handle, "_ZN8platform10mapIpcNameESt17basic_string_viewIcSt11char_traitsIcEE"),
+        nullptr);
+}
+
+TEST_F(ExportsTest, ResultCodesAndLastErrors) {
+    open();
+    auto volume = lib.get<MorvaneMicChangeMicVolumeFn>("changeMicVolume");
+    auto play = lib.get<MorvaneMicPlayPcmFn>("playPcmToMorvaneMic");
+    auto playSystem = lib.get<MorvaneMicPlaySystemAudioFn>("playSystemAudioToMorvaneMic");
+    auto monitor = lib.get<MorvaneMicSetMonitorEnabledFn>("setTeskarmicMonitorEnabled");
+    auto queueState = lib.get<MorvaneMicGetPcmQueueStateFn>("morvaneMicGetPcmQueueState");
+    auto buffered = lib.get<MorvaneMicGetBufferedMsFn>("morvaneMicGetBufferedMs");
+    auto micIndex = lib.get<MorvaneMicSetRealMicIndexFn>("setRealMicIndex");
+    auto getName = lib.get<MorvaneMicGetDeviceNameFn>("getTeskarmicDeviceName");
+    auto setName = lib.get<MorvaneMicSetDeviceNameFn>("setTeskarmicDeviceName");
+    auto startPcm = lib.get<MorvaneMicStartPcmPlayingFn>("startPcmPlaying");
+    auto startMic = lib.get<MorvaneMicStartMicFn>("startMorvaneMic");
+    auto material = lib.get<MorvaneMicSetVideoMaterialFn>("setVideoMaterial");
+    auto flush = lib.get<MorvaneMicFlushPcmFn>("morvaneMicFlushPcm");
+
+    const std::int16_t pcm[8] = {};
+    MicPcmQueueState state{};
+    wchar_t name[16] = L"unchanged";
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+        int result;
+        int error;
+    };
+    const Case cases[] = {
+        {"volume", [&] { return volume(-5); }, 0, 0},
+        {"pcm null", [&] { return play(nullptr, 8); }, -2, MicHrInvalidArg},
+        {"pcm 3 bytes", [&] { return play(pcm, 3); }, -2, MicHrInvalidArg},
+        {"pcm 7 bytes", [&] { return play(pcm, 7); }, 0, 0},
+        {"system absurd size", [&] { return playSystem(pcm, -1); }, -2, MicHrInvalidArg},
+        {"monitor while closed", [&] { return monitor(1); }, -3, 0},
+        {"state size 40", [&] { return queueState(&state, 40); }, -2, MicHrInvalidArg},
+        {"state not playing", [&] { return queueState(&state, 48); }, -3, MicHrNotReady},
+        {"buffered not playing", [&] { return buffered(); }, -3, MicHrNotReady},
+        {"mic index 5", [&] { return micIndex(5); }, -5, MicHrNotFound},
+        {"name null", [&] { return getName(nullptr, 10); }, -2, MicHrInvalidArg},
+        {"name capacity 0", [&] { return getName(name, 0); }, -2, MicHrInvalidArg},
+        {"name no device", [&] { return getName(name, 16); }, -5, MicHrNotFound},
+        {"rename empty", [&] { return setName(L""); }, -2, MicHrInvalidArg},
+        {"rename no device", [&] { return setName(L"Studio"); }, -5, MicHrNotFound},
+        {"material stored", [&] { return material(L"/nonexistent/clip.mp4"); }, 0, 0},
+        {"mic on, material fails", [&] { return startMic(1); }, 0, static_cast<int>(0x80070002u)},
+        {"material while running", [&] { return material(L"/nonexistent/other.mp4"); }, -7,
+         static_cast<int>(0x80070002u)},
+        {"material cleared", [&] { return material(nullptr); }, 0, 0},
+        {"pcm on", [&] { return startPcm(1); }, 0, 0},
+        {"buffered without driver", [&] { return buffered(); }, -11, MicHrNotReady},
+        {"flush", [&] { return flush(); }, 0, 0},
+        {"pcm off", [&] { return startPcm(0); }, 0, 0},
+        {"mic off", [&] { return startMic(0); }, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.call(), c.result) << c.what;
+        EXPECT_EQ(lastError(), c.error) << c.what;
+    }
+    EXPECT_STREQ(name, L"");  // emptied before the lookup failed
+}
+
+TEST_F(ExportsTest, LastErrorIsPerThread) {
+    open();
+    auto play = lib.get<MorvaneMicPlayPcmFn>("playPcmToMorvaneMic");
+    auto volume = lib.get<MorvaneMicChangeMicVolumeFn>("changeMicVolume");
+    ASSERT_EQ(play(nullptr, 0), -2);
+    int other = -1;
+    std::thread([&] {
+        volume(50);
+        other = lastError();
+    }).join();
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(lastError(), MicHrInvalidArg);
+}
+
+TEST_F(ExportsTest, SectionThatCannotBeCreatedGivesMinusSix) {
+    // A foreign, too small object under the section's name.
+    auto squatter = platform::SharedSection::createOrOpen(vmic::kMicSectionName, 4096);
+    ASSERT_NE(squatter.section, nullptr);
+    open();
+    auto startPcm = lib.get<MorvaneMicStartPcmPlayingFn>("startPcmPlaying");
+    auto queueState = lib.get<MorvaneMicGetPcmQueueStateFn>("morvaneMicGetPcmQueueState");
+    EXPECT_EQ(startPcm(1), -6);
+    EXPECT_EQ(lastError(), MicHrInvalidArg);
+    MicPcmQueueState state{};
+    EXPECT_EQ(queueState(&state, 48), -3);  // nothing was switched on
+}
+
+TEST_F(ExportsTest, UnloadLeavesNoThreadAndClosesTheSections) {
+    const int before = threadCount();
+    open();
+    auto startPcm = lib.get<MorvaneMicStartPcmPlayingFn>("startPcmPlaying");
+    auto startSpeaker = lib.get<MorvaneMicStartSpeakerFn>("startMorvaneSpeaker");
+    auto monitor = lib.get<MorvaneMicSetMonitorEnabledFn>("setTeskarmicMonitorEnabled");
+    auto play = lib.get<MorvaneMicPlayPcmFn>("playPcmToMorvaneMic");
+    ASSERT_EQ(startPcm(1), 0);
+    ASSERT_EQ(startSpeaker(1), 0);
+    ASSERT_EQ(monitor(1), 0);
+    std::vector<std::int16_t> pcm(960, 1000);
+    ASSERT_EQ(play(pcm.data(), 1920), 0);
+    EXPECT_GT(threadCount(), before);  // the mixer and the monitor run
+    EXPECT_TRUE(platform::SharedSection::exists(vmic::kMicSectionName));
+    EXPECT_TRUE(platform::SharedSection::exists(vmic::kSpeakerSectionName));
+
+    close();  // only the PCM queue and the speaker were on
+    EXPECT_TRUE(waitFor([&] { return threadCount() == before; }, std::chrono::seconds(5)))
+        << threadCount();
+    EXPECT_FALSE(platform::SharedSection::exists(vmic::kMicSectionName));
+    EXPECT_FALSE(platform::SharedSection::exists(vmic::kSpeakerSectionName));
+
+    // Loading again starts from a fresh engine.
+    open();
+    auto queueState = lib.get<MorvaneMicGetPcmQueueStateFn>("morvaneMicGetPcmQueueState");
+    MicPcmQueueState state{};
+    EXPECT_EQ(queueState(&state, 48), -3);
+    close();
+    EXPECT_EQ(threadCount(), before);
+}
+
+}  // namespace
