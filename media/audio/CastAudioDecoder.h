@@ -87,8 +87,11 @@ public:
     void pushToPcmHub(const std::int16_t* samples, std::uint32_t frames, int rate, int channels,
                       std::int64_t timeUs);
 
-private:
+    // The playback callback SDL runs on its audio thread (registered by
+    // open()): whole frames from the regulator, silence otherwise.
     static void audioCallback(void* userData, std::uint8_t* stream, int length);
+
+private:
     bool openOutput();
     void close();
     void decodeStep();

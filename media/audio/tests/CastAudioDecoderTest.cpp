@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -405,6 +406,36 @@ TEST_F(CastAudioDecoderTest, ApplePcmStagedPayloadPlaysAt48k) {
     // Nothing staged: nothing decoded.
     decoder.decodePendingPacket();
     EXPECT_FALSE(decoder.stagePendingPacket(nullptr, 10, 0));
+}
+
+// Without an output the device stays paused; a callback that runs anyway
+// writes silence. A request that is not whole frames is answered with
+// silence and a critical log line.
+TEST_F(CastAudioDecoderTest, CallbackAnswersOddLengthsAndMissingOutputWithSilence) {
+    startSdl("dummy");
+    captureLog();
+    SpeakerLevels levels;
+    levels.volumePercent = 100;
+    levels.outputAvailable = false;  // the device stays paused: no SDL callbacks
+    SourcePcmHub hub;
+    CastAudioDecoder decoder(levels, hub);
+    ASSERT_TRUE(decoder.open(20000, 5000, CastAudioDecoder::kTypeAndroidWifi));
+    for (std::size_t i = 0; i < 10; ++i) {
+        decoder.decodePacket(streams->sine[i].data(), static_cast<int>(streams->sine[i].size()),
+                             static_cast<std::int64_t>(i) * kAacFrameUs);
+    }
+    std::vector<std::uint8_t> out(4002, 0xAB);
+    CastAudioDecoder::audioCallback(&decoder, out.data(), 4000);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::uint8_t b) { return b == 0; }));
+    levels.outputAvailable = true;
+    std::fill(out.begin(), out.end(), 0xAB);
+    CastAudioDecoder::audioCallback(&decoder, out.data(), 4002);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(logContains(log_, "音频数据不是样本倍数, len = 4002 sample_size = 4"));
+    // Whole frames play the buffered tone.
+    out.resize(4000);
+    CastAudioDecoder::audioCallback(&decoder, out.data(), 4000);
+    EXPECT_FALSE(std::all_of(out.begin(), out.end(), [](std::uint8_t b) { return b == 0; }));
 }
 
 TEST_F(CastAudioDecoderTest, OpenWithoutAudioDeviceFailsClosedWithLogLine) {
