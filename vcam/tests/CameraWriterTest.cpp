@@ -1,0 +1,288 @@
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/base/LastError.h"
+#include "platform/registry/RegistryStore.h"
+#include "platform/shm/SharedSection.h"
+#include "platform/sync/NamedMutex.h"
+#include "vcam/CameraName.h"
+#include "vcam/CameraSections.h"
+#include "vcam/CameraWriter.h"
+#include "vcam/VacantImage.h"
+#include "vcam/tests/TestSupport.h"
+
+namespace {
+
+using namespace vcam;
+using Field = CameraHeaderField;
+
+class CameraWriterTest : public vcamtest::IsolatedTest {
+protected:
+    void SetUp() override {
+        IsolatedTest::SetUp();
+        resetProcessState();
+    }
+    void TearDown() override {
+        resetProcessState();
+        IsolatedTest::TearDown();
+    }
+    static void resetProcessState() {
+        closeWriter();
+        CameraSections::readerSide().close();
+        resetVacantFallbackForTests();
+    }
+    static CameraSharedMemory memory() {
+        EXPECT_EQ(initVcam(), 0u);
+        return *CameraSections::writerSide().memory();
+    }
+};
+
+TEST_F(CameraWriterTest, CreatorDefaults) {
+    const CameraSharedMemory m = memory();
+    struct Case {
+        Field field;
+        std::int32_t value;
+    } cases[] = {
+        {Field::OutputWidth, 1080},      {Field::OutputHeight, 1920}, {Field::OutputFps, 30},
+        {Field::Nv12Primary, 1},         {Field::CameraOn, 1},        {Field::Initialized, 1},
+        {Field::SettingsInitialized, 1}, {Field::VacantValid, 0},     {Field::FrameSequence, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(m.load(c.field), c.value) << static_cast<int>(c.field);
+    }
+}
+
+TEST_F(CameraWriterTest, FrameExportsTable) {
+    const CameraSharedMemory m = memory();
+    std::vector<std::uint8_t> big(static_cast<std::size_t>(4096) * 4097 * 2, 100);
+    struct Case {
+        const char* name;
+        bool nullData;
+        int width, height, stride;
+        std::uint32_t expected;
+    } cases[] = {
+        {"null data", true, 64, 64, 64, 87},        {"zero width", false, 0, 64, 64, 87},
+        {"negative height", false, 64, -2, 64, 87}, {"odd width", false, 1281, 720, 1282, 13},
+        {"odd height", false, 64, 63, 64, 13},      {"short stride", false, 1280, 720, 1000, 13},
+        {"too wide", false, 4098, 2, 4098, 13},     {"scaled", false, 1280, 720, 1280, 0},
+        {"padded stride", false, 640, 480, 700, 0},
+    };
+    for (const Case& c : cases) {
+        const std::int32_t before = m.load(Field::FrameSequence);
+        const std::uint32_t result =
+            sendFrameNv12(c.nullData ? nullptr : big.data(), c.width, c.height, c.stride);
+        EXPECT_EQ(result, c.expected) << c.name;
+        EXPECT_EQ(platform::lastError(), c.expected) << c.name;
+        EXPECT_EQ(m.load(Field::FrameSequence), before + (c.expected == 0 ? 1 : 0)) << c.name;
+        EXPECT_EQ(sendFrameYuy2(c.nullData ? nullptr : big.data(), c.width, c.height, c.stride * 2),
+                  c.expected)
+            << c.name;
+    }
+    // Published at the output size: 1080 x 1920, 3,110,400 bytes.
+    EXPECT_EQ(m.load(Field::OutputWidth), 1080);
+    EXPECT_EQ(m.load(Field::FrameReads), 0);
+    EXPECT_EQ(m.load(Field::WriterPid), getpid());
+    EXPECT_EQ(m.load(Field::WriterPresent), 1);
+
+    // The largest frame is accepted; an odd output side is published even.
+    ASSERT_EQ(setOutputFormat(4096, 4096, 1), 0u);
+    EXPECT_EQ(sendFrameNv12(big.data(), 4096, 4096, 4096), 0u);
+    ASSERT_EQ(setOutputFormat(4095, 4095, 1), 0u);
+    EXPECT_EQ(m.load(Field::OutputWidth), 4094);
+
+    // A corrupted output width: frames go out at 1080 x 1920 and the header
+    // is repaired by the next open.
+    m.store(Field::OutputWidth, 0);
+    EXPECT_EQ(sendFrameNv12(big.data(), 640, 480, 640), 0u);
+    EXPECT_EQ(m.load(Field::OutputWidth), 1080);
+    EXPECT_EQ(m.load(Field::OutputHeight), 1920);
+}
+
+TEST_F(CameraWriterTest, OutputFormatAndDisplaySettings) {
+    const CameraSharedMemory m = memory();
+    const std::int32_t sequence = m.load(Field::FrameSequence);
+    EXPECT_EQ(setOutputFormat(1, 720, 1), 87u);
+    EXPECT_EQ(setOutputFormat(1280, 4097, 1), 87u);
+    EXPECT_EQ(setOutputFormat(1281, 721, 0), 0u);
+    EXPECT_EQ(m.load(Field::OutputWidth), 1280);
+    EXPECT_EQ(m.load(Field::OutputHeight), 720);
+    EXPECT_EQ(m.load(Field::Nv12Primary), 0);
+    EXPECT_EQ(m.load(Field::FrameSequence), sequence);
+
+    struct Case {
+        void (*call)(int);
+        int argument;
+        Field field;
+        std::int32_t stored;
+    } cases[] = {
+        {&setMirrorEnabled, 5, Field::Mirror, 1}, {&setFlipEnabled, 1, Field::Flip, 1},
+        {&setCameraOn, 0, Field::CameraOn, 0},    {&setCameraOn, -3, Field::CameraOn, 1},
+        {&setMirrorEnabled, 0, Field::Mirror, 0},
+    };
+    for (const Case& c : cases) {
+        const std::int32_t before = m.load(Field::FrameSequence);
+        c.call(c.argument);
+        EXPECT_EQ(platform::lastError(), 0u);
+        EXPECT_EQ(m.load(c.field), c.stored);
+        EXPECT_EQ(m.load(Field::FrameSequence), before + 1);
+    }
+    setRotateRightDegree(1);  // two quarter turns
+    EXPECT_EQ(m.load(Field::RotationQuarterTurns), 2);
+    setRotateRightDegree(2);  // three more
+    EXPECT_EQ(m.load(Field::RotationQuarterTurns), 1);
+    const std::int32_t before = m.load(Field::FrameSequence);
+    setRotateRightDegree(3);
+    EXPECT_EQ(platform::lastError(), 87u);
+    EXPECT_EQ(m.load(Field::RotationQuarterTurns), 1);
+    EXPECT_EQ(m.load(Field::FrameSequence), before);
+}
+
+TEST_F(CameraWriterTest, OpenFailuresAndRepairedHeader) {
+    platform::SharedSection::injectOpenFailures(5, 1);
+    EXPECT_EQ(initVcam(), 5u);
+    EXPECT_EQ(platform::lastError(), 5u);
+    platform::SharedSection::injectOpenFailures(0, 1);
+    EXPECT_EQ(initVcam(), 110u);
+    setMirrorEnabled(1);
+    EXPECT_EQ(platform::lastError(), 0u);
+
+    // A writer that died inside the frame lock: readers give up after a
+    // bound instead of spinning, and the next writer process repairs it.
+    const CameraSharedMemory m = memory();
+    m.store(Field::FrameSeqLock, 7);
+    m.store(Field::OutputFps, -4);
+    m.store(Field::Nv12Primary, 9);
+    const OutputSnapshot snapshot = m.snapshotOutput(20);
+    EXPECT_FALSE(snapshot.consistent);
+    EXPECT_EQ(snapshot.width, 1080);
+    closeWriter();
+    ASSERT_EQ(initVcam(), 0u);
+    const CameraSharedMemory repaired = *CameraSections::writerSide().memory();
+    EXPECT_EQ(repaired.load(Field::FrameSeqLock) & 1, 0);
+    EXPECT_EQ(repaired.load(Field::OutputFps), 30);
+    EXPECT_EQ(repaired.load(Field::Nv12Primary), 1);
+    // Readers never trust out-of-range sizes and write nothing back.
+    repaired.store(Field::OutputWidth, 4097);
+    EXPECT_EQ(repaired.snapshotOutput().width, 1080);
+    EXPECT_EQ(repaired.load(Field::OutputWidth), 4097);
+}
+
+TEST_F(CameraWriterTest, VacantImageTable) {
+    const std::string unique = "vcamtest_" + std::to_string(getpid());
+    const std::string nextToProgram = vcamtest::binFolder() + "/" + unique + ".bmp";
+    vcamtest::writeFile(nextToProgram, vcamtest::makeBmp(1081, 1921, 32, 0, 0, 255));
+    vcamtest::writeFile(path("eight.bmp"), [] {
+        auto b = vcamtest::makeBmp(8, 8, 24, 0, 0, 0);
+        b[28] = 8;
+        return b;
+    }());
+    vcamtest::writeFile(path("picture.png"), vcamtest::makeBmp(8, 8, 24, 0, 0, 0));
+    const std::u16string relative =
+        u"  \"" + std::u16string(unique.begin(), unique.end()) + u".bmp\" ";
+    auto wide = [](const std::string& s) { return std::u16string(s.begin(), s.end()); };
+    struct Case {
+        std::u16string path;
+        std::uint32_t expected;
+    } cases[] = {
+        {u"   ", 87},
+        {wide(path("missing.bmp")), 2},
+        {wide(path("eight.bmp")), 13},
+        {wide(path("picture.png")), 13},
+        {relative, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(setVacantImg(c.path.c_str()), c.expected);
+    }
+    std::filesystem::remove(nextToProgram);
+    EXPECT_EQ(setVacantImg(nullptr), 87u);
+    const CameraSharedMemory m = *CameraSections::writerSide().memory();
+    EXPECT_EQ(m.load(Field::VacantValid), 1);
+    EXPECT_EQ(m.load(Field::VacantWidth), 1080);
+    EXPECT_EQ(m.load(Field::VacantHeight), 1920);
+    EXPECT_EQ(m.load(Field::VacantBytes), 3110400);
+    const platform::RegistryStore store = platform::RegistryStore::fromEnvironment();
+    for (auto view : {platform::RegistryView::View64, platform::RegistryView::View32}) {
+        EXPECT_EQ(store
+                      .getValue(platform::RegistryHive::CurrentUser, view,
+                                "Software\\Teskar\\MorvaneSDK", "VacantImagePath")
+                      .value.text,
+                  nextToProgram);
+    }
+}
+
+TEST_F(CameraWriterTest, VacantMutexHeldElsewhereGivesBusy) {
+    vcamtest::writeFile(path("a.bmp"), vcamtest::makeBmp(16, 16, 24, 0, 0, 255));
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        auto opened = platform::NamedMutex::createOrOpen(kVacantMutexName);
+        if (!opened.mutex || opened.mutex->lock(1000) != platform::WaitResult::Signaled) {
+            _exit(1);
+        }
+        (void)!write(ready[1], "x", 1);
+        char byte = 0;
+        (void)!read(release[0], &byte, 1);
+        opened.mutex->unlock();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    const std::u16string file = [&] {
+        const std::string p = path("a.bmp");
+        return std::u16string(p.begin(), p.end());
+    }();
+    EXPECT_EQ(setVacantImg(file.c_str()), 170u);
+    (void)!write(release[1], "x", 1);
+    int status = 0;
+    waitpid(holder, &status, 0);
+    // The path was stored all the same.
+    EXPECT_TRUE(platform::RegistryStore::fromEnvironment()
+                    .getValue(platform::RegistryHive::CurrentUser, platform::RegistryView::View64,
+                              "Software\\Teskar\\MorvaneSDK", "VacantImagePath")
+                    .error == 0);
+    EXPECT_EQ(setVacantImg(file.c_str()), 0u);
+}
+
+TEST_F(CameraWriterTest, RegistryFallbackLoadsOncePerProcess) {
+    vcamtest::writeFile(path("v.bmp"), vcamtest::makeBmp(32, 16, 24, 0, 0, 255));
+    const platform::RegistryStore store = platform::RegistryStore::fromEnvironment();
+    ASSERT_EQ(store.setValue(platform::RegistryHive::CurrentUser, platform::RegistryView::View32,
+                             "Software\\Teskar\\MorvaneSDK", "VacantImagePath",
+                             platform::RegistryValue::string(path("v.bmp"))),
+              0u);
+    ASSERT_TRUE(CameraSections::readerSide().openReader());
+    const CameraSharedMemory m = *CameraSections::readerSide().memory();
+    EXPECT_TRUE(ensureVacantImage(m));
+    EXPECT_EQ(m.load(Field::VacantWidth), 32);
+    m.store(Field::VacantValid, 0);
+    EXPECT_FALSE(ensureVacantImage(m));  // tried once already
+}
+
+TEST_F(CameraWriterTest, FriendlyNameTable) {
+    struct Case {
+        const char16_t* name;
+        std::uint32_t expected;
+    } cases[] = {{u"?<>", 87}, {u"", 87}, {nullptr, 87}, {u"  Studio Cam ", 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(setFriendlyName(c.name), c.expected);
+        EXPECT_EQ(platform::lastError(), c.expected);
+    }
+    // Not registered: nothing to rename, still success; the name is kept.
+    EXPECT_EQ(platform::RegistryStore::fromEnvironment()
+                  .getValue(platform::RegistryHive::CurrentUser, platform::RegistryView::Default,
+                            "Software\\Teskar\\MorvaneSDK", "FriendlyName")
+                  .value.text,
+              "Studio Cam");
+    platform::RegistryStore::injectWriteFailures(5, 3);
+    EXPECT_EQ(setFriendlyName(u"Other"), 5u);
+}
+
+}  // namespace
