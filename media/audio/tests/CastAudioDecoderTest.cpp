@@ -425,7 +425,7 @@ TEST_F(CastAudioDecoderTest, CallbackAnswersOddLengthsAndMissingOutputWithSilenc
                              static_cast<std::int64_t>(i) * kAacFrameUs);
     }
     std::vector<std::uint8_t> out(4002, 0xAB);
-    CastAudioDecoder::audioCallback(&decoder, out.data(), 4000);
+    CastAudioDecoder::audioCallback(&decoder, out.data(), 4002);
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::uint8_t b) { return b == 0; }));
     levels.outputAvailable = true;
     std::fill(out.begin(), out.end(), 0xAB);
