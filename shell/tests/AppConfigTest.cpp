@@ -1,0 +1,67 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "shell/AppConfig.h"
+#include "shell/RequestSigner.h"
+
+namespace {
+
+TEST(AppConfigTest, ReadsValidValuesAndIgnoresUnsafeOnes) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* baseUrl;
+        const char* suffix;
+        const char* origin;
+    };
+    const Case cases[] = {
+        {"all set",
+         "[AccountService]\nbaseUrl=https://api.example.test\n"
+         "signingSuffix=abcdefghijklmnopqrstuvwx\n[WebSite]\norigin=https://www.example.test/\n",
+         "https://api.example.test", "abcdefghijklmnopqrstuvwx", "https://www.example.test"},
+        {"empty file", "", "", "", ""},
+        {"plain http refused", "[AccountService]\nbaseUrl=http://api.example.test\n", "", "", ""},
+        {"user info refused", "[AccountService]\nbaseUrl=\"https://u:p@api.example.test\"\n", "",
+         "", ""},
+        {"short suffix refused", "[AccountService]\nsigningSuffix=short\n", "", "", ""},
+        {"origin with path refused", "[WebSite]\norigin=https://www.example.test/faq\n", "", "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ozracast.conf"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text);
+        file.close();
+        const shell::AppConfig config = shell::AppConfig::load(path);
+        EXPECT_EQ(config.accountServiceBaseUrl, QString::fromUtf8(c.baseUrl));
+        EXPECT_EQ(config.requestSigningSuffix, QString::fromUtf8(c.suffix));
+        EXPECT_EQ(config.webSiteOrigin, QString::fromUtf8(c.origin));
+    }
+}
+
+TEST(AppConfigTest, MissingFileGivesDefaultsAndEnvironmentOverridesPath) {
+    const shell::AppConfig config = shell::AppConfig::load(QStringLiteral("/nonexistent/x.conf"));
+    EXPECT_FALSE(config.loaded);
+    EXPECT_FALSE(config.accountServiceConfigured());
+    qputenv("OZRACAST_CONFIG", "/etc/elsewhere.conf");
+    EXPECT_EQ(shell::AppConfig::defaultPath(QStringLiteral("/opt/app")),
+              QStringLiteral("/etc/elsewhere.conf"));
+    qunsetenv("OZRACAST_CONFIG");
+    EXPECT_EQ(shell::AppConfig::defaultPath(QStringLiteral("/opt/app")),
+              QStringLiteral("/opt/app/ozracast.conf"));
+}
+
+TEST(RequestSignerTest, KeysInOrderThenSuffixSha1UpperHex) {
+    QMap<QString, QString> parameters;
+    parameters.insert(QStringLiteral("version"), QStringLiteral("1.0.20"));
+    parameters.insert(QStringLiteral("lang"), QStringLiteral("en"));
+    // SHA-1 of "langenversion1.0.20abcdefghijklmnopqrstuvwx".
+    EXPECT_EQ(shell::signRequestParameters(parameters, QStringLiteral("abcdefghijklmnopqrstuvwx")),
+              QStringLiteral("6A592EE526E09619FE3E14C91C49E4ED2A4BBDE5"));
+}
+
+}  // namespace

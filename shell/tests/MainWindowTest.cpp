@@ -1,0 +1,183 @@
+#include <atomic>
+#include <memory>
+
+#include <QFile>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "platform/secret/SecretStore.h"
+#include "preview/cameraWidget.h"
+#include "shell/CameraLibraryStarter.h"
+#include "shell/MainWindow.h"
+#include "shell/NotificationCenter.h"
+#include "shell/hub/OzraIntermidate.h"
+#include "shell/hub/ProcessValues.h"
+#include "shell/tests/TestApp.h"
+
+namespace {
+
+using shell::testing::testApp;
+using shell::testing::waitUntil;
+
+QMutex gLinesMutex;
+QStringList gLines;  // guarded by gLinesMutex
+
+void captureHandler(QtMsgType, const QMessageLogContext&, const QString& message) {
+    QMutexLocker lock(&gLinesMutex);
+    gLines.append(message);
+}
+
+QStringList capturedLines() {
+    QMutexLocker lock(&gLinesMutex);
+    return gLines;
+}
+
+int indexOf(const QStringList& lines, const QString& text) {
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(text)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+class RecordingCameraStarter final : public shell::CameraLibraryStarter {
+public:
+    Outcome initVirtualCameraLibrary(const QString& placeholderImagePath) override {
+        qInfo().noquote() << "[test/camera] InitVcam" << placeholderImagePath;
+        path = placeholderImagePath;
+        ++calls;
+        return Outcome::Started;
+    }
+    QString path;
+    int calls = 0;
+};
+
+// Runs until stopped by the test; ignores quit(), like a worker that is
+// still cleaning up.
+class BusyThread : public QThread {
+public:
+    std::atomic<bool> release{false};
+
+protected:
+    void run() override {
+        while (!release.load()) {
+            QThread::msleep(5);
+        }
+    }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("SDL_VIDEODRIVER", "offscreen");
+        qputenv("SDL_AUDIODRIVER", "dummy");
+        testApp();
+        previous_ = qInstallMessageHandler(captureHandler);
+        secrets_ = std::make_unique<platform::SecretStore>(
+            dir_.filePath(QStringLiteral("keys/protected-store.key")).toStdString());
+    }
+    void TearDown() override {
+        window_.reset();
+        qInstallMessageHandler(previous_);
+    }
+    void build() {
+        window_ = std::make_unique<shell::MainWindow>(
+            shell::MainWindowServices{camera_, *secrets_, iniPath(), dir_.path()});
+    }
+    QString iniPath() const { return dir_.filePath(QStringLiteral("Morvane/morvane.ini")); }
+
+    QTemporaryDir dir_;
+    QtMessageHandler previous_ = nullptr;
+    RecordingCameraStarter camera_;
+    std::unique_ptr<platform::SecretStore> secrets_;
+    std::unique_ptr<shell::MainWindow> window_;
+};
+
+TEST_F(MainWindowTest, StartUpScheduleRunsInOrderAndCallsCameraBinding) {
+    build();
+    EXPECT_NE(ozraHub(), nullptr);
+    ASSERT_NE(previewWindow(), nullptr);
+    EXPECT_FALSE(previewWindow()->isVisible());
+    window_->show();
+    ASSERT_TRUE(waitUntil(
+        [] { return indexOf(capturedLines(), QStringLiteral("1000 ms: phone-app link")) >= 0; }));
+    const QStringList lines = capturedLines();
+    const QStringList order = {
+        QStringLiteral("主界面加载完成"),
+        QStringLiteral("开始检测音视频驱动..."),
+        QStringLiteral("检测音视频驱动完成"),
+        QStringLiteral("开始准备投屏窗口..."),
+        QStringLiteral("投屏窗口准备完成"),
+        QStringLiteral("用户配置加载完成"),
+        QStringLiteral("虚拟相机加载完成"),
+        QStringLiteral("[shell/startup] 0 ms: support-contact request"),
+        QStringLiteral("[shell/startup] 300 ms: camera library and update check"),
+        QStringLiteral("[account/update] update check not sent"),
+        QStringLiteral("[test/camera] InitVcam"),
+        QStringLiteral("[shell/startup] 800 ms: start-up files"),
+        QStringLiteral("[shell/startup] 1000 ms: phone-app link request"),
+    };
+    int last = -1;
+    for (const QString& step : order) {
+        const int at = indexOf(lines, step);
+        EXPECT_GT(at, last) << step.toStdString();
+        last = at;
+    }
+    EXPECT_EQ(camera_.calls, 1);
+    EXPECT_TRUE(camera_.path.endsWith(QStringLiteral("/verImg.bmp")));
+}
+
+TEST_F(MainWindowTest, StoredAccountSignsInAfterTheEventLoopTurns) {
+    QDir().mkpath(dir_.filePath(QStringLiteral("Morvane")));
+    QFile file(iniPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[FormatInfo]\npinTopCkbx=true\n[UserInfo]\nemail=a@example.test\n");
+    file.close();
+    accountSignedIn().store(false);
+    build();
+    EXPECT_FALSE(accountSignedIn().load());
+    EXPECT_TRUE(window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_TRUE(waitUntil([] { return accountSignedIn().load(); }));
+    EXPECT_EQ(signedInAccount().email, QStringLiteral("a@example.test"));
+}
+
+TEST_F(MainWindowTest, PendingShutdownIsCancelledButFinalStageIsNot) {
+    build();
+    window_->show();
+    window_->onCloseWindow();
+    EXPECT_TRUE(window_->shutdownRequested());
+    EXPECT_FALSE(window_->isVisible());
+    window_->onCloseWindow();  // a second close in stage one changes nothing
+    EXPECT_TRUE(window_->cancelPendingShutdown());
+    EXPECT_FALSE(window_->shutdownRequested());
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_GE(indexOf(capturedLines(),
+                      QStringLiteral("Pending final shutdown cancelled by a new launch request")),
+              0);
+
+    // Final stage held by an owned thread: no cancelling, settings saved and
+    // the loop quit only once the thread ends.
+    auto* busy = new BusyThread;
+    busy->setParent(window_.get());
+    busy->start();
+    processSettings().fpsSetting = 90;
+    window_->onCloseWindow();
+    window_->beginFinalShutdown();
+    EXPECT_TRUE(window_->shutdownStarted());
+    EXPECT_TRUE(shutdownInProgress());
+    EXPECT_FALSE(window_->shutdownComplete());
+    EXPECT_FALSE(window_->cancelPendingShutdown());
+    EXPECT_FALSE(QFile::exists(iniPath()));
+    busy->release = true;
+    ASSERT_TRUE(waitUntil([&] { return window_->shutdownComplete(); }));
+    QFile ini(iniPath());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("fps=90"));
+    EXPECT_EQ(ozraHub(), nullptr);
+    EXPECT_EQ(previewWindow(), nullptr);
+}
+
+}  // namespace

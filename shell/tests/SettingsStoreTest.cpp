@@ -1,0 +1,193 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/secret/SecretStore.h"
+#include "shell/SettingsStore.h"
+#include "shell/tests/TestApp.h"
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray golden(const char* name) {
+    return readFile(QStringLiteral(OZRA_SHELL_TEST_DATA "/") + QLatin1String(name));
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// One run of the program's settings: fresh process-wide values on a file in
+// a temporary configuration folder.
+struct SettingsRun {
+    explicit SettingsRun(const QString& folder)
+        : secrets((folder + QStringLiteral("/keys/protected-store.key")).toStdString()),
+          store(folder + QStringLiteral("/Morvane/morvane.ini"), values, account, secrets) {}
+    SettingsValues values;
+    SignedInAccount account;
+    platform::SecretStore secrets;
+    shell::SettingsStore store;
+};
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    QString iniPath() const { return dir_.filePath(QStringLiteral("Morvane/morvane.ini")); }
+    QTemporaryDir dir_;
+};
+
+TEST_F(SettingsStoreTest, FirstRunValuesAndFinalShutdownWriterMatchGolden) {
+    SettingsRun run(dir_.path());
+    const shell::SettingsStore::LoadResult loaded = run.store.load();
+    EXPECT_FALSE(loaded.fileExisted);
+    EXPECT_FALSE(loaded.accountFound);
+    EXPECT_EQ(loaded.languageIndex, 0);
+    EXPECT_EQ(run.values.fpsSetting, 60);
+    EXPECT_EQ(run.values.resolutionSetting, QStringLiteral("1080"));
+    EXPECT_EQ(run.values.wifiCastSetting, QStringLiteral("720P"));
+    EXPECT_TRUE(run.values.askOnClose);
+    EXPECT_EQ(run.values.micVolume, 50);
+    EXPECT_EQ(run.values.noiseVolume, 50);
+    EXPECT_EQ(run.values.speakerVolume.load(), 50);
+    EXPECT_FALSE(run.values.virtualCameraEnabled.load());
+    EXPECT_EQ(run.values.cameraName, QStringLiteral("Morvane"));
+    EXPECT_FALSE(QFile::exists(iniPath()));
+
+    EXPECT_TRUE(run.store.writeFinalShutdown());
+    EXPECT_EQ(readFile(iniPath()), golden("final-shutdown.ini"));
+}
+
+TEST_F(SettingsStoreTest, WritersAndResetMatchGoldenAndSecondRunReadsBack) {
+    {
+        SettingsRun run(dir_.path());
+        run.store.load();
+        EXPECT_TRUE(run.store.writeSettingsWindowSave());
+        EXPECT_EQ(readFile(iniPath()), golden("settings-window-save.ini"));
+
+        run.values.cameraName = QStringLiteral("Studio Cam");
+        run.values.speakerVolume = 80;
+        run.store.writeSettingsWindowReset(false);
+        EXPECT_EQ(run.values.fpsSetting, 30);
+        EXPECT_EQ(run.values.micVolume, 100);
+        EXPECT_EQ(run.values.noiseVolume, 0);
+        EXPECT_FALSE(run.values.askOnClose);
+        EXPECT_EQ(run.values.micIndex, -1);
+        EXPECT_EQ(readFile(iniPath()), golden("settings-window-reset.ini"));
+
+        run.store.writeMicSpeaker();
+        EXPECT_TRUE(run.store.writeLanguage(3));
+        run.values.resolutionSetting = QStringLiteral("4K");
+        EXPECT_TRUE(run.store.writeResolutionMenu());
+        run.store.writeTechSupportEmail(QStringLiteral("help@example.test"));
+        EXPECT_EQ(readFile(iniPath()), golden("all-writers.ini"));
+    }
+    SettingsRun second(dir_.path());
+    const shell::SettingsStore::LoadResult loaded = second.store.load();
+    EXPECT_TRUE(loaded.fileExisted);
+    EXPECT_TRUE(loaded.formatLoaded);
+    EXPECT_TRUE(loaded.cacheLoaded);
+    EXPECT_EQ(loaded.languageIndex, 3);
+    EXPECT_EQ(second.values.fpsSetting, 30);
+    EXPECT_EQ(second.values.resolutionSetting, QStringLiteral("4K"));
+    EXPECT_FALSE(second.values.askOnClose);
+    EXPECT_EQ(second.values.micIndex, -1);
+    EXPECT_EQ(second.values.micVolume, 100);
+    EXPECT_EQ(second.values.noiseVolume, 0);
+    EXPECT_EQ(second.values.speakerVolume.load(), 80);
+    // The reset left the camera name as saved before.
+    EXPECT_EQ(second.values.cameraName, QStringLiteral("Morvane"));
+    EXPECT_EQ(second.store.readTechSupportEmail(), QStringLiteral("help@example.test"));
+}
+
+TEST_F(SettingsStoreTest, MissingKeyInPresentGroupGivesEmptyValue) {
+    QDir().mkpath(dir_.filePath(QStringLiteral("Morvane")));
+    writeFile(iniPath(), "[FormatInfo]\nfps=45\npinTopCkbx=true\n");
+    SettingsRun run(dir_.path());
+    const shell::SettingsStore::LoadResult loaded = run.store.load();
+    EXPECT_TRUE(loaded.formatLoaded);
+    EXPECT_FALSE(loaded.cacheLoaded);
+    EXPECT_EQ(run.values.fpsSetting, 45);
+    EXPECT_TRUE(run.values.keepOnTop);
+    EXPECT_TRUE(run.values.wifiCastSetting.isEmpty());
+    EXPECT_TRUE(run.values.resolutionSetting.isEmpty());
+    EXPECT_FALSE(run.values.askOnClose);
+}
+
+TEST_F(SettingsStoreTest, TokenIsStoredProtectedAndPlainTokenIsMigrated) {
+    const QString secret = QStringLiteral("tok-7f3a9c55e1d24b08");
+    {
+        SettingsRun run(dir_.path());
+        run.store.load();
+        run.account = {QStringLiteral("a@example.test"),
+                       QStringLiteral("Nick"),
+                       QStringLiteral("123"),
+                       QStringLiteral("https://img.example.test/a.png"),
+                       QStringLiteral("u-1"),
+                       secret};
+        EXPECT_TRUE(run.store.writeUserInfo());
+    }
+    const QByteArray written = readFile(iniPath());
+    EXPECT_FALSE(written.contains(secret.toUtf8()));
+    EXPECT_TRUE(written.contains("ozrasec1:"));
+    {
+        SettingsRun run(dir_.path());
+        EXPECT_TRUE(run.store.load().accountFound);
+        EXPECT_EQ(run.account.token, secret);
+        EXPECT_EQ(run.account.email, QStringLiteral("a@example.test"));
+        EXPECT_TRUE(run.store.removeUserInfo());
+    }
+    EXPECT_FALSE(readFile(iniPath()).contains("UserInfo"));
+
+    // A token written in the clear by an older version moves into the store.
+    writeFile(iniPath(), "[UserInfo]\nemail=b@example.test\ntoken=plain-token-42\n");
+    {
+        SettingsRun run(dir_.path());
+        EXPECT_TRUE(run.store.load().accountFound);
+        EXPECT_EQ(run.account.token, QStringLiteral("plain-token-42"));
+    }
+    const QByteArray migrated = readFile(iniPath());
+    EXPECT_FALSE(migrated.contains("plain-token-42"));
+    EXPECT_TRUE(migrated.contains("ozrasec1:"));
+    EXPECT_TRUE(migrated.contains("email=b@example.test"));
+    SettingsRun again(dir_.path());
+    again.store.load();
+    EXPECT_EQ(again.account.token, QStringLiteral("plain-token-42"));
+}
+
+TEST_F(SettingsStoreTest, CorruptOrUnreadableFileKeepsBytesAndUsesFirstRunValues) {
+    QDir().mkpath(dir_.filePath(QStringLiteral("Morvane")));
+    const QByteArray garbage =
+        QByteArray("[FormatInfo\nfps=30\n") + QByteArray(16, '\0') + "\xff\xfe";
+    writeFile(iniPath(), garbage);
+    {
+        SettingsRun run(dir_.path());
+        const shell::SettingsStore::LoadResult loaded = run.store.load();
+        EXPECT_FALSE(loaded.readable);
+        EXPECT_TRUE(loaded.setAside);
+        EXPECT_EQ(run.values.fpsSetting, 60);
+        EXPECT_TRUE(run.store.writeFinalShutdown());
+    }
+    const QStringList aside = QDir(dir_.filePath(QStringLiteral("Morvane")))
+                                  .entryList({QStringLiteral("morvane.ini.corrupt-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readFile(dir_.filePath(QStringLiteral("Morvane/") + aside[0])), garbage);
+    EXPECT_EQ(readFile(iniPath()), golden("final-shutdown.ini"));
+
+    // A folder in the file's place cannot be read: reported, nothing moved.
+    QTemporaryDir other;
+    QDir().mkpath(other.filePath(QStringLiteral("Morvane/morvane.ini")));
+    SettingsRun blocked(other.path());
+    const shell::SettingsStore::LoadResult loaded = blocked.store.load();
+    EXPECT_FALSE(loaded.readable);
+    EXPECT_FALSE(loaded.setAside);
+    EXPECT_FALSE(blocked.store.writeFinalShutdown());
+    EXPECT_EQ(blocked.values.fpsSetting, 60);
+}
+
+}  // namespace
