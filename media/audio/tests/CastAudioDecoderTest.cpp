@@ -156,7 +156,8 @@ TEST_F(CastAudioDecoderTest, DiskPlaybackHoldsToneAtVolumeAndMuteSilences) {
     levels.volumePercent = 50;
     levels.outputAvailable = true;
     SourcePcmHub hub;
-    CastAudioDecoder decoder(levels, hub);
+    auto owned = std::make_unique<CastAudioDecoder>(levels, hub);
+    CastAudioDecoder& decoder = *owned;
     decoder.setFeedsHub(true);
     // 150 ms target; a 20 ms device buffer (882 frames) which the disk driver
     // paces in whole milliseconds.
@@ -184,8 +185,7 @@ TEST_F(CastAudioDecoderTest, DiskPlaybackHoldsToneAtVolumeAndMuteSilences) {
                                          static_cast<std::int64_t>(i) * kAacFrameUs));
     }
     ASSERT_TRUE(waitFor([&] { return decoder.regulator().bufferedFrames() < 882; }, 3000ms));
-    decoder.~CastAudioDecoder();
-    new (&decoder) CastAudioDecoder(levels, hub);
+    owned.reset();  // closes the device: the file is complete
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     sdlStarted_ = false;
 
@@ -235,7 +235,8 @@ TEST_F(CastAudioDecoderTest, HubReceivesTwentyMillisecondBlocksAtSpeakerLevel) {
         levels.muted = c.muted;
         SourcePcmHub hub;
         hub.setConsumerEnabled(SourcePcmConsumer::RtmpAudio, true);
-        CastAudioDecoder decoder(levels, hub);
+        auto owned = std::make_unique<CastAudioDecoder>(levels, hub);
+        CastAudioDecoder& decoder = *owned;
         decoder.setFeedsHub(true);
         ASSERT_TRUE(decoder.open(20000, 5000, CastAudioDecoder::kTypeAndroidWifi));
         EXPECT_EQ(hub.currentSession(), decoder.hubSession());
@@ -269,9 +270,8 @@ TEST_F(CastAudioDecoderTest, HubReceivesTwentyMillisecondBlocksAtSpeakerLevel) {
             EXPECT_NEAR(test::zeroCrossingFrequency(left, 48000), 1000.0, 1.0);
             EXPECT_NEAR(test::rms(left) / streams->referenceRms, c.expectedRatio, 0.03);
         }
-        decoder.~CastAudioDecoder();
+        owned.reset();
         EXPECT_EQ(hub.currentSession(), 0u);  // close ended the session
-        new (&decoder) CastAudioDecoder(levels, hub);
     }
 }
 
