@@ -11,7 +11,6 @@ namespace media::camera_detail {
 using InitVcamFn = std::uint32_t (*)();
 using SetOutputFormatFn = std::uint32_t (*)(int, int, int);
 using SendFrameFn = std::uint32_t (*)(const std::uint8_t*, int, int, int);
-using GetFlagFn = int (*)();
 using SetTextFn = std::uint32_t (*)(const char16_t*);
 using SetIntFn = void (*)(int);
 
@@ -20,8 +19,8 @@ struct CameraExportTable {
     std::atomic<SetOutputFormatFn> setOutputFormat{nullptr};
     std::atomic<SendFrameFn> sendFrameYuy2{nullptr};
     std::atomic<SendFrameFn> sendFrameNv12{nullptr};
-    std::atomic<GetFlagFn> getMultiMediaToCamera{nullptr};
-    std::atomic<GetFlagFn> getImageToCamera{nullptr};
+    std::atomic<SetTextFn> getMultiMediaToCamera{nullptr};
+    std::atomic<SetTextFn> getImageToCamera{nullptr};
     std::atomic<SetTextFn> setFriendlyName{nullptr};
     std::atomic<SetIntFn> setMirrorEnabled{nullptr};
     std::atomic<SetIntFn> setFlipEnabled{nullptr};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/registry/RegistryStore.h"
+
+// Binding of the camera library: loads libMorvane.so from the program's
+// folder, resolves its table of exports (every one must exist), and makes
+// sure the library's filter class is registered, so that other programs can
+// open the camera. After binding, the call wrappers (CameraLibrary.h) reach
+// the exports; nothing ever unbinds or unloads the library.
+//
+// Every step returns a Windows-style result code (platform/base/Win32Error.h)
+// and leaves it as the calling thread's last error: 0 success, 2 no such
+// file, 5 access denied, 11 not a ".so", 14 out of memory, 87 empty path or
+// invalid argument, 127 an export is missing or nothing registered the
+// class, 161 a folder or an unusable path, 183 another library is already
+// bound, 193 not a shared library for this machine, 258 the registration
+// program did not end in time, 740 registration needs elevation, 1603 the
+// registration reported success but the check still fails.
+//
+// Threads: loading and registration run under one process-wide binding lock
+// (normally on the GUI thread at start-up); the seams are set by tests
+// before any call.
+namespace media {
+
+// Filter class and the video-input category it is registered in.
+inline constexpr const char* kCameraFilterClsid = "{F0EC7409-FF00-45C4-ABBF-ADB13FEE53C4}";
+inline constexpr const char* kVideoInputCategory = "{860BB310-5D01-11D0-BD3B-00A0C911CE86}";
+// Library names, relative to the program's folder. This system ships no
+// 32-bit twin of the library, so there is nothing to register for 32-bit
+// camera clients (an empty twin path skips that step).
+inline constexpr const char* kCameraLibrary = "libMorvane.so";
+inline constexpr const char* kCameraTwinLibrary = "";
+
+struct CameraBindingSeams {
+    // Whether the process may register machine-wide (default: effective
+    // user is root).
+    std::function<bool()> isElevated;
+    // The registration program for the twin (default: "regsvr32" beside the
+    // program) and how long to wait for it.
+    std::string registrationProgram;
+    int registrationTimeoutMs = 60000;
+};
+void setCameraBindingSeams(CameraBindingSeams seams);
+
+std::uint32_t loadmorvanedll();
+std::uint32_t loadAndRegisterCameraLibraries(const std::string& libraryPath,
+                                             const std::string& twinPath);
+std::uint32_t loadCameraLibrary(const std::string& path);
+// Checks the file for the expected machine and returns its absolute path.
+std::uint32_t checkCameraLibraryFile(const std::string& path, bool x64Expected,
+                                     std::string* absolutePath);
+bool isCameraFilterRegistered(const std::string& serverPath, platform::RegistryView view);
+// Runs the registration program on `libraryPath` ("/s /n /i:user" when
+// `userForm`, else "/s").
+std::uint32_t runRegsvr32(const std::string& libraryPath, bool userForm);
+bool isProcessElevated();
+// HRESULT of a registration entry point to a result code.
+std::uint32_t registrationResultToCode(std::int32_t hresult);
+
+// The start-up call: bind, InitVcam, placeholder "verImg.bmp". Logs and
+// returns the first failing code.
+int initVirtualCameraLibrary();
+
+// The path the library was bound from (empty while unbound).
+std::string boundCameraLibraryPath();
+
+}  // namespace media
