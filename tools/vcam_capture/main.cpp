@@ -12,7 +12,9 @@
 // stream configuration (set with setFormat, then connected), --media-type
 // the pin's media type at position N; --size asks for another picture size
 // (connected directly), --interval another frame interval in 100-ns units
-// (connected directly). N samples are pulled and written.
+// (connected directly). N samples are pulled and written; --print-samples
+// prints for each: index, start and stop time, length, buffer size, sync
+// point and the monotonic clock at its arrival in microseconds.
 //
 // Exit codes: 0 done, 2 bad arguments, 3 no such device, 4 the device
 // could not be created, 5 no format could be negotiated, 6 fewer samples
@@ -278,8 +280,12 @@ int main(int argc, char** argv) {
             }
             if (o.printSamples) {
                 std::lock_guard<std::mutex> lock(printMutex);
-                std::printf("sample %d %" PRId64 " %" PRId64 " %d %d %d\n", index, view.start,
-                            view.stop, view.length, view.bufferSize, view.syncPoint ? 1 : 0);
+                const auto receivedUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                                            std::chrono::steady_clock::now().time_since_epoch())
+                                            .count();
+                std::printf("sample %d %" PRId64 " %" PRId64 " %d %d %d %lld\n", index, view.start,
+                            view.stop, view.length, view.bufferSize, view.syncPoint ? 1 : 0,
+                            static_cast<long long>(receivedUs));
                 std::fflush(stdout);
             }
             received = index + 1;

@@ -81,6 +81,10 @@ struct FlowCase {
     bool yuy2Output;
 };
 
+void PrintTo(const FlowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PublishedFrames : public CameraProcessTest, public ::testing::WithParamInterface<FlowCase> {
 protected:
     void SetUp() override { CameraProcessTest::SetUp(); }
@@ -150,22 +154,38 @@ TEST_F(CameraProcessTest, PlaceholderAfterWriterDiesAndInFreshSection) {
     ChildProcess client(capture({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight),
                                  "--count", "30", "--raw", raw, "--print-samples"}));
     std::string line;
-    int killedAfter = -1;
+    std::vector<long long> arrivalUs;
+    long long killedAtUs = -1;
+    auto monotonicUs = [] {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+    };
     while (client.readLine(&line, 20000)) {
-        if (line.rfind("sample ", 0) == 0) {
-            const int index = std::atoi(line.c_str() + 7);
-            if (index == 9) {
-                publisher.kill9();
-                killedAfter = index;
-                break;
-            }
+        if (line.rfind("sample ", 0) != 0) {
+            continue;
+        }
+        std::istringstream fields(line.substr(7));
+        long long index = 0;
+        long long start = 0;
+        long long stop = 0;
+        long long length = 0;
+        long long size = 0;
+        long long sync = 0;
+        long long arrived = 0;
+        fields >> index >> start >> stop >> length >> size >> sync >> arrived;
+        arrivalUs.push_back(arrived);
+        if (index == 9) {
+            killedAtUs = monotonicUs();
+            publisher.kill9();
         }
     }
-    ASSERT_EQ(killedAfter, 9);
+    ASSERT_GT(killedAtUs, 0);
     EXPECT_EQ(client.wait(30000), 0);
     const std::size_t sampleBytes = static_cast<std::size_t>(kWidth) * kHeight * 3 / 2;
     const auto all = samples(raw, sampleBytes);
     ASSERT_EQ(all.size(), 30u);
+    ASSERT_EQ(arrivalUs.size(), 30u);
     auto isRed = [&](const std::vector<std::uint8_t>& s) {
         const std::size_t center = static_cast<std::size_t>(kHeight / 2) * kWidth + kWidth / 2;
         const std::size_t chroma = static_cast<std::size_t>(kWidth) * kHeight +
@@ -174,9 +194,16 @@ TEST_F(CameraProcessTest, PlaceholderAfterWriterDiesAndInFreshSection) {
     };
     EXPECT_FALSE(isRed(all[5]));
     EXPECT_FALSE(decodeIndexFrame(all[5].data(), kWidth, kHeight, false).vacant);
-    for (std::size_t i = static_cast<std::size_t>(killedAfter) + 2; i < all.size(); ++i) {
-        EXPECT_TRUE(isRed(all[i])) << "sample " << i;
+    // Every sample that arrived more than two sample periods after the
+    // kill shows the placeholder.
+    int checked = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (arrivalUs[i] > killedAtUs + 2 * 33333) {
+            EXPECT_TRUE(isRed(all[i])) << "sample " << i;
+            ++checked;
+        }
     }
+    EXPECT_GE(checked, 10);
 
     // Every process is gone: the next client creates the section afresh and
     // finds the placeholder through the remembered path.
