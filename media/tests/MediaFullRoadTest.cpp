@@ -1,0 +1,145 @@
+// The whole video road across processes: the receiver stand-in pushes an
+// H.264 stream at 30 fps through the transformer, the decoder and the frame
+// exchange into the cast view, whose camera worker drives the real camera
+// library; the capture client opens the camera in another process the way
+// a video-call program does and records what it receives.
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "media/camera/CameraLibrary.h"
+#include "media/camera/CameraLibraryBinding.h"
+#include "media/camera/VirtualCameraFrameWorker.h"
+#include "media/castview/OzraScreenCastWidget.h"
+#include "media/frames/OutputGeometry.h"
+#include "media/session/MediaNotifier.h"
+#include "media/session/SessionFlags.h"
+#include "media/tests/support/FrameIndexPattern.h"
+#include "media/tests/support/ReceiverStandIn.h"
+#include "media/tests/support/TestStreamMaker.h"
+#include "platform/dl/ModulePath.h"
+
+namespace {
+
+using media::testing::ReceiverStandIn;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+constexpr int kFrames = 120;
+
+QApplication* ensureApp() {
+    static int argc = 1;
+    static char name[] = "MediaFullRoadTest";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return app;
+}
+
+void pumpFor(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+TEST(MediaFullRoadTest, FramesReachACameraClientInOrder) {
+    ensureApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    setenv("OZRA_REGISTRY_DIR", (dir.path() + "/registry").toUtf8().constData(), 1);
+    setenv("OZRA_IPC_NAMESPACE", ("road" + std::to_string(::getpid())).c_str(), 1);
+    const QString bin = QString::fromStdString(platform::executableFolder());
+    if (!QFile::exists(bin + "/vcam_capture") || !QFile::exists(bin + "/libMorvane.so")) {
+        GTEST_SKIP() << "camera library or capture client not built";
+    }
+    ASSERT_EQ(media::loadmorvanedll(), 0u);
+    ASSERT_EQ(media::Morvane_InitVcam(), 0u);
+    media::Morvane_setVcamOn(true);
+
+    const QString raw = dir.path() + "/capture.raw";
+    QProcess client;
+    client.setProcessChannelMode(QProcess::SeparateChannels);
+    client.start(bin + "/vcam_capture",
+                 {"--media-type", "0", "--size", QString("%1x%2").arg(kWidth).arg(kHeight),
+                  "--interval", "166666", "--count", "330", "--raw", raw, "--timeout-ms", "40000"});
+    ASSERT_TRUE(client.waitForStarted(10000));
+    QByteArray output;
+    QElapsedTimer connectTimer;
+    connectTimer.start();
+    while (!output.contains("connected") && connectTimer.elapsed() < 20000) {
+        client.waitForReadyRead(100);
+        output += client.readAllStandardOutput();
+    }
+    ASSERT_TRUE(output.contains("connected")) << output.toStdString();
+
+    media::MediaNotifier notifier;
+    media::MediaNotifier::install(&notifier);
+    media::resolutionTier.store(media::kTierSource);
+    media::virtualCameraEnabled.store(true);
+    {
+        media::OzraScreenCastWidget view;
+        view.resize(kWidth, kHeight);
+        view.show();
+
+        media::testing::StreamSpec spec;
+        spec.width = kWidth;
+        spec.height = kHeight;
+        spec.frames = kFrames;
+        spec.gop = 30;
+        const auto stream = media::testing::makeStream(spec);
+        ASSERT_TRUE(stream.ok());
+        ReceiverStandIn standIn(ReceiverStandIn::Mode::AndroidWifi, stream.codecId, &view, &view);
+        ASSERT_TRUE(standIn.startStream(stream));
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < kFrames; ++i) {
+            const qint64 due = static_cast<qint64>(i) * 1000 / 30;
+            while (clock.elapsed() < due) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            }
+            standIn.push(stream.units[static_cast<std::size_t>(i)]);
+        }
+        pumpFor(500);
+        standIn.stop();
+        EXPECT_EQ(view.cameraWorker()->formatCalls(), 1u);
+        EXPECT_GE(view.framesTaken(), static_cast<std::uint64_t>(kFrames * 95 / 100));
+    }
+    media::MediaNotifier::install(nullptr);
+    media::virtualCameraEnabled.store(false);
+    ASSERT_TRUE(client.waitForFinished(40000));
+    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+
+    std::ifstream file(raw.toStdString(), std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
+    const std::size_t sampleBytes = static_cast<std::size_t>(kWidth) * kHeight * 3 / 2;
+    ASSERT_GE(bytes.size(), sampleBytes * 100);
+    std::set<int> distinct;
+    int last = -1;
+    int backwards = 0;
+    for (std::size_t at = 0; at + sampleBytes <= bytes.size(); at += sampleBytes) {
+        const int index =
+            media::testing::readFrameIndex(bytes.data() + at, kWidth, kHeight, kWidth);
+        if (index < 0) {
+            continue;  // the placeholder before the first frame
+        }
+        backwards += index < last ? 1 : 0;
+        last = index;
+        distinct.insert(index);
+    }
+    EXPECT_EQ(backwards, 0);
+    EXPECT_GE(distinct.size(), static_cast<std::size_t>(kFrames * 95 / 100));
+    EXPECT_EQ(last, kFrames - 1);
+}
+
+}  // namespace
