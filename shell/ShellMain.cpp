@@ -93,6 +93,10 @@ int runOzracast(int argc, char** argv) {
     qInstallMessageHandler(logMessageHandler);
     installCrashDumps(applicationFolder);
     qInfo() << "*********开始记录日志1*********";
+    if (guard.removedOrphan()) {
+        qInfo().noquote() << "[shell/instance] removed the single-instance segment of an "
+                             "instance that ended without cleanup";
+    }
     appConfig() = AppConfig::load(AppConfig::defaultPath(applicationFolder));
 
     ToolTipFilter::installOnApplication();

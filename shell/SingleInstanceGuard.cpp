@@ -24,10 +24,7 @@ SingleInstanceGuard::Probe SingleInstanceGuard::tryBecomePrimary() {
             probe.detach();
         }
         created = memory_.create(1, QSharedMemory::ReadWrite);
-        if (created) {
-            qInfo().noquote() << "[shell/instance] removed the single-instance segment of an "
-                                 "instance that ended without cleanup";
-        }
+        removedOrphan_ = created;
     }
     if (!semaphore_.release()) {
         qWarning() << "Failed to release the single-instance semaphore";

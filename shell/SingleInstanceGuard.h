@@ -33,6 +33,9 @@ public:
     // found), release. Once Primary, later calls return Primary.
     Probe tryBecomePrimary();
     bool isPrimary() const { return primary_; }
+    // True when becoming primary needed the removal of an orphaned segment
+    // (reported by the caller once its log is set up).
+    bool removedOrphan() const { return removedOrphan_; }
     // Detaches the segment (end of the primary's life; tests).
     void release();
 
@@ -40,6 +43,7 @@ private:
     QSystemSemaphore semaphore_;
     QSharedMemory memory_;
     bool primary_ = false;
+    bool removedOrphan_ = false;
 };
 
 }  // namespace shell

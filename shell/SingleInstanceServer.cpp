@@ -68,6 +68,7 @@ void singleInstanceSocketRead(QLocalSocket* socket, LaunchRequestTarget& target)
     // connection is not read.
     QObject::disconnect(socket, &QLocalSocket::readyRead, nullptr, nullptr);
     if (target.shutdownRequested() && !target.cancelPendingShutdown()) {
+        qInfo().noquote() << "[shell/instance] launch request answered SHUTTING_DOWN";
         reply(socket, "SHUTTING_DOWN");
         return;
     }

@@ -1,0 +1,276 @@
+#include <atomic>
+
+#include <signal.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "platform/secret/SecretStore.h"
+#include "shell/MainWindow.h"
+#include "shell/MissingCameraLibraryStarter.h"
+#include "shell/SingleInstanceGuard.h"
+#include "shell/SingleInstanceNames.h"
+#include "shell/SingleInstanceServer.h"
+#include "shell/tests/TestApp.h"
+#include "tests/shell/Sandbox.h"
+
+namespace {
+
+using shell::testing::Sandbox;
+using shell::testing::testApp;
+using shell::testing::waitUntil;
+
+const QString kReady = QStringLiteral("BOOT: before exec");
+
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override { testApp(); }
+
+    // Starts the primary instance and waits until its event loop runs.
+    QProcess* startPrimary(const QStringList& arguments = {}) {
+        QProcess* primary = sandbox_.launch(arguments);
+        EXPECT_TRUE(sandbox_.waitForLog(kReady)) << sandbox_.log().toStdString();
+        return primary;
+    }
+
+    Sandbox sandbox_;
+};
+
+TEST_F(LaunchTest, SecondLaunchWithoutArgumentsRaisesFirstAndExitsZero) {
+    QProcess* first = startPrimary();
+    QProcess* second = sandbox_.launch();
+    ASSERT_TRUE(Sandbox::waitForExit(second));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(sandbox_.waitForLog(QStringLiteral("[shell/window] bringing")));
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(sandbox_.log().count(kReady), 1);
+}
+
+TEST_F(LaunchTest, QuotedFilePathsReachFirstInstanceUnquoted) {
+    startPrimary();
+    QProcess* second =
+        sandbox_.launch({QStringLiteral("\"/media/my videos/a.mp4\""),
+                         QStringLiteral("\"relative/b.mov\""), QStringLiteral("\"\""), QString()});
+    ASSERT_TRUE(Sandbox::waitForExit(second));
+    EXPECT_EQ(second->exitCode(), 0);
+    ASSERT_TRUE(sandbox_.waitForLog(QStringLiteral("接收到文件路径:")));
+    const QRegularExpression line(QStringLiteral("接收到文件路径: QList\\((.*)\\) \\(:0\\)"));
+    const QRegularExpressionMatch match = line.match(sandbox_.log());
+    ASSERT_TRUE(match.hasMatch()) << sandbox_.log().toStdString();
+    EXPECT_EQ(match.captured(1), QStringLiteral("/media/my videos/a.mp4, relative/b.mov"));
+}
+
+TEST_F(LaunchTest, PrimaryWithFileArgumentsKeepsMainWindowHidden) {
+    startPrimary({QStringLiteral("\"/media/a.mp4\"")});
+    const QString log = sandbox_.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("当前实例处理文件路径: QList(/media/a.mp4)")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("NOT showing main window because filePaths not empty")));
+    EXPECT_FALSE(log.contains(QStringLiteral("BOOT: before show000")));
+}
+
+TEST_F(LaunchTest, LaunchAfterKilledPrimaryBecomesPrimary) {
+    QProcess* first = startPrimary();
+    ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
+    ASSERT_TRUE(Sandbox::waitForExit(first));
+    QProcess* second = sandbox_.launch();
+    ASSERT_TRUE(sandbox_.waitForLog(kReady, 2)) << sandbox_.log().toStdString();
+    EXPECT_TRUE(sandbox_.log().contains(
+        QStringLiteral("removed the single-instance segment of an instance that ended")));
+    EXPECT_FALSE(sandbox_.log().contains(QStringLiteral("无法创建本地服务器")));
+    // The new primary serves later launches.
+    QProcess* third = sandbox_.launch();
+    ASSERT_TRUE(Sandbox::waitForExit(third));
+    EXPECT_EQ(third->exitCode(), 0);
+    EXPECT_EQ(second->state(), QProcess::Running);
+}
+
+TEST_F(LaunchTest, StartUpScheduleRunsInOrder) {
+    startPrimary();
+    ASSERT_TRUE(sandbox_.waitForLog(QStringLiteral("1000 ms: phone-app link request")));
+    const QString log = sandbox_.log();
+    const QStringList order = {
+        QStringLiteral("*********开始记录日志1*********"),
+        QStringLiteral("BOOT: before MainWindow ctor"),
+        QStringLiteral("主界面加载完成"),
+        QStringLiteral("虚拟相机加载完成"),
+        QStringLiteral("BOOT: after MainWindow ctor"),
+        QStringLiteral("BOOT: before show000"),
+        QStringLiteral("BOOT: before exec"),
+        QStringLiteral("0 ms: support-contact request"),
+        QStringLiteral("300 ms: camera library and update check"),
+        QStringLiteral("InitVcam not called: no camera binding is present"),
+        QStringLiteral("800 ms: start-up files"),
+        QStringLiteral("1000 ms: phone-app link request"),
+    };
+    qsizetype last = -1;
+    for (const QString& step : order) {
+        const qsizetype at = log.indexOf(step);
+        EXPECT_GT(at, last) << step.toStdString();
+        last = at;
+    }
+    // Every line has the fixed format.
+    const QRegularExpression format(QStringLiteral(
+        R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[(调试|提示|警告|错误|严重错误)\] .* \(.*:\d+\)$)"));
+    for (const QString& text : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(format.match(text).hasMatch()) << text.toStdString();
+    }
+}
+
+TEST_F(LaunchTest, GarbageRequestIsLoggedAndInstanceKeepsServing) {
+    QProcess* first = startPrimary();
+    const shell::SingleInstanceNames names = shell::SingleInstanceNames::forScope(
+        shell::SingleInstanceNames::scopeOf(sandbox_.configHome()));
+    QLocalSocket socket;
+    socket.connectToServer(sandbox_.tmpFolder() + QLatin1Char('/') + names.serverName);
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write(QByteArray::fromHex("7fffffff") + "not a path list");
+    ASSERT_TRUE(socket.waitForReadyRead(5000));
+    EXPECT_EQ(socket.readAll().trimmed(), QByteArray("ACTIVE"));
+    EXPECT_TRUE(sandbox_.waitForLog(QStringLiteral("bytes not understood")));
+    QProcess* second = sandbox_.launch();
+    ASSERT_TRUE(Sandbox::waitForExit(second));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(LaunchTest, CorruptSettingsFileIsSetAsideAndStartUpContinues) {
+    QDir().mkpath(sandbox_.configHome() + QStringLiteral("/Morvane"));
+    const QByteArray garbage("[FormatInfo\n\x01\x02\xff binary garbage\n");
+    {
+        QFile file(sandbox_.settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    startPrimary();
+    const QString log = sandbox_.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("[shell/settings] settings file")));
+    EXPECT_TRUE(log.contains(QStringLiteral("starting with first-run values")));
+    const QStringList aside = QDir(sandbox_.configHome() + QStringLiteral("/Morvane"))
+                                  .entryList({QStringLiteral("morvane.ini.corrupt-*")});
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(sandbox_.configHome() + QStringLiteral("/Morvane/") + aside[0]);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), garbage);
+}
+
+TEST_F(LaunchTest, StoredPlainTokenIsProtectedAndNeverLogged) {
+    const QByteArray token("tok-5e3c1f0a9b7d4e2f");
+    QDir().mkpath(sandbox_.configHome() + QStringLiteral("/Morvane"));
+    {
+        QFile file(sandbox_.settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[UserInfo]\nemail=a@example.test\nuserid=u-7\ntoken=" + token + "\n");
+    }
+    startPrimary();
+    ASSERT_TRUE(sandbox_.waitForLog(QStringLiteral("signed-in account loaded")));
+    EXPECT_TRUE(sandbox_.log().contains(QStringLiteral("moved into the protected store")));
+    EXPECT_FALSE(sandbox_.log().toUtf8().contains(token));
+    QFile file(sandbox_.settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray ini = file.readAll();
+    EXPECT_FALSE(ini.contains(token));
+    EXPECT_TRUE(ini.contains("ozrasec1:"));
+}
+
+TEST_F(LaunchTest, UnwritableLogFileGoesToStandardErrorAndProgramRuns) {
+    // A folder in the log file's place cannot be opened, even by root.
+    ASSERT_TRUE(QDir().mkpath(sandbox_.logPath()));
+    QProcess* first = sandbox_.launch();
+    QByteArray err;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            err += first->readAllStandardError();
+            return err.contains(kReady.toUtf8());
+        },
+        15000))
+        << err.constData();
+    EXPECT_TRUE(err.contains("cannot be opened for appending"));
+    QProcess* second = sandbox_.launch();
+    ASSERT_TRUE(Sandbox::waitForExit(second));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(LaunchTest, FatalSignalLeavesCrashDump) {
+    QProcess* first = startPrimary();
+    ::kill(static_cast<pid_t>(first->processId()), SIGSEGV);
+    ASSERT_TRUE(Sandbox::waitForExit(first));
+    EXPECT_EQ(first->exitStatus(), QProcess::CrashExit);
+    const QStringList dumps = QDir(sandbox_.appFolder() + QStringLiteral("/crash_dumps"))
+                                  .entryList({QStringLiteral("crash_*.dmp")});
+    ASSERT_EQ(dumps.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^crash_\d{8}_\d{6}\.dmp$)"))
+                    .match(dumps[0])
+                    .hasMatch());
+}
+
+// Keeps the final shutdown stage waiting, like a worker still cleaning up.
+class BusyThread : public QThread {
+public:
+    std::atomic<bool> release{false};
+
+protected:
+    void run() override {
+        while (!release.load()) {
+            QThread::msleep(5);
+        }
+    }
+};
+
+// The primary is this test process (the shell library), held in its final
+// shutdown stage; a real launch is answered "SHUTTING_DOWN", keeps retrying,
+// and becomes the primary once this one has gone.
+TEST_F(LaunchTest, LaunchDuringFinalShutdownRetriesUntilPrimaryHasGone) {
+    sandbox_.applyToThisProcess();
+    const shell::SingleInstanceNames names = shell::SingleInstanceNames::forScope(
+        shell::SingleInstanceNames::scopeOf(sandbox_.configHome()));
+    auto guard = std::make_unique<shell::SingleInstanceGuard>(names);
+    ASSERT_EQ(guard->tryBecomePrimary(), shell::SingleInstanceGuard::Probe::Primary);
+
+    QStringList answers;
+    QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+            if (message.contains(QStringLiteral("answered SHUTTING_DOWN"))) {
+                static int count = 0;
+                qputenv("OZRA_TEST_SHUTTING_DOWN_ANSWERS", QByteArray::number(++count));
+            }
+        });
+    platform::SecretStore secrets(
+        (sandbox_.configHome() + QStringLiteral("/../key")).toStdString());
+    shell::MissingCameraLibraryStarter camera;
+    auto window = std::make_unique<shell::MainWindow>(
+        shell::MainWindowServices{camera, secrets, sandbox_.settingsPath(), sandbox_.appFolder()});
+    auto server = std::make_unique<shell::SingleInstanceServer>(*window);
+    ASSERT_TRUE(server->listen(names.serverName));
+
+    auto* busy = new BusyThread;
+    busy->setParent(window.get());
+    busy->start();
+    window->onCloseWindow();
+    window->beginFinalShutdown();
+    ASSERT_TRUE(window->shutdownStarted());
+
+    QProcess* launch = sandbox_.launch();
+    ASSERT_TRUE(waitUntil(
+        [] { return qEnvironmentVariableIntValue("OZRA_TEST_SHUTTING_DOWN_ANSWERS") >= 2; },
+        15000));
+    EXPECT_EQ(launch->state(), QProcess::Running);
+
+    busy->release = true;
+    ASSERT_TRUE(waitUntil([&] { return window->shutdownComplete(); }));
+    server.reset();
+    window.reset();
+    guard.reset();
+    qInstallMessageHandler(previous);
+
+    EXPECT_TRUE(sandbox_.waitForLog(kReady)) << sandbox_.log().toStdString();
+    EXPECT_EQ(launch->state(), QProcess::Running);
+}
+
+}  // namespace

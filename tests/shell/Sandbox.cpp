@@ -1,0 +1,143 @@
+#include "tests/shell/Sandbox.h"
+
+#include <signal.h>
+#include <sys/ipc.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+namespace shell::testing {
+
+Sandbox::Sandbox() {
+    for (const char* folder : {"app", "home/.config", "home/.local/share", "run", "tmp"}) {
+        QDir().mkpath(root_.filePath(QLatin1String(folder)));
+    }
+    QFile::setPermissions(root_.filePath(QStringLiteral("run")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::copy(QStringLiteral(OZRACAST_BINARY), root_.filePath(QStringLiteral("app/ozracast")));
+}
+
+Sandbox::~Sandbox() {
+    killAll();
+    removeIpcLeftovers();
+}
+
+QString Sandbox::appFolder() const {
+    return root_.filePath(QStringLiteral("app"));
+}
+QString Sandbox::configHome() const {
+    return root_.filePath(QStringLiteral("home/.config"));
+}
+QString Sandbox::tmpFolder() const {
+    return root_.filePath(QStringLiteral("tmp"));
+}
+QString Sandbox::logPath() const {
+    return appFolder() + QStringLiteral("/morvane_log.txt");
+}
+QString Sandbox::settingsPath() const {
+    return configHome() + QStringLiteral("/Morvane/morvane.ini");
+}
+
+QProcessEnvironment Sandbox::environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), root_.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+    env.insert(QStringLiteral("XDG_DATA_HOME"),
+               root_.filePath(QStringLiteral("home/.local/share")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root_.filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("TMPDIR"), tmpFolder());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    env.remove(QStringLiteral("OZRACAST_CONFIG"));
+    return env;
+}
+
+void Sandbox::applyToThisProcess() const {
+    const QProcessEnvironment env = environment();
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR",
+                             "TMPDIR", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"}) {
+        qputenv(name, env.value(QLatin1String(name)).toLocal8Bit());
+    }
+}
+
+QProcess* Sandbox::launch(const QStringList& arguments) {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment());
+    process->setWorkingDirectory(root_.path());
+    process->setProgram(appFolder() + QStringLiteral("/ozracast"));
+    process->setArguments(arguments);
+    process->start();
+    process->waitForStarted(10000);
+    processes_.push_back(std::move(process));
+    return processes_.back().get();
+}
+
+QString Sandbox::log() const {
+    QFile file(logPath());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool Sandbox::waitForLog(const QString& text, int count, int boundMs) const {
+    QDeadlineTimer deadline(boundMs);
+    while (log().count(text) < count) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+bool Sandbox::waitForExit(QProcess* process, int boundMs) {
+    QDeadlineTimer deadline(boundMs);
+    while (process->state() != QProcess::NotRunning) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        process->waitForFinished(20);
+    }
+    return true;
+}
+
+void Sandbox::killAll() {
+    for (auto& process : processes_) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+}
+
+void Sandbox::removeIpcLeftovers() const {
+    // Qt keys its System V objects by ftok() of these files with project 'Q'.
+    const QStringList keyFiles =
+        QDir(tmpFolder()).entryList({QStringLiteral("qipc_*")}, QDir::Files);
+    for (const QString& name : keyFiles) {
+        const QByteArray path = QDir(tmpFolder()).filePath(name).toLocal8Bit();
+        const key_t key = ::ftok(path.constData(), 'Q');
+        if (key == -1) {
+            continue;
+        }
+        if (name.startsWith(QLatin1String("qipc_sharedmemory_"))) {
+            const int id = ::shmget(key, 0, 0);
+            if (id != -1) {
+                ::shmctl(id, IPC_RMID, nullptr);
+            }
+        } else {
+            const int id = ::semget(key, 0, 0);
+            if (id != -1) {
+                ::semctl(id, 0, IPC_RMID);
+            }
+        }
+    }
+}
+
+}  // namespace shell::testing

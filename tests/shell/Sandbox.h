@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace shell::testing {
+
+// A private world for real launches of ozracast: its own copy of the program
+// (the log and crash dumps go beside it), HOME, XDG folders and TMPDIR (where
+// Qt keeps the single-instance key files and the local server's socket).
+// Processes still running at the end are killed, and the System V objects
+// they left behind are removed.
+class Sandbox {
+public:
+    Sandbox();
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+    Sandbox(Sandbox&&) = delete;
+    Sandbox& operator=(Sandbox&&) = delete;
+
+    QProcess* launch(const QStringList& arguments = {});
+    QString appFolder() const;
+    QString configHome() const;
+    QString tmpFolder() const;
+    QString logPath() const;
+    QString settingsPath() const;
+    QProcessEnvironment environment() const;
+    // Puts this sandbox's environment into the test process itself (for an
+    // in-process primary instance).
+    void applyToThisProcess() const;
+
+    QString log() const;
+    // Waits until the log holds `text` at least `count` times.
+    bool waitForLog(const QString& text, int count = 1, int boundMs = 15000) const;
+    static bool waitForExit(QProcess* process, int boundMs = 15000);
+    void killAll();
+    void removeIpcLeftovers() const;
+
+private:
+    QTemporaryDir root_;
+    std::vector<std::unique_ptr<QProcess>> processes_;
+};
+
+}  // namespace shell::testing
