@@ -30,7 +30,17 @@ void SteadyMixerClock::wake() {
 
 std::uint64_t ManualMixerClock::now100ns() {
     std::lock_guard lock(mutex_);
-    return now_;
+    const std::uint64_t value = now_;
+    if (readsBeforeJump_ > 0 && --readsBeforeJump_ == 0) {
+        now_ += jump_;
+    }
+    return value;
+}
+
+void ManualMixerClock::jumpAfterReads(int reads, std::uint64_t delta100ns) {
+    std::lock_guard lock(mutex_);
+    readsBeforeJump_ = reads;
+    jump_ = delta100ns;
 }
 
 void ManualMixerClock::sleepUntil(std::uint64_t deadline100ns) {

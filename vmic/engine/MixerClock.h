@@ -46,6 +46,9 @@ public:
     void advanceMs(std::uint64_t ms) { advance(ms * 10000); }
     // Number of sleepUntil calls that have started so far.
     std::uint64_t sleeps();
+    // After the next `reads` calls of now100ns(), time jumps by `delta100ns`
+    // (a stall in the middle of a tick).
+    void jumpAfterReads(int reads, std::uint64_t delta100ns);
 
 private:
     std::mutex mutex_;
@@ -54,6 +57,8 @@ private:
     std::uint64_t now_;
     bool woken_ = false;
     std::uint64_t sleeps_ = 0;
+    int readsBeforeJump_ = 0;
+    std::uint64_t jump_ = 0;
 };
 
 }  // namespace vmic

@@ -157,6 +157,31 @@ TEST_F(MicEngineTest, StallOfHundredMillisecondsGivesABurstOfThreeBlocks) {
     EXPECT_EQ(drainSection().size(), 5u * 960u);
 }
 
+TEST_F(MicEngineTest, BufferedModeDropsALateBlockAndFadesTheNextIn) {
+    startAndSettle([&] { return engine->startPcmPlaying(1); });
+    pushPcm(constantFrames(480, 2000));
+    tick();
+    drainSection();
+    const std::uint64_t written = engine->blocksWritten();
+    for (int i = 0; i < 4; ++i) {
+        pushPcm(constantFrames(480, 10000));
+    }
+    // The tick starts on time, but 30 ms pass before its write phase.
+    const std::uint64_t sleeps = clock->sleeps();
+    clock->jumpAfterReads(1, 300000);
+    clock->advanceMs(10);
+    ASSERT_TRUE(waitFor([&] { return engine->ticksDone() == 5 && clock->sleeps() > sleeps; }));
+    // Tick 2 was discarded; ticks 3 to 5 came as a burst.
+    EXPECT_EQ(engine->blocksWritten(), written + 3);
+    const auto frames = drainSection();
+    ASSERT_EQ(frames.size(), 3u * 960u);
+    for (int j = 0; j < 64; ++j) {
+        ASSERT_EQ(left(frames, static_cast<std::size_t>(j)), (2000 * (64 - j) + 10000 * j) / 64)
+            << j;
+    }
+    EXPECT_EQ(left(frames, 64), 10000);
+}
+
 TEST_F(MicEngineTest, FlushResetsTheSectionAndFadesTheOtherOutputs) {
     startAndSettle([&] { return engine->startPcmPlaying(1); });
     ASSERT_EQ(engine->startSpeaker(1), 0);
