@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -22,6 +23,22 @@ namespace {
 constexpr std::string_view kClassesPrefix = "Software\\Classes\\";
 
 std::atomic<int> injectedFailures{0};
+
+std::mutex& observerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+RegistryStore::WriteObserver& observer() {  // guarded by observerMutex()
+    static RegistryStore::WriteObserver value;
+    return value;
+}
+
+void notifyWrite(RegistryHive hive, std::string_view path, std::string_view name) {
+    std::lock_guard<std::mutex> lock(observerMutex());
+    if (observer()) {
+        observer()(hive, std::string(path), std::string(name));
+    }
+}
 std::atomic<std::uint32_t> injectedError{0};
 
 bool takeInjectedFailure(std::uint32_t* error) {
@@ -84,6 +101,11 @@ std::string hivePath(RegistryHive hive, std::string_view path) {
 }
 
 }  // namespace
+
+void RegistryStore::setWriteObserver(WriteObserver value) {
+    std::lock_guard<std::mutex> lock(observerMutex());
+    observer() = std::move(value);
+}
 
 void RegistryStore::injectWriteFailures(std::uint32_t error, int count) {
     injectedError.store(error);
@@ -166,11 +188,15 @@ std::uint32_t RegistryStore::setValue(RegistryHive hive, RegistryView view, std:
         return error;
     }
     const std::string full = hivePath(hive, path);
-    return withRegistryFile(filePath(hive, view), true, [&](RegistryFile& f) {
+    error = withRegistryFile(filePath(hive, view), true, [&](RegistryFile& f) {
         RegistryFile::Key& key = f.create(full);
         key.values[RegistryFile::fold(name)] = {std::string(name), value};
         return true;
     });
+    if (error == 0) {
+        notifyWrite(hive, path, name);
+    }
+    return error;
 }
 
 std::uint32_t RegistryStore::setExistingKeyValue(RegistryHive hive, RegistryView view,

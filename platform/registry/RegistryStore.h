@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,11 @@ public:
     // Test seam: the next `count` changing calls in this process fail with
     // `error` before touching any file.
     static void injectWriteFailures(std::uint32_t error, int count);
+    // Test seam: called after every successful value store of this process
+    // with the stored key path (as given) and value name; empty to remove.
+    using WriteObserver =
+        std::function<void(RegistryHive, const std::string& path, const std::string& name)>;
+    static void setWriteObserver(WriteObserver observer);
 
 private:
     std::string filePath(RegistryHive hive, RegistryView view) const;

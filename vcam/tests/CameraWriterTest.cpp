@@ -14,6 +14,7 @@
 #include "vcam/CameraName.h"
 #include "vcam/CameraSections.h"
 #include "vcam/CameraWriter.h"
+#include "vcam/FilterRegistration.h"
 #include "vcam/VacantImage.h"
 #include "vcam/tests/TestSupport.h"
 
@@ -283,6 +284,47 @@ TEST_F(CameraWriterTest, FriendlyNameTable) {
               "Studio Cam");
     platform::RegistryStore::injectWriteFailures(5, 3);
     EXPECT_EQ(setFriendlyName(u"Other"), 5u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CameraWriterTest, RegistrationWritesItsOwnKeysInOrder) {
+    std::vector<std::string> writes;
+    platform::RegistryStore::setWriteObserver(
+        [&](platform::RegistryHive hive, const std::string& path, const std::string& name) {
+            if (hive == platform::RegistryHive::ClassesRoot) {
+                writes.push_back(path + "|" + name);
+            }
+        });
+    ASSERT_EQ(registerCameraFilter(true), 0);
+    const std::string cls = "CLSID\\{F0EC7409-FF00-45C4-ABBF-ADB13FEE53C4}";
+    const std::string inst =
+        "CLSID\\{860BB310-5D01-11D0-BD3B-00A0C911CE86}\\Instance\\"
+        "{F0EC7409-FF00-45C4-ABBF-ADB13FEE53C4}";
+    const std::vector<std::string> own = {
+        cls + "|",  cls + "\\InprocServer32|", cls + "\\InprocServer32|ThreadingModel",
+        inst + "|", inst + "|FriendlyName",    inst + "|CLSID"};
+    ASSERT_GE(writes.size(), own.size());
+    EXPECT_EQ(std::vector<std::string>(writes.end() - 6, writes.end()), own);
+
+    // A failing write ends the list: nothing after it is written.
+    writes.clear();
+    platform::RegistryStore::injectWriteFailures(5, 1);
+    EXPECT_EQ(static_cast<std::uint32_t>(registerCameraFilter(true)), 0x80070005u);
+    EXPECT_TRUE(writes.empty());
+    platform::RegistryStore::setWriteObserver({});
+
+    const platform::RegistryStore store = platform::RegistryStore::fromEnvironment();
+    EXPECT_EQ(registerCameraFilter(false), 0);
+    EXPECT_NE(
+        store.openKey(platform::RegistryHive::ClassesRoot, platform::RegistryView::View64, cls),
+        0u);
+    EXPECT_NE(
+        store.openKey(platform::RegistryHive::ClassesRoot, platform::RegistryView::View64, inst),
+        0u);
+    EXPECT_EQ(registerCameraFilter(false), 0);  // nothing left: still fine
 }
 
 }  // namespace

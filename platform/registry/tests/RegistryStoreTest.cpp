@@ -225,3 +225,21 @@ TEST_F(RegistryStoreTest, EnvironmentChoosesTheFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RegistryStoreTest, WriteObserverSeesStoresInOrder) {
+    const RegistryStore s = store();
+    std::vector<std::string> seen;
+    RegistryStore::setWriteObserver(
+        [&](RegistryHive, const std::string& path, const std::string& name) {
+            seen.push_back(path + "|" + name);
+        });
+    s.setValue(RegistryHive::ClassesRoot, RegistryView::View64, "A", "x", RegistryValue::dword(1));
+    s.setValue(RegistryHive::CurrentUser, RegistryView::View32, "B", "", RegistryValue::dword(2));
+    RegistryStore::setWriteObserver({});
+    s.setValue(RegistryHive::CurrentUser, RegistryView::View32, "C", "", RegistryValue::dword(3));
+    EXPECT_EQ(seen, (std::vector<std::string>{"A|x", "B|"}));
+}
+
+}  // namespace
