@@ -1,8 +1,8 @@
 #include "shell/responder/ResponderHostControl.h"
 
-#include <QDebug>
-
 #include <thread>
+
+#include <QDebug>
 
 #include "platform/pipe/PipeClient.h"
 #include "platform/process/ProcessImages.h"
@@ -27,7 +27,8 @@ constexpr auto kStaleWaitAfterFailedOpen = 1000ms;
 
 ResponderHostControl::ResponderHostControl(std::string applicationDir)
     : applicationDir_(std::move(applicationDir)),
-      executablePath_(applicationDir_ + "/" + kHostFileName) {}
+      executablePath_(applicationDir_ + "/" + kHostFileName) {
+}
 
 ResponderHostControl::~ResponderHostControl() = default;
 
