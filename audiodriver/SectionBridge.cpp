@@ -209,8 +209,11 @@ std::int32_t SectionBridge::pullFromSection(std::int32_t requestBytes) {
         pd::SpinLockGuard guard(mapLock_);
         viewSize = viewSize_;
     }
+    // The writer's header is re-validated on every pull: a section created
+    // under this name by anyone is never trusted from one use to the next.
     if (ringSize < 4 || ringSize % 4 != 0 || headerSize < vmic::kHeaderSize ||
-        std::uint64_t{headerSize} + ringSize > viewSize || !headerFormatValid(h)) {
+        std::uint64_t{headerSize} + ringSize > viewSize || !headerFormatValid(h) ||
+        loadWord(h->version) != vmic::kSectionVersion) {
         resetStagingRing();
         unmapSharedSection();
         return 0;

@@ -122,6 +122,7 @@ public:
         std::int32_t underrunDebt;
         std::int64_t lastFillQpc;
         bool discontinuity;
+        bool synchronised;
     };
     DriftState driftStateForTest();
     void setDriftStateForTest(const DriftState& state);

@@ -15,6 +15,13 @@ namespace audiodriver {
 
 namespace {
 
+bool headerFormatValidNow(const SharedAudioHeader* h) {
+    return loadWord(h->blockAlign) == vmic::kBlockAlign &&
+           loadWord(h->sampleRate) == vmic::kSampleRate &&
+           loadWord(h->channels) == vmic::kChannels &&
+           loadWord(h->bitsPerSample) == vmic::kBitsPerSample;
+}
+
 std::int32_t minNonNegative(std::int32_t current, std::int32_t value) {
     return current < 0 ? value : std::min(current, value);
 }
@@ -266,6 +273,8 @@ std::int32_t SectionBridge::pullLockedCopy(std::int32_t requestBytes, bool direc
     const auto ring = static_cast<std::int32_t>(ringSize);
     auto headerStillValid = [&] {
         return loadWord(h->resetRequest) == 0 && loadWord(h->active) != 0 &&
+               loadWord(h->magic) == vmic::kSectionMagic &&
+               loadWord(h->version) == vmic::kSectionVersion && headerFormatValidNow(h) &&
                loadWord(h->generation) == generation && loadWord(h->headerSize) == headerSize &&
                loadWord(h->ringSize) == ringSize;
     };
@@ -570,7 +579,8 @@ void SectionBridge::dropStaleCapture(std::uint64_t skippedFrames, std::uint64_t 
 
 SectionBridge::DriftState SectionBridge::driftStateForTest() {
     pd::SpinLockGuard guard(stagingLock_);
-    return {fill_, windowMin_, windowStartQpc_, underrunDebt_, lastFillQpc_, discontinuity_};
+    return {fill_,        windowMin_,     windowStartQpc_, underrunDebt_,
+            lastFillQpc_, discontinuity_, synchronised_};
 }
 
 void SectionBridge::setDriftStateForTest(const DriftState& state) {
@@ -583,6 +593,7 @@ void SectionBridge::setDriftStateForTest(const DriftState& state) {
     underrunDebt_ = state.underrunDebt;
     lastFillQpc_ = state.lastFillQpc;
     discontinuity_ = state.discontinuity;
+    synchronised_ = state.synchronised;
 }
 
 }  // namespace audiodriver

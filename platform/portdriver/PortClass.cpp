@@ -15,6 +15,7 @@ namespace {
 struct Injection {
     NtStatus status = kStatusSuccess;
     int count = 0;
+    int skip = 0;
 };
 
 std::mutex injectionMutex;                        // guards injections
@@ -28,6 +29,10 @@ NtStatus injected(const char* operation) {
     std::lock_guard lock(injectionMutex);
     auto it = injections().find(operation);
     if (it == injections().end() || it->second.count <= 0) {
+        return kStatusSuccess;
+    }
+    if (it->second.skip > 0) {
+        it->second.skip -= 1;
         return kStatusSuccess;
     }
     it->second.count -= 1;
@@ -54,9 +59,9 @@ void defaultUnload(DriverObject*) {
 
 }  // namespace
 
-void injectPortClassFailure(const std::string& operation, NtStatus status, int count) {
+void injectPortClassFailure(const std::string& operation, NtStatus status, int count, int skip) {
     std::lock_guard lock(injectionMutex);
-    injections()[operation] = {status, count};
+    injections()[operation] = {status, count, skip};
 }
 
 void clearPortClassFailures() {
@@ -173,13 +178,20 @@ NtStatus pcNewMiniport(IUnknownLike** miniport, const Guid&) {
 
 NtStatus pcRegisterSubdevice(DeviceObject* device, const std::string& name, IUnknownLike* port) {
     assertIrqlAtMost(Irql::Passive, "PcRegisterSubdevice");
-    if (NtStatus failure = injected("PcRegisterSubdevice"); !ntSuccess(failure)) {
-        return failure;
+    NtStatus status = injected("PcRegisterSubdevice");
+    if (ntSuccess(status)) {
+        status = (device == nullptr || device->portClass == nullptr)
+                     ? kStatusInvalidParameter
+                     : device->portClass->addSubdevice(name, port);
     }
-    if (device == nullptr || device->portClass == nullptr) {
-        return kStatusInvalidParameter;
+    if (!ntSuccess(status)) {
+        // A port that could not be registered gives up its miniport, which
+        // holds interfaces of the port in turn.
+        if (auto* base = dynamic_cast<PortBase*>(port)) {
+            base->releaseMiniport();
+        }
     }
-    return device->portClass->addSubdevice(name, port);
+    return status;
 }
 
 NtStatus pcRegisterPhysicalConnection(DeviceObject* device, IUnknownLike* fromPort,

@@ -107,7 +107,8 @@ int wdfLiveObjects();
 // `status`. Operations: "PcNewPort", "PcRegisterSubdevice",
 // "PcRegisterPhysicalConnection", "IoRegisterDeviceInterface",
 // "WdfDriverCreate", "PcInitializeAdapterDriver", "PcAddAdapterDevice".
-void injectPortClassFailure(const std::string& operation, NtStatus status, int count);
+// `skip` calls succeed first.
+void injectPortClassFailure(const std::string& operation, NtStatus status, int count, int skip = 0);
 void clearPortClassFailures();
 
 }  // namespace platform::portdriver

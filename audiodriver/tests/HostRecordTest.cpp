@@ -1,0 +1,207 @@
+// Cross-process checks: a writer process fills the shared audio section with
+// a sox-made sine, and the host program in another process records the
+// virtual microphone to WAV files that ffprobe and sox check.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audiodriver/tests/ProcessHelpers.h"
+#include "platform/shm/SharedSection.h"
+#include "vmic/AudioSectionFormat.h"
+
+namespace {
+
+using namespace audiodriver::testing;
+
+class HostRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = makeTempDir();
+        const std::string ns = "adrec" + std::to_string(getpid()) + "_" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        setenv("OZRA_IPC_NAMESPACE", ns.c_str(), 1);
+        source_ = dir_ + "/sine.raw";
+        const std::string made =
+            commandOutput("sox -n -r 48000 -c 2 -b 16 -e signed-integer -t raw " + source_ +
+                          " synth 12 sine 1000 vol 0.5");
+        ASSERT_TRUE(std::ifstream(source_).good()) << made;
+    }
+    void TearDown() override {
+        if (writer_ > 0) {
+            waitProgram(writer_, 0);
+        }
+        commandOutput("rm -rf " + dir_);
+        unsetenv("OZRA_IPC_NAMESPACE");
+    }
+
+    // Starts the writer and waits (bounded) until its section exists.
+    void startWriter(const std::string& schedule, bool direct = false) {
+        std::vector<std::string> args = {"./audiodriver_section_writer", "--source", source_,
+                                         "--schedule", schedule};
+        if (direct) {
+            args.push_back("--direct");
+        }
+        writer_ = spawnProgram(args);
+        for (int i = 0; i < 500 && !platform::SharedSection::exists(vmic::kMicSectionName); ++i) {
+            usleep(10000);
+        }
+        ASSERT_TRUE(platform::SharedSection::exists(vmic::kMicSectionName));
+    }
+
+    int record(const std::string& format, double seconds, const std::string& out) {
+        const pid_t host = spawnProgram({"./morvane_audio_host", "record", "--format", format,
+                                         "--seconds", std::to_string(seconds), "--out", out});
+        return waitProgram(host, seconds + 30);
+    }
+
+    std::string dir_;
+    std::string source_;
+    pid_t writer_ = -1;
+};
+
+struct FormatCase {
+    const char* name;
+    int sampleRate;
+    const char* codec;
+};
+
+class HostRecordFormatTest : public HostRecordTest,
+                             public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(HostRecordFormatTest, RecordsTheWrittenSineInTheRequestedFormat) {
+    const FormatCase& c = GetParam();
+    startWriter("write:9");
+    const std::string wav = dir_ + "/out.wav";
+    ASSERT_EQ(record(c.name, 5, wav), 0);
+
+    const std::string probe = commandOutput(
+        "ffprobe -v error -show_entries stream=codec_name,sample_rate,channels,duration "
+        "-of default=nw=1 " +
+        wav);
+    EXPECT_NE(probe.find(std::string("codec_name=") + c.codec), std::string::npos) << probe;
+    EXPECT_NE(probe.find("sample_rate=" + std::to_string(c.sampleRate)), std::string::npos)
+        << probe;
+    EXPECT_NE(probe.find("channels=2"), std::string::npos) << probe;
+    const std::size_t at = probe.find("duration=");
+    ASSERT_NE(at, std::string::npos) << probe;
+    EXPECT_NEAR(std::stod(probe.substr(at + 9)), 5.0, 0.001);
+
+    const std::string stat = commandOutput("sox " + wav + " -n trim 0.5 4 stat");
+    EXPECT_NEAR(soxStat(stat, "RMS     amplitude"), 0.3535, 0.01) << stat;
+    // sox estimates the frequency of one channel.
+    const std::string left = commandOutput("sox " + wav + " -n remix 1 trim 0.5 4 stat");
+    EXPECT_NEAR(soxStat(left, "Rough   frequency"), 1000, 15) << left;
+    EXPECT_NEAR(soxStat(stat, "Maximum amplitude"), 0.5, 0.01) << stat;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, HostRecordFormatTest,
+                         ::testing::Values(FormatCase{"48k16", 48000, "pcm_s16le"},
+                                           FormatCase{"44k16", 44100, "pcm_s16le"},
+                                           FormatCase{"96k24", 96000, "pcm_s24le"},
+                                           FormatCase{"48kf", 48000, "pcm_f32le"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<std::int16_t> readSamples(const std::string& path, std::size_t skip) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples;
+    for (std::size_t i = skip; i + 1 < bytes.size(); i += 2) {
+        samples.push_back(
+            static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                      (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    }
+    return samples;
+}
+
+TEST_F(HostRecordTest, At48kHz16BitTheSamplesAreBitExactAfterTheFirstRamp) {
+    startWriter("write:9");
+    const std::string wav = dir_ + "/exact.wav";
+    ASSERT_EQ(record("48k16", 5, wav), 0);
+    const std::vector<std::int16_t> recorded = readSamples(wav, 44);
+    const std::vector<std::int16_t> source = readSamples(source_, 0);
+    const std::size_t frames = recorded.size() / 2;
+    const std::size_t sourceFrames = source.size() / 2;
+    auto same = [&](std::size_t r, std::size_t s) {
+        return recorded[2 * r] == source[2 * (s % sourceFrames)] &&
+               recorded[2 * r + 1] == source[2 * (s % sourceFrames) + 1];
+    };
+    std::size_t start = 0;
+    while (start < frames && recorded[2 * start] == 0 && recorded[2 * start + 1] == 0) {
+        ++start;
+    }
+    start += 65;  // past the fade-in
+    std::size_t longest = 0;
+    while (start + 32 < frames) {
+        std::size_t offset = sourceFrames;
+        for (std::size_t o = 0; o < sourceFrames && offset == sourceFrames; ++o) {
+            bool all = true;
+            for (std::size_t j = 0; j < 32 && all; ++j) {
+                all = same(start + j, o + j);
+            }
+            if (all) {
+                offset = o;
+            }
+        }
+        if (offset == sourceFrames) {
+            start += 64;
+            continue;
+        }
+        std::size_t run = 0;
+        while (start + run < frames && same(start + run, offset + run)) {
+            ++run;
+        }
+        longest = std::max(longest, run);
+        start += run + 65;
+    }
+    EXPECT_GE(longest, 48000u) << "no second of bit-exact audio";
+}
+
+TEST_F(HostRecordTest, SilenceWhileTheSectionIsGoneAndAudioAfterItReturns) {
+    // 0-1.5 s audio, generation change, 1.5-2.5 s audio, 2.5-4.5 s closed,
+    // then audio again.
+    startWriter("write:1.5,reset,write:1,close:2,write:4");
+    const std::string wav = dir_ + "/gone.wav";
+    ASSERT_EQ(record("48k16", 7, wav), 0);
+    struct Window {
+        double from;
+        double length;
+        bool audio;
+    } const windows[] = {{0.4, 0.8, true}, {1.8, 0.5, true}, {3.2, 1.0, false}, {5.4, 1.2, true}};
+    for (const Window& w : windows) {
+        const std::string stat = commandOutput("sox " + wav + " -n trim " + std::to_string(w.from) +
+                                               " " + std::to_string(w.length) + " stat");
+        const double rms = soxStat(stat, "RMS     amplitude");
+        if (w.audio) {
+            EXPECT_NEAR(rms, 0.3535, 0.03) << "at " << w.from << "\n" << stat;
+        } else {
+            EXPECT_LT(rms, 0.001) << "at " << w.from << "\n" << stat;
+        }
+    }
+}
+
+TEST_F(HostRecordTest, HostListsEndpointsSubdevicesAndFormatsAndLeavesNoPool) {
+    const std::string out = commandOutput("./morvane_audio_host list");
+    for (const char* expected :
+         {"TopologySpeaker (topology)", "WaveSpeaker (WaveRT)", "TopologyMicArray1 (topology)",
+          "WaveMicArray1 (WaveRT)", "WaveSpeaker pin 1 -> TopologySpeaker pin 0",
+          "TopologyMicArray1 pin 1 -> WaveMicArray1 pin 0",
+          "formats WaveMicArray1 pin 1:\n"
+          "  44100 Hz 16-bit PCM stereo\n  48000 Hz 16-bit PCM stereo\n"
+          "  48000 Hz 32-bit PCM stereo\n  96000 Hz 24-bit PCM stereo\n"
+          "  192000 Hz 24-bit PCM stereo\n  48000 Hz 32-bit float stereo\n",
+          "pool blocks left after unload: 0"}) {
+        EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+    }
+    const std::string render =
+        commandOutput("./morvane_audio_host render --format 44k16 --seconds 0.3");
+    EXPECT_NE(render.find("pool blocks left after unload: 0"), std::string::npos) << render;
+    EXPECT_EQ(render.find("rendered 0 packets"), std::string::npos) << render;
+}
+
+}  // namespace
