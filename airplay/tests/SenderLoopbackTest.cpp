@@ -1,1 +1,566 @@
+// The server on loopback against the project's test sender
+// (tools/airplay_sender) and against raw sockets: "/info", pairing, the PIN
+// flow, the one-client rule, a whole session with the sender's clock, the
+// connection cap and bad input.
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
+
+#include "airplay/server/Httpd.h"
+#include "airplay/server/Raop.h"
+
+namespace airplay {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the host's callbacks saw; written on the library's threads.
+struct Events {
+    std::mutex mutex;
+    int opened = 0;
+    int closed = 0;
+    int videoFlushed = 0;
+    int audioFlushed = 0;
+    int teardowns = 0;
+    bool lastTeardownAudio = false;
+    bool lastTeardownMirror = false;
+    std::vector<float> volumes;
+    std::string pin;
+    std::string clientDevice;
+    bool admit = true;
+    int64_t offsetNs = 0;  // sum of the timing client's corrections
+    int corrections = 0;
+    std::vector<std::string> lines;
+    std::string publicKeyGiven;
+};
+
+Events* events(void* context) {
+    return static_cast<Events*>(context);
+}
+
+void audioData(void*, decoded_audio_frame*) {
+}
+void videoData(void*, raop_ntp*, mirror_video_frame*) {
+}
+void opened(void* c) {
+    std::lock_guard lock(events(c)->mutex);
+    events(c)->opened++;
+}
+void closed(void* c) {
+    std::lock_guard lock(events(c)->mutex);
+    events(c)->closed++;
+}
+void videoFlushed(void* c) {
+    std::lock_guard lock(events(c)->mutex);
+    events(c)->videoFlushed++;
+}
+void audioFlushed(void* c) {
+    std::lock_guard lock(events(c)->mutex);
+    events(c)->audioFlushed++;
+}
+void teardown(void* c, bool* audio, bool* mirror) {
+    std::lock_guard lock(events(c)->mutex);
+    events(c)->teardowns++;
+    events(c)->lastTeardownAudio = *audio;
+    events(c)->lastTeardownMirror = *mirror;
+}
+void volume(void* c, float db) {
+    std::lock_guard lock(events(c)->mutex);
+    events(c)->volumes.push_back(db);
+}
+void showPin(void* c, const char* pin) {
+    std::lock_guard lock(events(c)->mutex);
+    events(c)->pin = pin;
+}
+void clientRequest(void* c, const char* device, const char*, const char*, bool* admit) {
+    std::lock_guard lock(events(c)->mutex);
+    events(c)->clientDevice = device != nullptr ? device : "";
+    *admit = events(c)->admit;
+}
+void logLine(void* c, int, const char* text) {
+    std::lock_guard lock(events(c)->mutex);
+    long long correction = 0;
+    if (sscanf(text, "raop_ntp sync correction = %lld", &correction) == 1) {
+        events(c)->offsetNs += correction;
+        events(c)->corrections++;
+    }
+    events(c)->lines.emplace_back(text);
+}
+
+// A fake registration object for GET "/info".
+const uint8_t kHw[6] = {0x02, 0x11, 0x22, 0x7c, 0x1e, 0x07};
+const char kTxt[] = "deviceid=02:11:22:7c:1e:07;features=0x527FFFF6,0x0E;flags=0x4";
+const char* regName(void*, int* length) {
+    *length = 9;
+    return "Ozra Test";
+}
+const char* regHw(void*, int* length) {
+    *length = 6;
+    return reinterpret_cast<const char*>(kHw);
+}
+uint64_t regFeatures(void*) {
+    return 0x5A7FFEE6ULL;
+}
+const char* regTxt(void*, int* length) {
+    *length = static_cast<int>(strlen(kTxt));
+    return kTxt;
+}
+void regKey(void* object, const char* text) {
+    events(object)->publicKeyGiven = text;
+}
+
+class SenderLoopback : public ::testing::Test {
+protected:
+    void startServer(bool noHold = false, int pin = -1) {
+        char dir[] = "/tmp/ozra-airplay-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+        raop_host_callbacks cb{};
+        cb.context = &events_;
+        cb.audio_data = audioData;
+        cb.video_data = videoData;
+        cb.connection_opened = opened;
+        cb.connection_closed = closed;
+        cb.video_flushed = videoFlushed;
+        cb.audio_flushed = audioFlushed;
+        cb.teardown = teardown;
+        cb.volume = volume;
+        cb.show_pin = showPin;
+        cb.client_request = clientRequest;
+        server_ = raop_create(&cb);
+        ASSERT_NE(server_, nullptr);
+        raop_log_sink(server_, logLine, &events_);
+        raop_log_level(server_, 7);
+        ASSERT_EQ(raop_init_server(server_, noHold, "02:11:22:7c:1e:07",
+                                   (dir_ + "/identity.pem").c_str()),
+                  0);
+        if (pin >= 0) {
+            raop_set_option(server_, "pin", pin);
+        }
+        raop_assign_udp_ports(server_, 0, 0, 0);
+        raop_assign_tcp_ports(server_, 0, 0);
+        raop_registration reg{&events_, regName, regHw, regFeatures, regTxt, regKey};
+        raop_set_dnssd(server_, &reg);
+        ASSERT_EQ(raop_start(server_, &port_), 0);
+    }
+
+    void TearDown() override {
+        raop_destroy(server_);
+        remove((dir_ + "/identity.pem").c_str());
+        rmdir(dir_.c_str());
+    }
+
+    // Runs the sender and returns its JSON lines by step name.
+    QJsonObject runSender(const std::string& arguments) {
+        std::string command = std::string(OZRA_AIRPLAY_PYTHON) + " " + OZRA_AIRPLAY_SENDER + " " +
+                              arguments + " --port " + std::to_string(port_) + " </dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        EXPECT_NE(pipe, nullptr);
+        QJsonObject steps;
+        char line[65536];
+        while (pipe != nullptr && fgets(line, sizeof line, pipe) != nullptr) {
+            QJsonObject step = QJsonDocument::fromJson(QByteArray(line)).object();
+            steps[step["step"].toString()] = step;
+        }
+        int status = pipe != nullptr ? pclose(pipe) : -1;
+        EXPECT_EQ(status, 0) << "sender failed: " << arguments;
+        return steps;
+    }
+
+    template <typename Predicate>
+    bool waitFor(Predicate predicate, int seconds = 10) {
+        auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < deadline) {
+            {
+                std::lock_guard lock(events_.mutex);
+                if (predicate(events_)) {
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    Events events_;
+    raop* server_ = nullptr;
+    uint16_t port_ = 0;
+    std::string dir_;
+};
+
+// A raw client socket with bounded reads.
+class RawClient {
+public:
+    explicit RawClient(uint16_t port) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    ~RawClient() { close(fd_); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+    RawClient(RawClient&&) = delete;
+    RawClient& operator=(RawClient&&) = delete;
+
+    bool send(const std::string& bytes) {
+        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(bytes.size());
+    }
+    // The next response head (up to the blank line) plus its body; "" on a
+    // close or after timeoutMs.
+    std::string response(int timeoutMs = 5000) {
+        auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            size_t end = buffer_.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                size_t length = 0;
+                size_t at = buffer_.find("Content-Length: ");
+                if (at != std::string::npos && at < end) {
+                    length = std::stoul(buffer_.substr(at + 16));
+                }
+                if (buffer_.size() >= end + 4 + length) {
+                    std::string out = buffer_.substr(0, end + 4 + length);
+                    buffer_.erase(0, end + 4 + length);
+                    return out;
+                }
+            }
+            int left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                    .count());
+            pollfd p{fd_, POLLIN, 0};
+            if (left <= 0 || poll(&p, 1, left) != 1) {
+                return "";
+            }
+            char chunk[4096];
+            ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+            if (n <= 0) {
+                closed_ = true;
+                return "";
+            }
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    bool closedByPeer(int timeoutMs = 5000) {
+        response(timeoutMs);
+        return closed_;
+    }
+    bool connected() const { return connected_; }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+    bool closed_ = false;
+    std::string buffer_;
+};
+
+std::string options(int cseq) {
+    return "OPTIONS * RTSP/1.0\r\nCSeq: " + std::to_string(cseq) + "\r\n\r\n";
+}
+
+TEST_F(SenderLoopback, InfoAnswersTheDevicePlist) {
+    startServer();
+    EXPECT_EQ(events_.publicKeyGiven, std::string(raop_public_key_text(server_)));
+    QJsonObject info = runSender("info")["info"].toObject();
+    EXPECT_EQ(info["status"].toInt(), 200);
+    QStringList keys;
+    for (const auto& k : info["keys"].toArray()) {
+        keys << k.toString();
+    }
+    EXPECT_EQ(keys.join(",").toStdString(),
+              "deviceID,pk,txtAirPlay,features,name,audioLatencies,audioFormats,pi,vv,statusFlags,"
+              "keepAliveLowPower,sourceVersion,keepAliveSendStatsAsBody,model,macAddress,displays");
+    QJsonObject types = info["types"].toObject();
+    EXPECT_EQ(types["pk"].toString(), "data");
+    EXPECT_EQ(types["txtAirPlay"].toString(), "data");
+    EXPECT_EQ(types["keepAliveSendStatsAsBody"].toString(), "bool");
+    EXPECT_EQ(types["audioLatencies"].toArray()[0].toObject()["outputLatencyMicros"].toString(),
+              "bool");
+    QJsonObject display = info["display"].toObject();
+    EXPECT_NEAR(display["refreshRate"].toDouble(), 1.0 / 30, 1e-9);
+    EXPECT_EQ(types["displays"].toArray()[0].toObject()["refreshRate"].toString(), "real");
+    EXPECT_EQ(display["maxFPS"].toInt(), 30);
+    EXPECT_EQ(display["width"].toInt(), 1920);
+    EXPECT_EQ(display["heightPixels"].toInt(), 1080);
+    EXPECT_EQ(info["pk"].toString().toStdString(), std::string(raop_public_key_text(server_)));
+    EXPECT_EQ(info["deviceID"].toString(), "02:11:22:7c:1e:07");
+    EXPECT_EQ(info["txtAirPlay"].toString().toStdString(), kTxt);
+    EXPECT_EQ(info["name"].toString(), "Ozra Test");
+    EXPECT_EQ(info["features"].toInteger(), 0x5A7FFEE6LL);
+    QStringList headers;
+    for (const auto& h : info["headers"].toArray()) {
+        headers << h.toArray()[0].toString() + "=" + h.toArray()[1].toString();
+    }
+    EXPECT_TRUE(headers.contains("Server=AirTunes/220.68"));
+    EXPECT_TRUE(headers.contains("CSeq=1"));
+}
+
+TEST_F(SenderLoopback, PairSetupAndVerify) {
+    startServer();
+    QJsonObject steps = runSender("pair");
+    EXPECT_EQ(steps["setup"].toObject()["pk_len"].toInt(), 32);
+    EXPECT_TRUE(steps["verify1"].toObject()["server_signature_ok"].toBool());
+    EXPECT_EQ(steps["verify2"].toObject()["status"].toInt(), 200);
+    EXPECT_FALSE(steps["verify2"].toObject()["closed"].toBool());
+}
+
+TEST_F(SenderLoopback, TamperedSignatureDisconnects) {
+    startServer();
+    QJsonObject steps = runSender("pair --tamper");
+    EXPECT_TRUE(steps["verify2"].toObject()["closed"].toBool());
+}
+
+TEST_F(SenderLoopback, PinFlowWithAnIndependentSrpClient) {
+    startServer(false, 11234);
+    QJsonObject steps = runSender("pin --pin 1234");
+    EXPECT_EQ(steps["pin1"].toObject()["salt_len"].toInt(), 16);
+    EXPECT_EQ(steps["pin1"].toObject()["pk_len"].toInt(), 256);
+    EXPECT_TRUE(steps["pin2"].toObject()["hamk_ok"].toBool());
+    EXPECT_EQ(steps["pin3"].toObject()["server_pk_len"].toInt(), 32);
+    EXPECT_EQ(steps["verify2"].toObject()["status"].toInt(), 200);
+    EXPECT_TRUE(steps["pin"].toObject()["ok"].toBool());
+    std::lock_guard lock(events_.mutex);
+    EXPECT_EQ(events_.pin, "1234");
+    for (const std::string& line : events_.lines) {
+        EXPECT_EQ(line.find("1234"), std::string::npos) << "the PIN is never logged: " << line;
+    }
+}
+
+TEST_F(SenderLoopback, WrongPinIsRefusedWith470) {
+    startServer(false, 11234);
+    QJsonObject steps = runSender("pin --wrong-pin --pin 1234");
+    EXPECT_EQ(steps["pin2"].toObject()["status"].toInt(), 470);
+    EXPECT_EQ(steps["pin2"].toObject()["reason"].toString(), "Client Authentication Failure");
+    EXPECT_FALSE(steps["pin"].toObject()["ok"].toBool());
+}
+
+TEST_F(SenderLoopback, SecondClientGets409) {
+    startServer();
+    QJsonObject steps = runSender("second-client");
+    QJsonObject second = steps["second"].toObject();
+    EXPECT_EQ(second["status"].toInt(), 409);
+    EXPECT_EQ(second["reason"].toString(), "Conflict: Server is connected to another client");
+    EXPECT_EQ(second["body_len"].toInt(), 0);
+    QStringList names;
+    for (const auto& h : second["headers"].toArray()) {
+        names << h.toArray()[0].toString();
+    }
+    EXPECT_EQ(names.join(",").toStdString(), "Server,CSeq");
+    EXPECT_EQ(steps["first-again"].toObject()["status"].toInt(), 200);
+}
+
+TEST_F(SenderLoopback, NoHoldSwitchesToTheNewClient) {
+    startServer(true);
+    QJsonObject steps = runSender("second-client");
+    EXPECT_EQ(steps["second"].toObject()["status"].toInt(), 200);
+    EXPECT_TRUE(waitFor([](Events& e) { return e.closed >= 1; }));
+}
+
+TEST_F(SenderLoopback, SessionKeepsTheSendersClockAndTearsDown) {
+    startServer();
+    const int64_t offset = 123456789;
+    QJsonObject steps = runSender("session --offset-ns " + std::to_string(offset));
+    QJsonObject keys = steps["setup-keys"].toObject();
+    ASSERT_EQ(keys["status"].toInt(), 200);
+    EXPECT_EQ(keys["answer"].toObject()["eventPort"].toInt(), 0);
+    QJsonArray streams =
+        steps["setup-streams"].toObject()["answer"].toObject()["streams"].toArray();
+    ASSERT_EQ(streams.size(), 2);
+    EXPECT_EQ(streams[0].toObject()["type"].toInt(), 110);
+    EXPECT_NE(streams[0].toObject()["dataPort"].toInt(), 0);
+    EXPECT_EQ(streams[1].toObject()["type"].toInt(), 96);
+    EXPECT_NE(streams[1].toObject()["controlPort"].toInt(), 0);
+    EXPECT_EQ(steps["get_parameter"].toObject()["body"].toString(), "volume: 0.0\r\n");
+    EXPECT_EQ(steps["flush"].toObject()["status"].toInt(), 200);
+    EXPECT_GE(steps["ntp"].toObject()["answered"].toInt(), 1);
+    bool lineSeen = false;
+    for (const auto& h : steps["record"].toObject()["headers"].toArray()) {
+        lineSeen |=
+            h.toArray()[0].toString() == "Audio-Latency" && h.toArray()[1].toString() == "11025";
+    }
+    EXPECT_TRUE(lineSeen);
+    ASSERT_TRUE(waitFor([](Events& e) { return e.closed == e.opened && e.opened > 0; }));
+    std::lock_guard lock(events_.mutex);
+    ASSERT_GE(events_.corrections, 1);
+    EXPECT_LT(std::llabs(events_.offsetNs - offset), 1000000LL)
+        << "measured " << events_.offsetNs << " ns";
+    EXPECT_EQ(events_.clientDevice, "AA:BB:CC:DD:EE:FF");
+    EXPECT_EQ(events_.teardowns, 2);
+    EXPECT_FALSE(events_.lastTeardownAudio);
+    EXPECT_FALSE(events_.lastTeardownMirror);
+    EXPECT_GE(events_.videoFlushed, 1);
+    // Everything the session bound is released: its timing port binds again.
+    uint16_t timing = static_cast<uint16_t>(steps["ntp"].toObject()["timing_port"].toInt());
+    ASSERT_NE(timing, 0);
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(timing);
+    EXPECT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    close(s);
+    for (const std::string& line : events_.lines) {
+        EXPECT_EQ(line.find("ekey:"), std::string::npos);
+        EXPECT_EQ(line.find("ecdh_secret"), std::string::npos);
+    }
+}
+
+TEST_F(SenderLoopback, ShortKeysAreRefused) {
+    startServer();
+    for (const char* arguments : {"session --eiv-len 15", "session --ekey-len 71"}) {
+        QJsonObject steps = runSender(arguments);
+        EXPECT_EQ(steps["setup-keys"].toObject()["body_len"].toInt(), 0) << arguments;
+        EXPECT_TRUE(steps["refused"].toObject()["closed"].toBool()) << arguments;
+    }
+    std::lock_guard lock(events_.mutex);
+    EXPECT_EQ(events_.corrections, 0) << "no timing was started";
+}
+
+TEST_F(SenderLoopback, AdmissionSlotRefusesWithoutBody) {
+    startServer();
+    events_.admit = false;
+    QJsonObject steps = runSender("session");
+    EXPECT_EQ(steps["setup-keys"].toObject()["status"].toInt(), 200);
+    EXPECT_EQ(steps["setup-keys"].toObject()["body_len"].toInt(), 0);
+}
+
+TEST_F(SenderLoopback, TwelveConnectionsAtMost) {
+    startServer();
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 12; i++) {
+        clients.push_back(std::make_unique<RawClient>(port_));
+        ASSERT_TRUE(clients.back()->send(options(i)));
+        ASSERT_NE(clients.back()->response(), "") << i;
+    }
+    RawClient extra(port_);
+    ASSERT_TRUE(extra.connected());
+    ASSERT_TRUE(extra.send(options(13)));
+    EXPECT_EQ(extra.response(300), "") << "the 13th waits in the backlog";
+    clients.pop_back();
+    EXPECT_NE(extra.response(5000), "") << "served once a slot is free";
+}
+
+TEST_F(SenderLoopback, BadInputIsRefusedAndOthersAreStillServed) {
+    startServer();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool closes;
+        const char* status;
+    } cases[] = {
+        {"garbage", std::string("\x16\x03\x01\x00\xa5junk\r\n\r\n", 13), true, nullptr},
+        {"oversized header",
+         "GET /info RTSP/1.0\r\nCSeq: 1\r\nX: " + std::string(20000, 'a') + "\r\n\r\n", true,
+         nullptr},
+        {"malformed plist",
+         "SETUP rtsp://x/1 RTSP/1.0\r\nCSeq: 1\r\nContent-Type: "
+         "application/x-apple-binary-plist\r\nContent-Length: 8\r\n\r\nbplist00",
+         false, "RTSP/1.0 400 Bad Request"},
+        {"short pair-setup",
+         "POST /pair-setup RTSP/1.0\r\nCSeq: 1\r\nContent-Length: 31\r\n\r\n" +
+             std::string(31, 'p'),
+         false, "RTSP/1.0 200 OK"},
+        {"verify before setup",
+         "POST /pair-verify RTSP/1.0\r\nCSeq: 1\r\nContent-Length: 68\r\n\r\n\x01" +
+             std::string(67, 'v'),
+         false, "RTSP/1.0 200 OK"},
+    };
+    // A slow client: a partial request that never completes, held open
+    // throughout.
+    RawClient slow(port_);
+    ASSERT_TRUE(slow.send("GET /in"));
+    for (const Case& c : cases) {
+        {
+            RawClient bad(port_);
+            ASSERT_TRUE(bad.send(c.bytes));
+            if (c.closes) {
+                EXPECT_TRUE(bad.closedByPeer()) << c.name;
+            } else {
+                std::string answer = bad.response();
+                EXPECT_EQ(answer.rfind(c.status, 0), 0u) << c.name << ": " << answer;
+                EXPECT_EQ(answer.find("Content-Length"), std::string::npos) << c.name;
+            }
+        }
+        // Served while the slow client still holds its partial request (the
+        // first RAOP client of the moment may be answered 409, also a service).
+        RawClient good(port_);
+        ASSERT_TRUE(good.send(options(7)));
+        std::string answer = good.response();
+        EXPECT_TRUE(answer.rfind("RTSP/1.0 200 OK", 0) == 0 ||
+                    answer.rfind("RTSP/1.0 409 ", 0) == 0)
+            << "after " << c.name << ": " << answer;
+    }
+}
+
+TEST_F(SenderLoopback, FloodOfConnectionsLeavesTheServerUsable) {
+    startServer();
+    RawClient good(port_);
+    ASSERT_TRUE(good.send(options(1)));
+    ASSERT_EQ(good.response().rfind("RTSP/1.0 200 OK", 0), 0u);
+    {
+        // Idle connections fill the other slots; more wait in the backlog
+        // (connected without blocking).
+        std::vector<std::unique_ptr<RawClient>> flood;
+        for (int i = 0; i < 11; i++) {
+            flood.push_back(std::make_unique<RawClient>(port_));
+        }
+        std::vector<int> pending;
+        for (int i = 0; i < 30; i++) {
+            int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(port_);
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            pending.push_back(s);
+        }
+        for (int i = 2; i < 6; i++) {
+            ASSERT_TRUE(good.send(options(i)));
+            EXPECT_EQ(good.response().rfind("RTSP/1.0 200 OK", 0), 0u) << "served during the flood";
+        }
+        for (int s : pending) {
+            close(s);
+        }
+    }
+    RawClient later(port_);
+    ASSERT_TRUE(later.send(options(1)));
+    EXPECT_NE(later.response(), "") << "new clients are served after the flood";
+}
+
+TEST_F(SenderLoopback, CloseFirstConnectionDropsOnlySlotZero) {
+    startServer();
+    httpd_close_first_connection();
+    RawClient first(port_);
+    ASSERT_TRUE(first.send(options(1)));
+    ASSERT_NE(first.response(), "");
+    RawClient second(port_);
+    ASSERT_TRUE(second.send(options(1)));
+    ASSERT_NE(second.response(), "");
+    httpd_close_first_connection();
+    EXPECT_TRUE(first.closedByPeer());
+    ASSERT_TRUE(second.send(options(2)));
+    EXPECT_NE(second.response(), "");
+}
+
+}  // namespace
+}  // namespace airplay

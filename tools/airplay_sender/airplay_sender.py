@@ -336,8 +336,11 @@ def scenario_second_client(args):
     r = second.request("GET", "/info")
     emit(step="second", status=r["status"], reason=r["reason"], headers=r["headers"],
          body_len=len(r["body"]))
-    r = first.request("OPTIONS", "*")
-    emit(step="first-again", status=r["status"], headers=r["headers"])
+    try:
+        r = first.request("OPTIONS", "*")
+        emit(step="first-again", status=r["status"], headers=r["headers"])
+    except (ConnectionError, OSError):
+        emit(step="first-again", status=None, closed=True)
     first.close()
     second.close()
 
