@@ -185,6 +185,39 @@ TEST_F(HostRecordTest, SilenceWhileTheSectionIsGoneAndAudioAfterItReturns) {
     }
 }
 
+TEST_F(HostRecordTest, EndToEndWithTheMicrophoneLibrary) {
+    if (access("./audiodriver_mic_player", X_OK) != 0 || access("./libMorvaneMic.so", R_OK) != 0) {
+        GTEST_SKIP() << "the microphone library is not part of this build";
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("OZRA_REGISTRY_DIR", dir_.c_str(), 1);
+    const std::string log = dir_ + "/player.log";
+    const pid_t player = fork();
+    if (player == 0) {
+        if (std::freopen(log.c_str(), "w", stdout) == nullptr) {
+            _exit(126);
+        }
+        execl("./audiodriver_mic_player", "./audiodriver_mic_player", source_.c_str(), "7",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 500 && !platform::SharedSection::exists(vmic::kMicSectionName); ++i) {
+        usleep(10000);
+    }
+    ASSERT_TRUE(platform::SharedSection::exists(vmic::kMicSectionName));
+    const std::string wav = dir_ + "/mic.wav";
+    EXPECT_EQ(record("48k16", 5, wav), 0);
+    EXPECT_EQ(waitProgram(player, 30), 0);
+    const std::string left = commandOutput("sox " + wav + " -n remix 1 trim 1 3.5 stat");
+    EXPECT_NEAR(soxStat(left, "RMS     amplitude"), 0.3535, 0.03) << left;
+    EXPECT_NEAR(soxStat(left, "Rough   frequency"), 1000, 15) << left;
+    // The library saw the driver's statistics written back into the section.
+    const std::string reported = commandOutput("cat " + log);
+    EXPECT_NE(reported.find("driver stats: fresh=1 captureStarts=1"), std::string::npos)
+        << reported;
+    unsetenv("OZRA_REGISTRY_DIR");
+}
+
 TEST_F(HostRecordTest, HostListsEndpointsSubdevicesAndFormatsAndLeavesNoPool) {
     const std::string out = commandOutput("./morvane_audio_host list");
     for (const char* expected :
