@@ -4,6 +4,7 @@
 // microphone off and joins every thread. No exception leaves an export.
 
 #include <mutex>
+#include <shared_mutex>
 
 #include "vmic/MorvaneMicApi.h"
 #include "vmic/engine/MicEngine.h"
@@ -11,7 +12,11 @@
 namespace {
 
 std::once_flag engineOnce;
+// Exports hold the gate shared; the teardown takes it exclusively, so the
+// engine is never destroyed under a running export.
+std::shared_mutex gate;
 vmic::MicEngine* engineInstance = nullptr;  // written once, under engineOnce
+bool tornDown = false;                      // guarded by gate
 
 vmic::MicEngine* engine() {
     std::call_once(engineOnce, [] { engineInstance = new vmic::MicEngine(); });
@@ -21,8 +26,12 @@ vmic::MicEngine* engine() {
 template <typename Call>
 int guarded(Call call) {
     try {
-        vmic::MicEngine* instance = engine();
-        return call(*instance);
+        std::shared_lock lock(gate);
+        if (tornDown) {
+            vmic::MicEngine::setLastError(vmic::kUnexpected);
+            return MicResultFailed;
+        }
+        return call(*engine());
     } catch (...) {
         vmic::MicEngine::setLastError(vmic::kFail);
         return MicResultFailed;
@@ -30,16 +39,19 @@ int guarded(Call call) {
 }
 
 // Library unload (dlclose) and process end: switch the microphone off, then
-// tear the engine down; afterwards no thread of the library runs.
+// tear the engine down; afterwards no thread of the library runs. (At process
+// end this also stops the threads before the library's own statics go.)
 __attribute__((destructor)) void unloadMorvaneMic() {
-    vmic::MicEngine* instance = engineInstance;
-    engineInstance = nullptr;
-    if (instance != nullptr) {
-        try {
+    try {
+        std::unique_lock lock(gate);
+        tornDown = true;
+        vmic::MicEngine* instance = engineInstance;
+        engineInstance = nullptr;
+        if (instance != nullptr) {
             instance->startMic(0);
             delete instance;
-        } catch (...) {
         }
+    } catch (...) {
     }
 }
 

@@ -6,6 +6,9 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +201,39 @@ TEST_F(ExportsTest, UnloadLeavesNoThreadAndClosesTheSections) {
     EXPECT_EQ(queueState(&state, 48), -3);
     close();
     EXPECT_EQ(threadCount(), before);
+}
+
+TEST_F(ExportsTest, ProcessEndWhileRunningExitsCleanly) {
+    const pid_t child = fork();
+    if (child == 0) {
+        open();
+        auto startPcm = lib.get<MorvaneMicStartPcmPlayingFn>("startPcmPlaying");
+        auto play = lib.get<MorvaneMicPlayPcmFn>("playPcmToMorvaneMic");
+        if (startPcm(1) != 0) {
+            _exit(3);
+        }
+        // A caller thread still pushing while the process ends.
+        std::thread([play] {
+            std::vector<std::int16_t> pcm(960, 100);
+            for (;;) {
+                play(pcm.data(), 1920);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }).detach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        std::exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    const bool ended = waitFor([&] { return waitpid(child, &status, WNOHANG) == child; },
+                               std::chrono::seconds(10));
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
