@@ -46,33 +46,59 @@ const SincTable& SincTable::instance() {
     return table;
 }
 
+namespace {
+
+// Sum of 48 products in eight independent single-precision lanes.
+float dot48(const float* x, const float* row) {
+    float lanes[8] = {};
+    for (int n = 0; n < kSincTaps; n += 8) {
+        for (int j = 0; j < 8; ++j) {
+            lanes[j] += x[n + j] * row[n + j];
+        }
+    }
+    return ((lanes[0] + lanes[1]) + (lanes[2] + lanes[3])) +
+           ((lanes[4] + lanes[5]) + (lanes[6] + lanes[7]));
+}
+
+// Splits interleaved stereo frames into two float channels.
+void deinterleave(const std::int16_t* frames, int count, float* left, float* right) {
+    for (int i = 0; i < count; ++i) {
+        left[i] = static_cast<float>(frames[2 * i]);
+        right[i] = static_cast<float>(frames[2 * i + 1]);
+    }
+}
+
+}  // namespace
+
 void DriftInterpolator::interpolate(const std::int16_t* input, int m, int k,
                                     std::int16_t* outFrame) {
+    float left[kSincTaps];
+    float right[kSincTaps];
+    deinterleave(input + 2 * (m - kSincCentre), kSincTaps, left, right);
     const float* row = SincTable::instance().row(k);
-    float left = 0.0f;
-    float right = 0.0f;
-    const std::int16_t* first = input + 2 * (m - kSincCentre);
-    for (int n = 0; n < kSincTaps; ++n) {
-        left += static_cast<float>(first[2 * n]) * row[n];
-        right += static_cast<float>(first[2 * n + 1]) * row[n];
-    }
-    outFrame[0] = toSample(left);
-    outFrame[1] = toSample(right);
+    outFrame[0] = toSample(dot48(left, row));
+    outFrame[1] = toSample(dot48(right, row));
 }
 
 void DriftInterpolator::compress(std::int16_t* block, const std::int16_t* before,
                                  const std::int16_t* next, const std::int16_t* after) {
     // before (24) | block (480) | next (1) | after (24) = 529 frames.
-    std::int16_t input[2 * (kInterpolatorMargin + kBlockFrames + 1 + kInterpolatorMargin)];
-    std::memcpy(input, before, sizeof(std::int16_t) * 2 * kInterpolatorMargin);
-    std::memcpy(input + 2 * kInterpolatorMargin, block, sizeof(std::int16_t) * 2 * kBlockFrames);
-    std::memcpy(input + 2 * (kInterpolatorMargin + kBlockFrames), next, sizeof(std::int16_t) * 2);
-    std::memcpy(input + 2 * (kInterpolatorMargin + kBlockFrames + 1), after,
-                sizeof(std::int16_t) * 2 * kInterpolatorMargin);
-    const std::int16_t* origin = input + 2 * kInterpolatorMargin;
-    // Output frame 0 stays; frame k sits at input position k + k/480.
+    constexpr int kLength = kInterpolatorMargin + kBlockFrames + 1 + kInterpolatorMargin;
+    float left[kLength];
+    float right[kLength];
+    deinterleave(before, kInterpolatorMargin, left, right);
+    deinterleave(block, kBlockFrames, left + kInterpolatorMargin, right + kInterpolatorMargin);
+    deinterleave(next, 1, left + kInterpolatorMargin + kBlockFrames,
+                 right + kInterpolatorMargin + kBlockFrames);
+    deinterleave(after, kInterpolatorMargin, left + kInterpolatorMargin + kBlockFrames + 1,
+                 right + kInterpolatorMargin + kBlockFrames + 1);
+    const SincTable& table = SincTable::instance();
+    // Output frame 0 stays; frame k sits at input position k + k/480, whose
+    // taps start at input frame k - 23 (index k + 1 of the laid-out input).
     for (int k = 1; k < kBlockFrames; ++k) {
-        interpolate(origin, k, k, block + 2 * k);
+        const int first = kInterpolatorMargin + k - kSincCentre;
+        block[2 * k] = toSample(dot48(left + first, table.row(k)));
+        block[2 * k + 1] = toSample(dot48(right + first, table.row(k)));
     }
 }
 
@@ -82,8 +108,12 @@ void DriftInterpolator::stretch(std::int16_t* block, int count) {
     }
     const int added = kBlockFrames - count;
     const int span = count - 2 * kInterpolatorMargin;
+    float left[kBlockFrames];
+    float right[kBlockFrames];
+    deinterleave(block, count, left, right);
     std::int16_t input[2 * kBlockFrames];
     std::memcpy(input, block, sizeof(std::int16_t) * 2 * static_cast<std::size_t>(count));
+    const SincTable& table = SincTable::instance();
     for (int i = 0; i < kBlockFrames - kInterpolatorMargin; ++i) {
         const int outFrame = kInterpolatorMargin + i;
         const std::int64_t delay =
@@ -95,7 +125,8 @@ void DriftInterpolator::stretch(std::int16_t* block, int count) {
             block[2 * outFrame] = input[2 * m];
             block[2 * outFrame + 1] = input[2 * m + 1];
         } else {
-            interpolate(input, m, k, block + 2 * outFrame);
+            block[2 * outFrame] = toSample(dot48(left + m - kSincCentre, table.row(k)));
+            block[2 * outFrame + 1] = toSample(dot48(right + m - kSincCentre, table.row(k)));
         }
     }
 }
