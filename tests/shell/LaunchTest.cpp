@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QRegularExpression>
 #include <QThread>
@@ -126,8 +127,14 @@ TEST_F(LaunchTest, GarbageRequestIsLoggedAndInstanceKeepsServing) {
     QProcess* first = startPrimary();
     const shell::SingleInstanceNames names = shell::SingleInstanceNames::forScope(
         shell::SingleInstanceNames::scopeOf(sandbox_.configHome()));
+    const QString socketPath = sandbox_.tmpFolder() + QLatin1Char('/') + names.serverName;
+    // Only the user may connect.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(socketPath).permissions() & others, QFileDevice::Permissions());
     QLocalSocket socket;
-    socket.connectToServer(sandbox_.tmpFolder() + QLatin1Char('/') + names.serverName);
+    socket.connectToServer(socketPath);
     ASSERT_TRUE(socket.waitForConnected(5000));
     socket.write(QByteArray::fromHex("7fffffff") + "not a path list");
     ASSERT_TRUE(socket.waitForReadyRead(5000));
@@ -210,6 +217,68 @@ TEST_F(LaunchTest, FatalSignalLeavesCrashDump) {
                     .hasMatch());
 }
 
+std::atomic<int> gShuttingDownAnswers{0};
+std::atomic<int> gCancelledShutdowns{0};
+
+void countingHandler(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.contains(QStringLiteral("answered SHUTTING_DOWN"))) {
+        ++gShuttingDownAnswers;
+    }
+    if (message.contains(QStringLiteral("Pending final shutdown cancelled by a new launch"))) {
+        ++gCancelledShutdowns;
+    }
+}
+
+// The primary instance built inside this test process from the shell
+// library, in the sandbox's world, so a test can hold it in any shutdown
+// stage while real launches talk to it.
+class InProcessPrimary {
+public:
+    explicit InProcessPrimary(const Sandbox& sandbox)
+        : names_(shell::SingleInstanceNames::forScope(
+              shell::SingleInstanceNames::scopeOf(sandbox.configHome()))),
+          secrets_((sandbox.configHome() + QStringLiteral("/../key")).toStdString()) {
+        sandbox.applyToThisProcess();
+        previous_ = qInstallMessageHandler(countingHandler);
+        guard_ = std::make_unique<shell::SingleInstanceGuard>(names_);
+        primary_ = guard_->tryBecomePrimary() == shell::SingleInstanceGuard::Probe::Primary;
+        window_ = std::make_unique<shell::MainWindow>(shell::MainWindowServices{
+            camera_, secrets_, sandbox.settingsPath(), sandbox.appFolder()});
+        server_ = std::make_unique<shell::SingleInstanceServer>(*window_);
+        listening_ = server_->listen(names_.serverName);
+    }
+    ~InProcessPrimary() {
+        server_.reset();
+        window_.reset();
+        guard_.reset();
+        qInstallMessageHandler(previous_);
+    }
+    InProcessPrimary(const InProcessPrimary&) = delete;
+    InProcessPrimary& operator=(const InProcessPrimary&) = delete;
+    InProcessPrimary(InProcessPrimary&&) = delete;
+    InProcessPrimary& operator=(InProcessPrimary&&) = delete;
+
+    bool ready() const { return primary_ && listening_; }
+    shell::MainWindow& window() { return *window_; }
+    // Ends the primary: the next launch may become primary.
+    void end() {
+        server_.reset();
+        window_.reset();
+        guard_.reset();
+    }
+
+private:
+    shell::SingleInstanceNames names_;
+    platform::SecretStore secrets_;
+    shell::MissingCameraLibraryStarter camera_;
+    QtMessageHandler previous_ = nullptr;
+    std::unique_ptr<shell::SingleInstanceGuard> guard_;
+    std::unique_ptr<shell::MainWindow> window_;
+    std::unique_ptr<shell::SingleInstanceServer> server_;
+    bool primary_ = false;
+    bool listening_ = false;
+};
+
 // Keeps the final shutdown stage waiting, like a worker still cleaning up.
 class BusyThread : public QThread {
 public:
@@ -223,54 +292,48 @@ protected:
     }
 };
 
-// The primary is this test process (the shell library), held in its final
-// shutdown stage; a real launch is answered "SHUTTING_DOWN", keeps retrying,
-// and becomes the primary once this one has gone.
+// A launch during the final shutdown stage is answered "SHUTTING_DOWN", keeps
+// retrying, and becomes the primary once the running instance has gone.
 TEST_F(LaunchTest, LaunchDuringFinalShutdownRetriesUntilPrimaryHasGone) {
-    sandbox_.applyToThisProcess();
-    const shell::SingleInstanceNames names = shell::SingleInstanceNames::forScope(
-        shell::SingleInstanceNames::scopeOf(sandbox_.configHome()));
-    auto guard = std::make_unique<shell::SingleInstanceGuard>(names);
-    ASSERT_EQ(guard->tryBecomePrimary(), shell::SingleInstanceGuard::Probe::Primary);
-
-    QStringList answers;
-    QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-            if (message.contains(QStringLiteral("answered SHUTTING_DOWN"))) {
-                static int count = 0;
-                qputenv("OZRA_TEST_SHUTTING_DOWN_ANSWERS", QByteArray::number(++count));
-            }
-        });
-    platform::SecretStore secrets(
-        (sandbox_.configHome() + QStringLiteral("/../key")).toStdString());
-    shell::MissingCameraLibraryStarter camera;
-    auto window = std::make_unique<shell::MainWindow>(
-        shell::MainWindowServices{camera, secrets, sandbox_.settingsPath(), sandbox_.appFolder()});
-    auto server = std::make_unique<shell::SingleInstanceServer>(*window);
-    ASSERT_TRUE(server->listen(names.serverName));
-
+    InProcessPrimary primary(sandbox_);
+    ASSERT_TRUE(primary.ready());
     auto* busy = new BusyThread;
-    busy->setParent(window.get());
+    busy->setParent(&primary.window());
     busy->start();
-    window->onCloseWindow();
-    window->beginFinalShutdown();
-    ASSERT_TRUE(window->shutdownStarted());
+    primary.window().onCloseWindow();
+    primary.window().beginFinalShutdown();
+    ASSERT_TRUE(primary.window().shutdownStarted());
 
+    gShuttingDownAnswers = 0;
     QProcess* launch = sandbox_.launch();
-    ASSERT_TRUE(waitUntil(
-        [] { return qEnvironmentVariableIntValue("OZRA_TEST_SHUTTING_DOWN_ANSWERS") >= 2; },
-        15000));
+    ASSERT_TRUE(waitUntil([] { return gShuttingDownAnswers.load() >= 2; }, 15000));
     EXPECT_EQ(launch->state(), QProcess::Running);
 
     busy->release = true;
-    ASSERT_TRUE(waitUntil([&] { return window->shutdownComplete(); }));
-    server.reset();
-    window.reset();
-    guard.reset();
-    qInstallMessageHandler(previous);
+    ASSERT_TRUE(waitUntil([&] { return primary.window().shutdownComplete(); }));
+    primary.end();
 
     EXPECT_TRUE(sandbox_.waitForLog(kReady)) << sandbox_.log().toStdString();
     EXPECT_EQ(launch->state(), QProcess::Running);
+}
+
+// A launch while the shutdown is still pending (stage one) brings the same
+// instance back and is answered "ACTIVE".
+TEST_F(LaunchTest, LaunchDuringPendingShutdownCancelsIt) {
+    InProcessPrimary primary(sandbox_);
+    ASSERT_TRUE(primary.ready());
+    primary.window().show();
+    primary.window().onCloseWindow();
+    ASSERT_TRUE(primary.window().shutdownRequested());
+    ASSERT_FALSE(primary.window().isVisible());
+
+    gCancelledShutdowns = 0;
+    QProcess* launch = sandbox_.launch();
+    ASSERT_TRUE(waitUntil([&] { return launch->state() == QProcess::NotRunning; }, 15000));
+    EXPECT_EQ(launch->exitCode(), 0);
+    EXPECT_EQ(gCancelledShutdowns.load(), 1);
+    EXPECT_FALSE(primary.window().shutdownRequested());
+    EXPECT_TRUE(primary.window().isVisible());
 }
 
 }  // namespace
