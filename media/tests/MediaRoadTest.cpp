@@ -68,9 +68,13 @@ protected:
 
     // Pushes every unit and waits for its picture before the next push.
     void pushInLockstep(ReceiverStandIn& standIn, const EncodedStream& stream) {
+        pushInLockstep(standIn, stream, collector);
+    }
+    static void pushInLockstep(ReceiverStandIn& standIn, const EncodedStream& stream,
+                               FrameCollector& target) {
         for (const AccessUnit& unit : stream.units) {
             standIn.push(unit);
-            waitFor([&] { return collector.lastIndex() == unit.index; }, 3000);
+            waitFor([&] { return target.lastIndex() == unit.index; }, 3000);
         }
     }
 
@@ -140,10 +144,13 @@ TEST_F(MediaRoadTest, EveryModeDeliversFramesInOrderMatchingFfmpeg) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        collector.~FrameCollector();
-        new (&collector) FrameCollector(true);
-        QObject::connect(notifier.get(), &media::MediaNotifier::renderAppleVideoSig, &collector,
-                         &FrameCollector::onAppleFrame, Qt::DirectConnection);
+        // A fresh collector per case, fed directly on the render thread.
+        FrameCollector caseCollector(true);
+        const auto connection =
+            QObject::connect(notifier.get(), &media::MediaNotifier::renderAppleVideoSig,
+                             &caseCollector, &FrameCollector::onAppleFrame, Qt::DirectConnection);
+        QObject::disconnect(notifier.get(), &media::MediaNotifier::renderAppleVideoSig, &collector,
+                            &FrameCollector::onAppleFrame);
         StreamSpec spec;
         spec.encoder = c.encoder;
         spec.width = 320;
@@ -157,19 +164,22 @@ TEST_F(MediaRoadTest, EveryModeDeliversFramesInOrderMatchingFfmpeg) {
         const auto reference = referenceDecode(stream, folder.path());
         ASSERT_EQ(reference.size(), stream.units.size());
 
-        ReceiverStandIn standIn(c.mode, stream.codecId, &collector, &collector);
+        ReceiverStandIn standIn(c.mode, stream.codecId, &caseCollector, &caseCollector);
         ASSERT_TRUE(standIn.startStream(stream));
-        pushInLockstep(standIn, stream);
+        pushInLockstep(standIn, stream, caseCollector);
+        // Geometry arrives queued on this thread; take it before the session
+        // ends (after the end, late geometry is ignored by design).
+        waitFor([&] { return caseCollector.geometryCount() >= 1; }, 3000);
         const auto stats = standIn.stop();
 
-        const auto frames = collector.frames();
+        const auto frames = caseCollector.frames();
         expectStrictlyIncreasing(frames);
         ASSERT_FALSE(frames.empty());
         EXPECT_EQ(frames.back().index, spec.frames - 1);
         EXPECT_GE(frames.size(), stream.units.size() * 95 / 100);
         EXPECT_EQ(stats.dropped, 0u);
-        EXPECT_GE(collector.geometryCount(), 1);
-        EXPECT_EQ(collector.lastGeometry().sourceWidth, 320);
+        EXPECT_GE(caseCollector.geometryCount(), 1);
+        EXPECT_EQ(caseCollector.lastGeometry().sourceWidth, 320);
         double worst = 99.0;
         for (const auto& frame : frames) {
             ASSERT_EQ(frame.width, 320);
@@ -181,6 +191,7 @@ TEST_F(MediaRoadTest, EveryModeDeliversFramesInOrderMatchingFfmpeg) {
                                          frame.nv12.size()));
         }
         EXPECT_GT(worst, 40.0);
+        QObject::disconnect(connection);
     }
 }
 
@@ -203,6 +214,7 @@ TEST_F(MediaRoadTest, SizeChangeMidStreamAndCodecSwitchRecover) {
         pushInLockstep(standIn, a);
         // The new size arrives with its own parameter sets at its key frame.
         pushInLockstep(standIn, b);
+        waitFor([&] { return collector.lastGeometry().sourceHeight == 848; }, 3000);
         standIn.stop();
     }
     auto frames = collector.frames();

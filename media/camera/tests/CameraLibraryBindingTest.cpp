@@ -1,9 +1,13 @@
 // The camera library binding against the real libMorvane.so, with a registry
 // folder of the test's own. The binding is process-wide and never undone, so
 // the bound cases run in order inside one test.
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -94,7 +98,9 @@ TEST_F(CameraLibraryBindingTest, RegistrationProgramOutcomes) {
     const std::string fails = file("fails.sh");
     std::ofstream(fails) << "#!/bin/sh\nexit 3\n";
     const std::string hangs = file("hangs.sh");
-    std::ofstream(hangs) << "#!/bin/sh\nexec sleep 30\n";
+    const std::string hangPid = file("hang.pid");
+    std::ofstream(hangs) << "#!/bin/sh\necho $$ > " << hangPid
+                         << "\nexec sleep 30 </dev/null >/dev/null 2>&1\n";
     const std::string works = file("works.sh");
     std::ofstream(works) << "#!/bin/sh\n[ \"$1\" = /s ] && exit 0\nexit 9\n";
     for (const auto& script : {fails, hangs, works}) {
@@ -114,6 +120,12 @@ TEST_F(CameraLibraryBindingTest, RegistrationProgramOutcomes) {
         media::setCameraBindingSeams(seams);
         EXPECT_EQ(media::runRegsvr32(file("twin.so"), true), c.code) << c.program;
     }
+    // The hung program was left running, as the binding does; end it here.
+    std::ifstream pidFile(hangPid);
+    pid_t pid = 0;
+    if (pidFile >> pid && pid > 0) {
+        ::kill(pid, SIGKILL);
+    }
 }
 
 TEST_F(CameraLibraryBindingTest, BindingRegistrationAndWrappers) {
@@ -132,7 +144,6 @@ TEST_F(CameraLibraryBindingTest, BindingRegistrationAndWrappers) {
     // DllRegisterServer would need elevation.
     const std::string goodRegistry = dir.path().toStdString() + "/registry";
     const std::string brokenRegistry = file("broken");
-    std::ofstream(brokenRegistry + "-user-is-a-file");
     fs::create_directories(brokenRegistry);
     std::ofstream(brokenRegistry + "/user") << "not a folder";
     setenv("OZRA_REGISTRY_DIR", brokenRegistry.c_str(), 1);

@@ -266,7 +266,12 @@ TEST_F(OzraVideoDecoderTest, AndroidUsbWithoutViewKeepsProducersUnblocked) {
     decoder.handOverFrame(frame);
     av_frame_free(&frame);
     std::thread render([&decoder] { decoder.runRenderLoop(); });
-    EXPECT_TRUE(waitFor([&] { return decoder.renderedFrames() == 1; }, 5000));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            media::FrameDataGuard guard;
+            return media::frameExchange().pendingBuffer != nullptr;
+        },
+        5000));
     decoder.stopAndroidUsbRender();
     render.join();
     media::FrameDataGuard guard;
