@@ -318,7 +318,8 @@ void conn_request(void* opaque, daemon_request* request, daemon_response** respo
         size_t requestBodyLength = 0;
         const uint8_t* requestBody = daemon_request_body(request, &requestBodyLength);
         // Pairing bodies carry keys and proofs; they are never dumped.
-        bool secretBody = strncmp(url, "/pair-", 6) == 0;
+        // SETUP carries the wrapped audio key ("ekey") and its IV.
+        bool secretBody = strncmp(url, "/pair-", 6) == 0 || strcmp(method, "SETUP") == 0;
         if (dump && !secretBody) {
             logBody(log, headerText, requestBody, requestBodyLength, false);
         }

@@ -422,6 +422,7 @@ TEST_F(SenderLoopback, SessionKeepsTheSendersClockAndTearsDown) {
     for (const std::string& line : events_.lines) {
         EXPECT_EQ(line.find("ekey:"), std::string::npos);
         EXPECT_EQ(line.find("ecdh_secret"), std::string::npos);
+        EXPECT_EQ(line.find("<key>ekey</key>"), std::string::npos) << "SETUP bodies are not dumped";
     }
 }
 
