@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -22,13 +23,27 @@ using platform::PipeClient;
 using platform::PipeServer;
 using platform::PipeServerError;
 
+// Every test works in a runtime folder of its own, removed afterwards.
+class PlatformPipe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char dir[] = "/tmp/pipetest-run-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        runDir_ = dir;
+        setenv("XDG_RUNTIME_DIR", dir, 1);
+    }
+    void TearDown() override { std::system(("rm -rf '" + runDir_ + "'").c_str()); }
+
+    std::string runDir_;
+};
+
 std::string uniqueName(const char* what) {
     static std::atomic<int> counter{0};
     return std::string("pipetest-") + what + "-" + std::to_string(getpid()) + "-" +
            std::to_string(counter++);
 }
 
-TEST(PlatformPipe, RoundTripAndPrivateModes) {
+TEST_F(PlatformPipe, RoundTripAndPrivateModes) {
     PipeServer server;
     std::string name = uniqueName("rt");
     ASSERT_EQ(server.listen(name), PipeServerError::None);
@@ -64,7 +79,7 @@ TEST(PlatformPipe, RoundTripAndPrivateModes) {
     EXPECT_NE(access(path.c_str(), F_OK), 0) << "socket file must be removed";
 }
 
-TEST(PlatformPipe, RefusesPeerOfAnotherUser) {
+TEST_F(PlatformPipe, RefusesPeerOfAnotherUser) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to act as another user";
     }
@@ -125,7 +140,7 @@ TEST(PlatformPipe, RefusesPeerOfAnotherUser) {
     rmdir(base);
 }
 
-TEST(PlatformPipe, StaleSocketIsReplacedLiveOneIsNot) {
+TEST_F(PlatformPipe, StaleSocketIsReplacedLiveOneIsNot) {
     std::string name = uniqueName("stale");
     auto where = platform::pipeSocketPath(name);
     ASSERT_EQ(where.error, platform::PipePathError::None);
@@ -145,7 +160,7 @@ TEST(PlatformPipe, StaleSocketIsReplacedLiveOneIsNot) {
     EXPECT_TRUE(PipeClient::waitForServer(name, std::chrono::milliseconds(500)));
 }
 
-TEST(PlatformPipe, BadNamesAndMissingServer) {
+TEST_F(PlatformPipe, BadNamesAndMissingServer) {
     PipeServer server;
     for (const char* bad : {"", ".", "..", "a/b", "x/../y"}) {
         EXPECT_EQ(server.listen(bad), PipeServerError::BadName) << bad;
@@ -158,7 +173,7 @@ TEST(PlatformPipe, BadNamesAndMissingServer) {
     EXPECT_FALSE(PipeClient::waitForServer(uniqueName("none"), std::chrono::milliseconds(60)));
 }
 
-TEST(PlatformPipe, WakeReleasesAccept) {
+TEST_F(PlatformPipe, WakeReleasesAccept) {
     PipeServer server;
     ASSERT_EQ(server.listen(uniqueName("wake")), PipeServerError::None);
     std::thread waker([&] { server.wake(); });
@@ -167,7 +182,7 @@ TEST(PlatformPipe, WakeReleasesAccept) {
     EXPECT_FALSE(conn.isOpen());
 }
 
-TEST(PlatformPipe, InstanceLockIsExclusiveAndReleased) {
+TEST_F(PlatformPipe, InstanceLockIsExclusiveAndReleased) {
     std::string name = uniqueName("lock");
     platform::InstanceLock a;
     platform::InstanceLock b;
