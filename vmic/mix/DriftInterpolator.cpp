@@ -5,6 +5,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "vmic/mix/MixMath.h"
+
 namespace vmic {
 
 namespace {
@@ -16,7 +18,7 @@ std::int16_t toSample(float y) {
     if (y > 32767.0f) {
         return 32767;
     }
-    return static_cast<std::int16_t>(std::lround(y));
+    return static_cast<std::int16_t>(roundHalfAway(y));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ std::int16_t floatToSample(float value) {
     if (value >= 32767.0f) {
         return 32767;
     }
-    return static_cast<std::int16_t>(std::lround(value));
+    return static_cast<std::int16_t>(roundHalfAway(value));
 }
 
 void mixBlock(std::int16_t* dst, const std::int16_t* main, bool mainActive,

@@ -12,6 +12,13 @@ namespace vmic {
 // in single precision.
 float softClip(float x);
 
+// Rounds half away from zero (exact for the sample range; cheaper than
+// lroundf on the audio path).
+inline long roundHalfAway(float value) {
+    const double d = value;
+    return d >= 0.0 ? static_cast<long>(d + 0.5) : -static_cast<long>(0.5 - d);
+}
+
 // float -> sample: round half away from zero, clamp to the 16-bit range.
 std::int16_t floatToSample(float value);
 
