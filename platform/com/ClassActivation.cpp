@@ -12,14 +12,16 @@ namespace platform::com {
 namespace {
 
 std::mutex& serversMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex();
+    return *mutex;
 }
 
-// Guarded by serversMutex(): loaded server libraries by path.
+// Guarded by serversMutex(): loaded server libraries by path. Kept for the
+// life of the process (only freeUnusedLibraries() unloads): objects of a
+// server may still be in use while the process exits.
 std::map<std::string, std::unique_ptr<DynamicLibrary>>& loadedServers() {
-    static std::map<std::string, std::unique_ptr<DynamicLibrary>> servers;
-    return servers;
+    static auto* servers = new std::map<std::string, std::unique_ptr<DynamicLibrary>>();
+    return *servers;
 }
 
 thread_local int threadInitCount = 0;
