@@ -1,6 +1,18 @@
 // The exported functions of libMorvane.so. Everything else in the library
 // is hidden. No exception crosses these functions: the code below them
 // reports failures as result codes.
+//
+// Data path: the desktop program calls the frame exports (CameraWriter),
+// which scale each frame to the output size into a staging buffer and copy
+// it into both slots of the camera shared memory under the frame sequence
+// lock, then set the new-frame event. In every camera client the filter
+// (VCam, created by class id through DllGetClassObject) has one pin
+// (VCamStream) whose streaming thread paces itself to the negotiated rate,
+// waits up to 15 ms for a newer frame and converts it (or the vacant image)
+// straight into the client's sample. There is no queue: the shared memory
+// holds only the newest frame, and a slow client simply repeats or skips.
+// Threads: any caller thread for the exports (one process-wide writer
+// mutex); one streaming thread per running filter in a client.
 #include <cstdint>
 
 #include "platform/base/LastError.h"

@@ -14,6 +14,7 @@
 #include "vcam/CameraName.h"
 #include "vcam/CameraSections.h"
 #include "vcam/CameraWriter.h"
+#include "vcam/FilePlayback.h"
 #include "vcam/FilterRegistration.h"
 #include "vcam/VacantImage.h"
 #include "vcam/tests/TestSupport.h"
@@ -325,6 +326,46 @@ TEST_F(CameraWriterTest, RegistrationWritesItsOwnKeysInOrder) {
         store.openKey(platform::RegistryHive::ClassesRoot, platform::RegistryView::View64, inst),
         0u);
     EXPECT_EQ(registerCameraFilter(false), 0);  // nothing left: still fine
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CameraWriterTest, FilePlaybackFailuresAndAStillPicture) {
+    const std::string sound = path("sound.wav");
+    const std::string png = path("still.png");
+    vcamtest::writeFile(path("text.mp4"), std::vector<std::uint8_t>(100, 'x'));
+    ASSERT_EQ(vcamtest::runProgram({"/usr/bin/ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                    "sine=frequency=440:duration=0.2", sound}),
+              0);
+    ASSERT_EQ(vcamtest::runProgram({"/usr/bin/ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                    "color=c=red:s=97x61", "-frames:v", "1", png}),
+              0);
+    auto wide = [](const std::string& s) { return std::u16string(s.begin(), s.end()); };
+    struct Case {
+        std::u16string path;
+        bool withSound;
+        std::uint32_t expected;
+    } cases[] = {
+        {u"  ", true, 87},          {wide(path("missing.mp4")), true, 2}, {wide(sound), true, 1630},
+        {wide(sound), false, 1630}, {wide(path("text.mp4")), false, 110},
+    };
+    for (const Case& c : cases) {
+        const std::uint32_t result =
+            c.withSound ? getMultiMediaToCamera(c.path.c_str()) : getImageToCamera(c.path.c_str());
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(platform::lastError(), c.expected);
+    }
+    EXPECT_EQ(getImageToCamera(nullptr), 87u);
+
+    // A still picture: the camera takes its (even) size and shows it.
+    ASSERT_EQ(getImageToCamera(wide(png).c_str()), 0u);
+    const CameraSharedMemory m = *CameraSections::writerSide().memory();
+    EXPECT_EQ(m.load(Field::OutputWidth), 96);
+    EXPECT_EQ(m.load(Field::OutputHeight), 60);
+    EXPECT_EQ(m.load(Field::FrameSequence), 1);
+    EXPECT_NEAR(m.slotA()[96 * 30 + 48], 82, 4);  // red luma
 }
 
 }  // namespace
