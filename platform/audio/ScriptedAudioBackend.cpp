@@ -41,6 +41,17 @@ void ScriptedCaptureEndpoint::queuePacket(Packet packet) {
     wake_.notify_all();
 }
 
+void ScriptedCaptureEndpoint::queuePackets(std::vector<Packet> packets) {
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& packet : packets) {
+            nextPosition_ = packet.devicePosition + packet.frames;
+            packets_.push_back(std::move(packet));
+        }
+    }
+    wake_.notify_all();
+}
+
 void ScriptedCaptureEndpoint::queueFrames(const void* data, std::uint32_t frames,
                                           std::uint32_t flags) {
     Packet packet;

@@ -38,6 +38,8 @@ public:
 
     // Queues one packet for the stream and wakes it.
     void queuePacket(Packet packet);
+    // Queues several packets at once (the stream sees them in one wake).
+    void queuePackets(std::vector<Packet> packets);
     // Queues `frames` frames continuing the device position, timestamped now
     // minus their duration (a normal on-time packet).
     void queueFrames(const void* data, std::uint32_t frames, std::uint32_t flags = 0);

@@ -151,6 +151,66 @@ TEST_F(CaptureWorkerTest, DiscontinuityFlagOnAContinuingPacketIsIgnored) {
     EXPECT_EQ(meta.discontinuityAt, pushedBefore);
 }
 
+// Packets timestamped `delayMs` later than their capture would allow.
+class StaleCaptureTest : public CaptureWorkerTest {
+protected:
+    platform::audio::ScriptedCaptureEndpoint::Packet packet(std::uint64_t delayMs,
+                                                            std::uint64_t age100ns = 0) {
+        platform::audio::ScriptedCaptureEndpoint::Packet p;
+        p.data.assign(1920, 0x11);
+        p.frames = 480;
+        p.devicePosition = position;
+        position += 480;
+        p.counterPosition =
+            platform::audio::monotonicNow100ns() - 100000 - delayMs * 10000 - age100ns;
+        return p;
+    }
+
+    // Four fully timed wakes, each 20 ms late: the recent maximum.
+    void learnHistory() {
+        for (int i = 0; i < 5; ++i) {
+            const auto packets = ring.captureMetadata().packetCount;
+            mic->queuePacket(packet(20));
+            ASSERT_TRUE(waitFor([&] { return ring.captureMetadata().packetCount > packets; }));
+        }
+        // A packet that is 100 ms late must still be newer than the last
+        // one: let that much time pass.
+        const std::uint64_t target = platform::audio::monotonicNow100ns() + 1500000;
+        ASSERT_TRUE(waitFor([&] { return platform::audio::monotonicNow100ns() > target; }));
+    }
+
+    void pushWake(std::vector<platform::audio::ScriptedCaptureEndpoint::Packet> packets) {
+        const auto before = ring.captureMetadata().packetCount;
+        mic->queuePackets(std::move(packets));
+        ASSERT_TRUE(waitFor([&] { return ring.captureMetadata().packetCount > before; }));
+    }
+
+    std::shared_ptr<platform::audio::ScriptedCaptureEndpoint> mic;
+    std::uint64_t position = 0;
+};
+
+TEST_F(StaleCaptureTest, LateLeadingPartOfAWakeIsMarkedStale) {
+    mic = addMic(AudioFormat::make(SampleEncoding::Pcm, 48000, 2, 16));
+    ASSERT_TRUE(worker.start(0, &ring));
+    learnHistory();
+    const std::uint64_t pushedBefore = ring.captureMetadata().pushedTotal;
+    // 100 ms late, then on time: the first 480 frames are stale.
+    auto late = packet(100, 100000);
+    auto onTime = packet(0);
+    pushWake({late, onTime});
+    EXPECT_EQ(ring.captureMetadata().staleMark, pushedBefore + 4 * 480);
+}
+
+TEST_F(StaleCaptureTest, WakeWithoutAnOnTimePacketMarksNothing) {
+    mic = addMic(AudioFormat::make(SampleEncoding::Pcm, 48000, 2, 16));
+    ASSERT_TRUE(worker.start(0, &ring));
+    learnHistory();
+    auto first = packet(100, 100000);
+    auto second = packet(100);
+    pushWake({first, second});
+    EXPECT_EQ(ring.captureMetadata().staleMark, 0u);
+}
+
 TEST_F(CaptureWorkerTest, FailuresEndTheWorkerWithTheirResult) {
     // Index beyond the endpoints.
     EXPECT_FALSE(worker.start(0, &ring));
