@@ -28,7 +28,7 @@ std::atomic_ref<std::uint32_t> word(std::uint32_t& w) {
 
 constexpr std::int64_t kSecond = 1000000000;
 
-class BridgeTest : public ::testing::Test {
+class AudioDriverBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static int counter = 0;
@@ -96,7 +96,7 @@ protected:
     std::uint32_t written_ = 0;
 };
 
-TEST_F(BridgeTest, DriftControlTable) {
+TEST_F(AudioDriverBridgeTest, DriftControlTable) {
     ASSERT_EQ(bridge_->initStagingRing(), pd::kStatusSuccess);
     const std::int64_t now = 50 * kSecond;
     struct Case {
@@ -156,7 +156,7 @@ TEST_F(BridgeTest, DriftControlTable) {
     EXPECT_EQ(bridge_->driftStateForTest().windowMin, 9000);
 }
 
-TEST_F(BridgeTest, CaptureStartResynchronisesToTheNewestAudio) {
+TEST_F(AudioDriverBridgeTest, CaptureStartResynchronisesToTheNewestAudio) {
     struct Case {
         bool direct;
         std::uint32_t inSection;
@@ -183,7 +183,7 @@ TEST_F(BridgeTest, CaptureStartResynchronisesToTheNewestAudio) {
     SetUp();
 }
 
-TEST_F(BridgeTest, TakesFramesInOrderAndFadesAtAGenerationChange) {
+TEST_F(AudioDriverBridgeTest, TakesFramesInOrderAndFadesAtAGenerationChange) {
     openSection(false);
     bridge_->startCaptureSession();
     write(1920 * 10);
@@ -211,7 +211,30 @@ TEST_F(BridgeTest, TakesFramesInOrderAndFadesAtAGenerationChange) {
     bridge_->stopCaptureSession();
 }
 
-TEST_F(BridgeTest, EmptyRingHandsOutSilenceAndCountsDebt) {
+TEST_F(AudioDriverBridgeTest, ALateStreamDiscardsTheAudioItCanNoLongerUse) {
+    openSection(false);
+    bridge_->startCaptureSession();
+    write(22000);  // below the overflow limit, so drift control leaves it
+    bridge_->pumpSection(0);
+    ASSERT_TRUE(bridge_->snapshot().synchronised);
+    ASSERT_TRUE(take().taken);
+    // The stream was not read for 2 s and writes only its last 100 ms
+    // (4800 frames at 48 kHz): what those need plus 480 frames is kept.
+    {
+        pd::ScopedDispatchLevel dpc;
+        bridge_->dropStaleCapture(96000 - 4800, 4800, 48000);
+    }
+    const std::int32_t level =
+        bridge_->snapshot().stagingFill + static_cast<std::int32_t>(word(h_->filledBytes).load());
+    EXPECT_EQ(level, (4800 + 480) * 4);
+    EXPECT_EQ(word(h_->readerLock).load(), 0u);
+    const StagingFrame next = take();
+    EXPECT_TRUE(next.taken);
+    EXPECT_TRUE(next.discontinuity);
+    bridge_->stopCaptureSession();
+}
+
+TEST_F(AudioDriverBridgeTest, EmptyRingHandsOutSilenceAndCountsDebt) {
     openSection(false);
     bridge_->startCaptureSession();
     const StagingFrame frame = take();
@@ -222,7 +245,7 @@ TEST_F(BridgeTest, EmptyRingHandsOutSilenceAndCountsDebt) {
     bridge_->stopCaptureSession();
 }
 
-TEST_F(BridgeTest, DirectModeDropsAudioBeyondTheCap) {
+TEST_F(AudioDriverBridgeTest, DirectModeDropsAudioBeyondTheCap) {
     openSection(true);
     bridge_->startCaptureSession();  // resync leaves nothing
     write(19200);                    // the writer is 100 ms ahead
@@ -235,7 +258,7 @@ TEST_F(BridgeTest, DirectModeDropsAudioBeyondTheCap) {
     bridge_->stopCaptureSession();
 }
 
-TEST_F(BridgeTest, IdleOrInactiveSectionIsUnmappedAndMappedAgainLater) {
+TEST_F(AudioDriverBridgeTest, IdleOrInactiveSectionIsUnmappedAndMappedAgainLater) {
     // A capture start before the section exists maps it later, at most
     // every half second.
     bridge_->startCaptureSession();
@@ -259,7 +282,7 @@ TEST_F(BridgeTest, IdleOrInactiveSectionIsUnmappedAndMappedAgainLater) {
     bridge_->stopCaptureSession();
 }
 
-TEST_F(BridgeTest, CorruptHeaderValuesAreRefusedOnEveryUse) {
+TEST_F(AudioDriverBridgeTest, CorruptHeaderValuesAreRefusedOnEveryUse) {
     struct Case {
         const char* what;
         std::uint32_t SharedAudioHeader::*field;
@@ -300,7 +323,7 @@ TEST_F(BridgeTest, CorruptHeaderValuesAreRefusedOnEveryUse) {
     SetUp();
 }
 
-TEST_F(BridgeTest, StatisticsOnlyWhenAskedAndInsideTheSequenceLock) {
+TEST_F(AudioDriverBridgeTest, StatisticsOnlyWhenAskedAndInsideTheSequenceLock) {
     openSection(false);
     h_->statsRequest = 0;
     bridge_->startCaptureSession();
@@ -323,7 +346,7 @@ TEST_F(BridgeTest, StatisticsOnlyWhenAskedAndInsideTheSequenceLock) {
     EXPECT_EQ(word(h_->captureActive).load(), 0u);
 }
 
-TEST_F(BridgeTest, UnloadWhileASessionRunsEndsTheThread) {
+TEST_F(AudioDriverBridgeTest, UnloadWhileASessionRunsEndsTheThread) {
     bridge_->setThreadEnabled(true);
     openSection(false);
     bridge_->startCaptureSession();

@@ -36,7 +36,7 @@ private:
     std::size_t next_ = 0;
 };
 
-TEST(CaptureFill, FilterTablesHoldTheirCheckValues) {
+TEST(AudioDriverCaptureFill, FilterTablesHoldTheirCheckValues) {
     const FirTables& t = firTables();
     EXPECT_EQ(t.a[0][63], 917504);
     EXPECT_EQ(t.a[0][0], 0);
@@ -74,7 +74,7 @@ std::vector<StereoFrame> tone(std::size_t frames, double hz) {
     return out;
 }
 
-TEST(CaptureFill, ResamplingConsumesExactInputPerOutput) {
+TEST(AudioDriverCaptureFill, ResamplingConsumesExactInputPerOutput) {
     struct Case {
         std::uint32_t rate;
         int outputFrames;
@@ -94,7 +94,7 @@ TEST(CaptureFill, ResamplingConsumesExactInputPerOutput) {
     }
 }
 
-TEST(CaptureFill, At48kHzFramesPassUnchangedAndAt96kHzEverySecondFrameIsAnInputFrame) {
+TEST(AudioDriverCaptureFill, At48kHzFramesPassUnchangedAndAt96kHzEverySecondFrameIsAnInputFrame) {
     const std::vector<StereoFrame> input = tone(4000, 997);
     {
         TableSource source(input);
@@ -124,7 +124,7 @@ TEST(CaptureFill, At48kHzFramesPassUnchangedAndAt96kHzEverySecondFrameIsAnInputF
     }
 }
 
-TEST(CaptureFill, AnUnderrunFadesOutAndBackInOver64Frames) {
+TEST(AudioDriverCaptureFill, AnUnderrunFadesOutAndBackInOver64Frames) {
     std::vector<StereoFrame> constant(1000, StereoFrame{10000, -10000});
     class GapSource : public FrameSource {
     public:
@@ -152,7 +152,7 @@ TEST(CaptureFill, AnUnderrunFadesOutAndBackInOver64Frames) {
     EXPECT_EQ(out[432].right, -5000);
 }
 
-TEST(CaptureFill, SampleEncodings) {
+TEST(AudioDriverCaptureFill, SampleEncodings) {
     struct Case {
         std::int16_t value;
         bool isFloat;
@@ -179,7 +179,7 @@ TEST(CaptureFill, SampleEncodings) {
 
 // --- Topology properties ---------------------------------------------------
 
-class TopologyTest : public StartedDriver {
+class AudioDriverTopologyTest : public StartedDriver {
 protected:
     pd::NtStatus setVolume(const char* subdevice, std::uint32_t channel, std::int32_t value) {
         std::uint32_t size = 4;
@@ -197,7 +197,7 @@ protected:
     }
 };
 
-TEST_F(TopologyTest, VolumeIsRoundedToHalfDecibelStepsAndSharedByBothFilters) {
+TEST_F(AudioDriverTopologyTest, VolumeIsRoundedToHalfDecibelStepsAndSharedByBothFilters) {
     EXPECT_EQ(getVolume("TopologySpeaker"), -1);  // reset value 0xFFFFFFFF
     struct Case {
         double requestedDb;
@@ -213,9 +213,22 @@ TEST_F(TopologyTest, VolumeIsRoundedToHalfDecibelStepsAndSharedByBothFilters) {
     ASSERT_EQ(setVolume("TopologyMicArray1", 0xFFFFFFFFu, -6 * 65536), pd::kStatusSuccess);
     EXPECT_EQ(getVolume("TopologySpeaker"), -6 * 65536);
     EXPECT_EQ(setVolume("TopologySpeaker", 2, 0), pd::kStatusInvalidParameter);
+
+    // Mute stores 1 for any non-zero value, on the shared node 1.
+    std::uint32_t channel = 1;
+    std::int32_t mute = 77;
+    std::uint32_t size = 4;
+    ASSERT_EQ(property("TopologyMicArray1", pd::kKsPropSetIdAudio, 13, pd::kKsPropertyTypeSet, 1,
+                       &channel, 4, &mute, &size),
+              pd::kStatusSuccess);
+    mute = 0;
+    ASSERT_EQ(property("TopologySpeaker", pd::kKsPropSetIdAudio, 13, pd::kKsPropertyTypeGet, 1,
+                       &channel, 4, &mute, &size),
+              pd::kStatusSuccess);
+    EXPECT_EQ(mute, 1);
 }
 
-TEST_F(TopologyTest, PropertyRequestsRefusedOrSizedAsTheFilterRequires) {
+TEST_F(AudioDriverTopologyTest, PropertyRequestsRefusedOrSizedAsTheFilterRequires) {
     std::uint32_t pin = 0;
     std::uint8_t buffer[128] = {};
     std::uint32_t size = sizeof buffer;
@@ -307,7 +320,7 @@ pd::KsDataFormatWaveFormatExtensible plain(std::uint32_t rate, std::uint16_t bit
     return f;
 }
 
-class FormatTest : public StartedDriver {
+class AudioDriverFormatTest : public StartedDriver {
 protected:
     pd::NtStatus propose(const char* subdevice, std::uint32_t pin,
                          pd::KsDataFormatWaveFormatExtensible format) {
@@ -321,7 +334,7 @@ protected:
     }
 };
 
-TEST_F(FormatTest, ProposedFormatsAreAcceptedOnlyFromThePinList) {
+TEST_F(AudioDriverFormatTest, ProposedFormatsAreAcceptedOnlyFromThePinList) {
     struct Case {
         const char* subdevice;
         std::uint32_t pin;
@@ -350,7 +363,7 @@ struct AttributeList {
     pd::Guid mode;
 };
 
-TEST_F(FormatTest, ProposeDataFormat2ReturnsTheModesDefaultFormatWithItsAttributes) {
+TEST_F(AudioDriverFormatTest, ProposeDataFormat2ReturnsTheModesDefaultFormatWithItsAttributes) {
     struct {
         std::uint32_t pin;
         std::uint32_t reserved;
@@ -384,7 +397,7 @@ TEST_F(FormatTest, ProposeDataFormat2ReturnsTheModesDefaultFormatWithItsAttribut
               pd::kStatusNotSupported);
 }
 
-TEST_F(FormatTest, ModesIntersectionAndStreamLimits) {
+TEST_F(AudioDriverFormatTest, ModesIntersectionAndStreamLimits) {
     EndpointWaveMiniport* speaker = waveMiniport("WaveSpeaker");
     EndpointWaveMiniport* mic = waveMiniport("WaveMicArray1");
     pd::Guid modes[24];
@@ -426,7 +439,7 @@ TEST_F(FormatTest, ModesIntersectionAndStreamLimits) {
     second->release();
 }
 
-TEST_F(FormatTest, AttributeListIsReadOnlyInsideTheCallersBuffer) {
+TEST_F(AudioDriverFormatTest, AttributeListIsReadOnlyInsideTheCallersBuffer) {
     struct {
         pd::KsDataFormatWaveFormatExtensible format;
         AttributeList list;
@@ -471,12 +484,12 @@ TEST_F(FormatTest, AttributeListIsReadOnlyInsideTheCallersBuffer) {
 
 // --- Start, busy and rollback ----------------------------------------------
 
-class StartTest : public StartedDriver {
+class AudioDriverStartTest : public StartedDriver {
 protected:
-    StartTest() { startDevice_ = false; }
+    AudioDriverStartTest() { startDevice_ = false; }
 };
 
-TEST_F(StartTest, StartInstallsFourSubdevicesAndASecondAdapterIsBusy) {
+TEST_F(AudioDriverStartTest, StartInstallsFourSubdevicesAndASecondAdapterIsBusy) {
     ASSERT_EQ(host_.startDevice(), pd::kStatusSuccess);
     EXPECT_EQ(host_.subdevices().size(), 4u);
     EXPECT_EQ(host_.connections().size(), 2u);
@@ -489,7 +502,7 @@ TEST_F(StartTest, StartInstallsFourSubdevicesAndASecondAdapterIsBusy) {
     EXPECT_EQ(host_.startDevice(), pd::kStatusDeviceBusy);
 }
 
-TEST_F(StartTest, FailedInstallationUnregistersOnlyWhatItRegistered) {
+TEST_F(AudioDriverStartTest, FailedInstallationUnregistersOnlyWhatItRegistered) {
     struct Case {
         const char* operation;
         int passBefore;  // calls that succeed before the failure

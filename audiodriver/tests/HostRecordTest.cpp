@@ -19,7 +19,7 @@ namespace {
 
 using namespace audiodriver::testing;
 
-class HostRecordTest : public ::testing::Test {
+class AudioDriverHostRecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = makeTempDir();
@@ -71,10 +71,10 @@ struct FormatCase {
     const char* codec;
 };
 
-class HostRecordFormatTest : public HostRecordTest,
-                             public ::testing::WithParamInterface<FormatCase> {};
+class AudioDriverHostRecordFormatTest : public AudioDriverHostRecordTest,
+                                        public ::testing::WithParamInterface<FormatCase> {};
 
-TEST_P(HostRecordFormatTest, RecordsTheWrittenSineInTheRequestedFormat) {
+TEST_P(AudioDriverHostRecordFormatTest, RecordsTheWrittenSineInTheRequestedFormat) {
     const FormatCase& c = GetParam();
     startWriter("write:9");
     const std::string wav = dir_ + "/out.wav";
@@ -100,7 +100,7 @@ TEST_P(HostRecordFormatTest, RecordsTheWrittenSineInTheRequestedFormat) {
     EXPECT_NEAR(soxStat(stat, "Maximum amplitude"), 0.5, 0.01) << stat;
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, HostRecordFormatTest,
+INSTANTIATE_TEST_SUITE_P(Formats, AudioDriverHostRecordFormatTest,
                          ::testing::Values(FormatCase{"48k16", 48000, "pcm_s16le"},
                                            FormatCase{"44k16", 44100, "pcm_s16le"},
                                            FormatCase{"96k24", 96000, "pcm_s24le"},
@@ -119,7 +119,7 @@ std::vector<std::int16_t> readSamples(const std::string& path, std::size_t skip)
     return samples;
 }
 
-TEST_F(HostRecordTest, At48kHz16BitTheSamplesAreBitExactAfterTheFirstRamp) {
+TEST_F(AudioDriverHostRecordTest, At48kHz16BitTheSamplesAreBitExactAfterTheFirstRamp) {
     startWriter("write:9");
     const std::string wav = dir_ + "/exact.wav";
     ASSERT_EQ(record("48k16", 5, wav), 0);
@@ -162,7 +162,7 @@ TEST_F(HostRecordTest, At48kHz16BitTheSamplesAreBitExactAfterTheFirstRamp) {
     EXPECT_GE(longest, 48000u) << "no second of bit-exact audio";
 }
 
-TEST_F(HostRecordTest, SilenceWhileTheSectionIsGoneAndAudioAfterItReturns) {
+TEST_F(AudioDriverHostRecordTest, SilenceWhileTheSectionIsGoneAndAudioAfterItReturns) {
     // 0-1.5 s audio, generation change, 1.5-2.5 s audio, 2.5-4.5 s closed,
     // then audio again.
     startWriter("write:1.5,reset,write:1,close:2,write:4");
@@ -185,7 +185,7 @@ TEST_F(HostRecordTest, SilenceWhileTheSectionIsGoneAndAudioAfterItReturns) {
     }
 }
 
-TEST_F(HostRecordTest, EndToEndWithTheMicrophoneLibrary) {
+TEST_F(AudioDriverHostRecordTest, EndToEndWithTheMicrophoneLibrary) {
     if (access("./audiodriver_mic_player", X_OK) != 0 || access("./libMorvaneMic.so", R_OK) != 0) {
         GTEST_SKIP() << "the microphone library is not part of this build";
     }
@@ -218,7 +218,7 @@ TEST_F(HostRecordTest, EndToEndWithTheMicrophoneLibrary) {
     unsetenv("OZRA_REGISTRY_DIR");
 }
 
-TEST_F(HostRecordTest, HostListsEndpointsSubdevicesAndFormatsAndLeavesNoPool) {
+TEST_F(AudioDriverHostRecordTest, HostListsEndpointsSubdevicesAndFormatsAndLeavesNoPool) {
     const std::string out = commandOutput("./morvane_audio_host list");
     for (const char* expected :
          {"TopologySpeaker (topology)", "WaveSpeaker (WaveRT)", "TopologyMicArray1 (topology)",

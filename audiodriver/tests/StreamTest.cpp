@@ -32,7 +32,7 @@ pd::KsDataFormatWaveFormatExtensible format(std::uint32_t rate, std::uint16_t bi
     return f;
 }
 
-class StreamTest : public StartedDriver {
+class AudioDriverStreamTest : public StartedDriver {
 protected:
     void SetUp() override {
         pd::HighResTimer::setManualMode(true);
@@ -100,7 +100,7 @@ protected:
     std::uint32_t size_ = 0;
 };
 
-TEST_F(StreamTest, CaptureSignalsOncePerPacketAndHandsOutEachPacketOnce) {
+TEST_F(AudioDriverStreamTest, CaptureSignalsOncePerPacketAndHandsOutEachPacketOnce) {
     open(true, 48000, 16, 1, 1920);
     EXPECT_EQ(size_, 1920u);
     EXPECT_EQ(stream_->notificationIntervalMs(), 10u);
@@ -129,7 +129,7 @@ TEST_F(StreamTest, CaptureSignalsOncePerPacketAndHandsOutEachPacketOnce) {
     EXPECT_EQ(stream_->unregisterNotificationEvent(&event), pd::kStatusNotFound);
 }
 
-TEST_F(StreamTest, PositionFreezesInPauseAndIsZeroAfterStop) {
+TEST_F(AudioDriverStreamTest, PositionFreezesInPauseAndIsZeroAfterStop) {
     open(true, 48000, 16, 0, 19200);
     run();
     clock_.advanceMicroseconds(30000);
@@ -146,7 +146,7 @@ TEST_F(StreamTest, PositionFreezesInPauseAndIsZeroAfterStop) {
     EXPECT_EQ(stream_->linearPosition(), 0u);
 }
 
-TEST_F(StreamTest, LongStallAt192kHzCountsBytesIn64Bits) {
+TEST_F(AudioDriverStreamTest, LongStallAt192kHzCountsBytesIn64Bits) {
     open(true, 192000, 24, 0, 115200);
     run();
     const std::int64_t seconds = 3 * 3600;
@@ -159,7 +159,7 @@ TEST_F(StreamTest, LongStallAt192kHzCountsBytesIn64Bits) {
     EXPECT_EQ(position.playOffset, bytes % 115200);
 }
 
-TEST_F(StreamTest, RenderPositionAdvancesExactlyAtTheByteRate) {
+TEST_F(AudioDriverStreamTest, RenderPositionAdvancesExactlyAtTheByteRate) {
     open(false, 44100, 16, 0, 17640);
     run();
     pd::KsAudioPosition position{};
@@ -170,7 +170,7 @@ TEST_F(StreamTest, RenderPositionAdvancesExactlyAtTheByteRate) {
     EXPECT_EQ(stream_->linearPosition(), 176400u);
 }
 
-TEST_F(StreamTest, RenderAcceptsOnlyTheNextPacket) {
+TEST_F(AudioDriverStreamTest, RenderAcceptsOnlyTheNextPacket) {
     open(false, 48000, 16, 2, 3840);
     stream_->setState(pd::KsState::Acquire);
     stream_->setState(pd::KsState::Pause);
@@ -195,7 +195,7 @@ TEST_F(StreamTest, RenderAcceptsOnlyTheNextPacket) {
     stream_->unregisterNotificationEvent(&event);
 }
 
-TEST_F(StreamTest, BufferRequestsOutsideTheRulesAreRefused) {
+TEST_F(AudioDriverStreamTest, BufferRequestsOutsideTheRulesAreRefused) {
     const auto f = format(48000, 16);
     pd::IMiniportWaveRTStream* stream = nullptr;
     ASSERT_EQ(host_.openStream("WaveMicArray1", 1, true, &f, sizeof f, &stream),

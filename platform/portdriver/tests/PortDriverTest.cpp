@@ -12,12 +12,14 @@
 #include "platform/portdriver/Irql.h"
 #include "platform/portdriver/KernelEvent.h"
 #include "platform/portdriver/KernelMutex.h"
+#include "platform/portdriver/KernelNamedEvent.h"
 #include "platform/portdriver/KernelSection.h"
 #include "platform/portdriver/PerformanceCounter.h"
 #include "platform/portdriver/PoolAllocator.h"
 #include "platform/portdriver/SpinLock.h"
 #include "platform/portdriver/UnknownObject.h"
 #include "platform/shm/SharedSection.h"
+#include "platform/sync/NamedEvent.h"
 
 namespace {
 
@@ -244,6 +246,20 @@ TEST(PortDriverSection, OpensTheWholeSectionAndLocksOnlyInsideIt) {
     EXPECT_EQ(LockedPages::lock(view, 5001, view, 5000), nullptr);
     LockedPages::injectLockFailures(1);
     EXPECT_EQ(LockedPages::lock(view, 256, view, 5000), nullptr);
+}
+
+TEST(PortDriverSection, KernelNamedEventReachesTheUserModeEvent) {
+    const std::string bare = "pdevent_" + std::to_string(getpid());
+    EXPECT_EQ(KernelNamedEvent::open("\\BaseNamedObjects\\" + bare).status,
+              kStatusObjectNameNotFound);
+    auto user = platform::NamedEvent::createOrOpen("Global\\" + bare, true, false);
+    ASSERT_NE(user.event, nullptr);
+    auto kernel = KernelNamedEvent::open("\\BaseNamedObjects\\Global\\" + bare);
+    ASSERT_EQ(kernel.status, kStatusSuccess);
+    kernel.event->set();
+    EXPECT_EQ(user.event->wait(1000), platform::WaitResult::Signaled);
+    kernel.event->clear();
+    EXPECT_FALSE(user.event->isSet());
 }
 
 }  // namespace
