@@ -97,6 +97,7 @@ void ResponderIpcServer::run() {
 }
 
 void ResponderIpcServer::serve(platform::PipeConnection& connection) {
+    connection.setReadTimeout(idleLimitMs_);
     PipeLineAssembler assembler;
     char chunk[kPipeReadChunkBytes];
     std::vector<std::string> lines;

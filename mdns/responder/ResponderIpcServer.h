@@ -25,7 +25,14 @@ struct PipeCommand;
 // thread itself only clears the flag.
 class ResponderIpcServer {
 public:
-    explicit ResponderIpcServer(MdnsResponder& responder) : responder_(responder) {}
+    // A client that sends nothing for `idleLimitMs` is disconnected (its
+    // unfinished line still runs), so that one stuck client cannot keep the
+    // desktop program's commands waiting.
+    static constexpr unsigned kDefaultIdleLimitMs = 10000;
+
+    explicit ResponderIpcServer(MdnsResponder& responder,
+                                unsigned idleLimitMs = kDefaultIdleLimitMs)
+        : responder_(responder), idleLimitMs_(idleLimitMs) {}
     ~ResponderIpcServer();
     ResponderIpcServer(const ResponderIpcServer&) = delete;
     ResponderIpcServer& operator=(const ResponderIpcServer&) = delete;
@@ -46,6 +53,7 @@ private:
     void setQuit();
 
     MdnsResponder& responder_;
+    const unsigned idleLimitMs_;
     std::string pipeName_;  // written by start() before the thread starts
     platform::PipeServer pipe_;
     std::thread thread_;

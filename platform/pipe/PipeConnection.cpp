@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace platform {
@@ -59,6 +60,16 @@ void PipeConnection::shutdownWrite() {
     if (fd_ >= 0) {
         ::shutdown(fd_, SHUT_WR);
     }
+}
+
+bool PipeConnection::setReadTimeout(unsigned timeoutMs) {
+    if (fd_ < 0) {
+        return false;
+    }
+    timeval tv{};
+    tv.tv_sec = static_cast<time_t>(timeoutMs / 1000);
+    tv.tv_usec = static_cast<suseconds_t>((timeoutMs % 1000) * 1000);
+    return ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv)) == 0;
 }
 
 void PipeConnection::close() {

@@ -27,6 +27,9 @@ public:
     bool writeAll(std::string_view bytes);
     // Half-closes the sending side (the peer reads the end of the stream).
     void shutdownWrite();
+    // Makes readSome() fail (-1) when no byte arrives within `timeoutMs`
+    // (0: wait for ever).
+    bool setReadTimeout(unsigned timeoutMs);
     void close();
     int fd() const { return fd_; }
 
