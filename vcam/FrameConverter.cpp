@@ -119,8 +119,6 @@ void letterboxNv12(const Picture& picture, std::uint8_t* dst, int dstWidth, int 
         return;
     }
     const std::size_t ySize = static_cast<std::size_t>(dstWidth) * dstHeight;
-    std::memset(dst, 16, ySize);
-    std::memset(dst + ySize, 128, ySize / 2);
     const float sourceAspect =
         static_cast<float>(picture.width) / static_cast<float>(picture.height);
     const float destAspect = static_cast<float>(dstWidth) / static_cast<float>(dstHeight);
@@ -135,6 +133,11 @@ void letterboxNv12(const Picture& picture, std::uint8_t* dst, int dstWidth, int 
     }
     fitWidth &= ~1;
     fitHeight &= ~1;
+    // Black bands only where the picture does not cover the frame.
+    if (fitWidth != dstWidth || fitHeight != dstHeight) {
+        std::memset(dst, 16, ySize);
+        std::memset(dst + ySize, 128, ySize / 2);
+    }
     if (fitWidth <= 0 || fitHeight <= 0) {
         return;
     }

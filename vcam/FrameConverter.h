@@ -60,8 +60,8 @@ std::optional<Picture> applyDisplayTransform(const std::uint8_t* nv12, int width
                                              const DisplayTransform& transform,
                                              ConversionScratch& scratch);
 
-// Fills the destination (dw x dh NV12, stride dw) black and scales the
-// picture into its middle with the picture's aspect ratio kept.
+// Scales the picture into the middle of the destination (dw x dh NV12,
+// stride dw) with its aspect ratio kept; the rest is black.
 void letterboxNv12(const Picture& picture, std::uint8_t* dst, int dstWidth, int dstHeight);
 
 // NV12 w x h into YUY2 rows `strideBytes` apart.
