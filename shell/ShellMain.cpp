@@ -1,3 +1,16 @@
+// The application shell of ozracast: process entry to event loop.
+//
+// Start-up: the single-instance guard (a system semaphore around a 1-byte
+// shared segment, names scoped to the user's configuration folder) decides
+// whether this launch is the primary; a later launch hands its file paths
+// to the primary's local server and exits. The primary sets up its log file
+// (morvane_log.txt beside the program), the crash-dump writer (crash_dumps/),
+// the deployment configuration (ozracast.conf or $OZRACAST_CONFIG), and
+// builds the main window, which creates the event hub, loads morvane.ini and
+// schedules the timed start-up steps.
+//
+// Threads: everything here runs on the GUI thread; workers reach the windows
+// only through the event hub's queued connections.
 #include "shell/ShellMain.h"
 
 #include <memory>

@@ -1,3 +1,5 @@
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "shell/SingleInstanceRequest.h"
@@ -69,6 +71,43 @@ TEST(SingleInstanceRequestTest, RejectsMalformedBytes) {
         shell::decodeSingleInstanceRequest(QByteArray::fromHex("00000000"));
     EXPECT_EQ(empty.kind, DecodedLaunchRequest::Kind::FileList);
     EXPECT_TRUE(empty.filePaths.isEmpty());
+}
+
+// Mutated requests (flipped, cut and inserted bytes) never crash the decoder,
+// and whatever it accepts re-encodes to exactly the bytes received.
+TEST(SingleInstanceRequestTest, MutatedRequestsDecodeSafelyOrNotAtAll) {
+    const QByteArray seed = shell::buildSingleInstanceRequest(
+        {QStringLiteral("/tmp/a.mp4"), QString::fromUtf8("/媒体/b.mov"), QStringLiteral("c")});
+    std::mt19937 random(20261217);
+    int accepted = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes = seed;
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
+            const qsizetype at = static_cast<qsizetype>(random() % bytes.size());
+            switch (random() % 3) {
+                case 0:
+                    bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random() % 8)));
+                    break;
+                case 1:
+                    bytes.truncate(at);
+                    break;
+                default:
+                    bytes.insert(at, static_cast<char>(random() % 256));
+                    break;
+            }
+        }
+        const shell::DecodedLaunchRequest decoded = shell::decodeSingleInstanceRequest(bytes);
+        if (decoded.kind == shell::DecodedLaunchRequest::Kind::FileList) {
+            ++accepted;
+            ASSERT_EQ(shell::buildSingleInstanceRequest(decoded.filePaths).size() == 8 &&
+                              decoded.filePaths.isEmpty()
+                          ? QByteArray::fromHex("00000000")
+                          : shell::buildSingleInstanceRequest(decoded.filePaths),
+                      bytes);
+        }
+    }
+    EXPECT_GT(accepted, 0);
 }
 
 }  // namespace
