@@ -311,11 +311,11 @@ public:
         std::size_t from = 0;
         while (bytes > 0) {
             const std::size_t writeAt = (read_ + fill_) % ring_.size();
-            const std::size_t piece = std::min(bytes, ring_.size() - writeAt);
-            std::memcpy(ring_.data() + writeAt, staging_.data() + from, piece);
-            fill_ += piece;
-            from += piece;
-            bytes -= piece;
+            const std::size_t chunk = std::min(bytes, ring_.size() - writeAt);
+            std::memcpy(ring_.data() + writeAt, staging_.data() + from, chunk);
+            fill_ += chunk;
+            from += chunk;
+            bytes -= chunk;
         }
         return AudioResult::Ok;
     }
@@ -331,11 +331,11 @@ private:
         {
             std::lock_guard lock(mutex_);
             while (done < want && fill_ > 0) {
-                const std::size_t piece = std::min({want - done, fill_, ring_.size() - read_});
-                std::memcpy(stream + done, ring_.data() + read_, piece);
-                read_ = (read_ + piece) % ring_.size();
-                fill_ -= piece;
-                done += piece;
+                const std::size_t chunk = std::min({want - done, fill_, ring_.size() - read_});
+                std::memcpy(stream + done, ring_.data() + read_, chunk);
+                read_ = (read_ + chunk) % ring_.size();
+                fill_ -= chunk;
+                done += chunk;
             }
             ++callbacks_;
         }

@@ -31,6 +31,9 @@ StereoFrame lastFrame(const Block& block) {
 
 void MicEngine::mixerMain() {
     pthread_setname_np(pthread_self(), "mix-10ms");
+    // No timer-resolution request or scheduler class here: the clock's
+    // sleep is precise to well under a millisecond, and the thread runs at
+    // normal priority (a real-time class needs privileges we do not ask for).
 
     // Fixed buffers for the whole run; nothing is allocated per tick.
     Block mainBlock{};

@@ -78,11 +78,11 @@ void SourceRing::pushLocked(const std::uint8_t* data, std::int64_t n) {
     }
     std::int64_t left = n;
     while (left > 0) {
-        const std::int64_t piece = std::min(left, capacity_ - writeOffset_);
-        std::memcpy(storage_.data() + writeOffset_, data, static_cast<std::size_t>(piece));
-        writeOffset_ = (writeOffset_ + piece) % capacity_;
-        data += piece;
-        left -= piece;
+        const std::int64_t chunk = std::min(left, capacity_ - writeOffset_);
+        std::memcpy(storage_.data() + writeOffset_, data, static_cast<std::size_t>(chunk));
+        writeOffset_ = (writeOffset_ + chunk) % capacity_;
+        data += chunk;
+        left -= chunk;
     }
     fill_ += n;
 }
@@ -131,11 +131,11 @@ void SourceRing::readLocked(std::uint8_t* out, std::int64_t bytes) {
 void SourceRing::peekLocked(std::uint8_t* out, std::int64_t bytes) const {
     std::int64_t pos = readOffset_;
     while (bytes > 0) {
-        const std::int64_t piece = std::min(bytes, capacity_ - pos);
-        std::memcpy(out, storage_.data() + pos, static_cast<std::size_t>(piece));
-        out += piece;
-        bytes -= piece;
-        pos = (pos + piece) % capacity_;
+        const std::int64_t chunk = std::min(bytes, capacity_ - pos);
+        std::memcpy(out, storage_.data() + pos, static_cast<std::size_t>(chunk));
+        out += chunk;
+        bytes -= chunk;
+        pos = (pos + chunk) % capacity_;
     }
 }
 

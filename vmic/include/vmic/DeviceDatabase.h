@@ -26,9 +26,8 @@ inline constexpr std::string_view kHardwareId = "ROOT\\TeskarAudioDriver";
 inline constexpr std::string_view kEnumRootKey = "SYSTEM\\CurrentControlSet\\Enum\\ROOT";
 inline constexpr std::string_view kEnumKeyPrefix = "SYSTEM\\CurrentControlSet\\Enum\\";
 inline constexpr std::string_view kCaptureEndpointsKey =
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\MMDevices\\Audio\\Capture";
-inline constexpr std::string_view kRenderEndpointsKey =
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\MMDevices\\Audio\\Render";
+    "SOFTWARE\\Teskar\\AudioEndpoints\\Capture";
+inline constexpr std::string_view kRenderEndpointsKey = "SOFTWARE\\Teskar\\AudioEndpoints\\Render";
 inline constexpr std::string_view kHardwareIdValue = "HardwareID";
 inline constexpr std::string_view kFriendlyNameValue = "FriendlyName";
 inline constexpr std::string_view kDeviceDescValue = "DeviceDesc";
