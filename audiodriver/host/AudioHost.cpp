@@ -38,6 +38,9 @@ public:
         if (stream == nullptr) {
             return;
         }
+        // The engine steps through the intermediate states.
+        stream->setState(pd::KsState::Pause);
+        stream->setState(pd::KsState::Acquire);
         stream->setState(pd::KsState::Stop);
         if (event != nullptr) {
             stream->unregisterNotificationEvent(event);

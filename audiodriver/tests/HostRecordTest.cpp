@@ -163,16 +163,17 @@ TEST_F(AudioDriverHostRecordTest, At48kHz16BitTheSamplesAreBitExactAfterTheFirst
 }
 
 TEST_F(AudioDriverHostRecordTest, SilenceWhileTheSectionIsGoneAndAudioAfterItReturns) {
-    // 0-1.5 s audio, generation change, 1.5-2.5 s audio, 2.5-4.5 s closed,
-    // then audio again.
-    startWriter("write:1.5,reset,write:1,close:2,write:4");
+    // Writer time: 0-1.5 s audio, generation change, 1.5-3 s audio, 3-5 s
+    // closed, then audio again. The recording starts a little after the
+    // writer; the windows leave room for that.
+    startWriter("write:1.5,reset,write:1.5,close:2,write:4");
     const std::string wav = dir_ + "/gone.wav";
-    ASSERT_EQ(record("48k16", 7, wav), 0);
+    ASSERT_EQ(record("48k16", 8, wav), 0);
     struct Window {
         double from;
         double length;
         bool audio;
-    } const windows[] = {{0.4, 0.8, true}, {1.8, 0.5, true}, {3.2, 1.0, false}, {5.4, 1.2, true}};
+    } const windows[] = {{0.3, 0.7, true}, {1.7, 0.7, true}, {3.5, 0.9, false}, {6.2, 1.2, true}};
     for (const Window& w : windows) {
         const std::string stat = commandOutput("sox " + wav + " -n trim " + std::to_string(w.from) +
                                                " " + std::to_string(w.length) + " stat");
