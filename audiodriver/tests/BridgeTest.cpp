@@ -234,6 +234,36 @@ TEST_F(AudioDriverBridgeTest, ALateStreamDiscardsTheAudioItCanNoLongerUse) {
     bridge_->stopCaptureSession();
 }
 
+TEST(AudioDriverBridgeNames, ASectionOfSessionThreeIsFoundUnderItsSessionName) {
+    setenv("OZRA_IPC_NAMESPACE", ("bridgenames" + std::to_string(getpid())).c_str(), 1);
+    pd::KernelSection::setKernelSessionId(1);
+    auto section = platform::SharedSection::createOrOpen(
+        "Session3\\TeskarVirtualAudioSharedMemory", 96256, [](void* data, std::size_t) {
+            auto* h = static_cast<SharedAudioHeader*>(data);
+            h->magic = vmic::kSectionMagic;
+            h->version = 1;
+            h->headerSize = 256;
+            h->totalSize = 96256;
+            h->ringSize = 96000;
+            h->sampleRate = 48000;
+            h->channels = 2;
+            h->bitsPerSample = 16;
+            h->blockAlign = 4;
+            h->generation = 1;
+            h->active = 1;
+        });
+    ASSERT_NE(section.section, nullptr);
+    {
+        SectionBridge bridge;  // the 19 default names
+        bridge.setThreadEnabled(false);
+        EXPECT_EQ(bridge.mapSharedSection(), pd::kStatusSuccess);
+        EXPECT_TRUE(bridge.snapshot().mapped);
+        bridge.shutdownBridge();
+    }
+    unsetenv("OZRA_IPC_NAMESPACE");
+    EXPECT_EQ(pd::poolUsageTotal().blocks, 0u);
+}
+
 TEST_F(AudioDriverBridgeTest, EmptyRingHandsOutSilenceAndCountsDebt) {
     openSection(false);
     bridge_->startCaptureSession();

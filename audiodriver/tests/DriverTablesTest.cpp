@@ -296,6 +296,30 @@ TEST_F(AudioDriverTopologyTest, PropertyRequestsRefusedOrSizedAsTheFilterRequire
               pd::kStatusBufferTooSmall);
 }
 
+TEST_F(AudioDriverTopologyTest, AdapterInterfacesPowerAndMixerBounds) {
+    auto* adapter = static_cast<IAudioAdapter*>(host_.functionalDevice()->deviceExtension[0]);
+    ASSERT_NE(adapter, nullptr);
+    pd::IAdapterPowerManagement* power = nullptr;
+    ASSERT_EQ(pd::queryAs(static_cast<pd::IUnknownLike*>(adapter), &power), pd::kStatusSuccess);
+    void* none = reinterpret_cast<void*>(1);
+    EXPECT_EQ(adapter->queryInterface(pd::guid("01234567-89AB-CDEF-0123-456789ABCDEF"), &none),
+              pd::kStatusInvalidParameter);
+    EXPECT_EQ(none, nullptr);
+    auto* concrete = dynamic_cast<AudioAdapter*>(adapter);
+    EXPECT_EQ(concrete->powerState(), 1u);
+    power->powerChangeState(4);
+    EXPECT_EQ(concrete->powerState(), 4u);
+    power->powerChangeState(0);
+    EXPECT_EQ(concrete->powerState(), 4u);
+    EXPECT_EQ(power->queryPowerChangeState(1), pd::kStatusSuccess);
+    power->release();
+    EXPECT_EQ(adapter->getMixerVolume(25, 0), 0);
+    adapter->setMixerVolume(25, 0, 5);
+    EXPECT_EQ(adapter->getMixerVolume(25, 0), 0);
+    adapter->setEtwHelper(nullptr);
+    EXPECT_EQ(adapter->writeEtwEvent(7, 1, 2, 3, 4), 0);
+}
+
 // --- Format negotiation ----------------------------------------------------
 
 pd::KsDataFormatWaveFormatExtensible extensible(std::uint32_t rate, std::uint16_t bits,
