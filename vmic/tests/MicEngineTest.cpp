@@ -1,6 +1,11 @@
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +270,34 @@ TEST_F(MicEngineTest, QueueStateAndBufferedMilliseconds) {
     ASSERT_EQ(engine->getPcmQueueState(&state, 48), 0);
     EXPECT_EQ(state.driverCaptureStarts, 1u);
     EXPECT_EQ(state.driverStagingFrames, 96u);
+}
+
+TEST_F(MicEngineTest, QueueStateReportsBusyInsteadOfWaiting) {
+    startAndSettle([&] { return engine->startPcmPlaying(1); });
+    // Opening a FIFO blocks the media reader until a writer appears, so
+    // setVideoMaterial keeps the API lock for its whole start-up wait.
+    const std::string folder = vmic::test::makeTempFolder("fifo");
+    const std::string fifo = folder + "/material";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::wstring path(fifo.begin(), fifo.end());
+    int materialResult = 0;
+    std::thread setter([&] { materialResult = engine->setVideoMaterial(path.c_str()); });
+    MicPcmQueueState state{};
+    int result = 0;
+    EXPECT_TRUE(waitFor([&] {
+        result = engine->getPcmQueueState(&state, sizeof state);
+        return result == MicResultBusy;
+    }));
+    EXPECT_EQ(MicEngine::lastError(), kBusy);
+    EXPECT_EQ(engine->getBufferedMs(), MicResultBusy);
+    // Release the reader (end of file at once) and let the setter finish.
+    const int writer = ::open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ::close(writer);
+    setter.join();
+    EXPECT_EQ(materialResult, MicResultMediaFileFailed);
+    EXPECT_EQ(engine->getPcmQueueState(&state, sizeof state), 0);
+    std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 TEST_F(MicEngineTest, StartAndStopStateMachine) {
