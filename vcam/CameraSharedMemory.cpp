@@ -92,7 +92,8 @@ void CameraSharedMemory::publishFrame(const std::uint8_t* nv12, int width, int h
     store(Field::OutputHeight, height);
     std::memcpy(slotA(), nv12, bytes);
     std::memcpy(slotB(), nv12, bytes);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // The read-modify-writes below are full barriers: the copies are
+    // visible before the new sequence.
     exchange(Field::FrameReads, 0);
     increment(Field::FrameSequence);
     exchange(Field::HasPayload, 1);
@@ -103,7 +104,6 @@ void CameraSharedMemory::publishFrame(const std::uint8_t* nv12, int width, int h
 
 void CameraSharedMemory::announceSettingsChange() const {
     increment(Field::FrameSeqLock);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     increment(Field::FrameSequence);
     exchange(Field::HasPayload, 1);
     increment(Field::FrameSeqLock);
@@ -132,8 +132,9 @@ std::int32_t CameraSharedMemory::beginFrameRead(int maxWaitMs) const {
 }
 
 bool CameraSharedMemory::endFrameRead(std::int32_t begin) const {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    return load(Field::FrameSeqLock) == begin;
+    // A read-modify-write of the lock (adding 0) orders every read of the
+    // protected bytes before it, as a full fence would.
+    return word(Field::FrameSeqLock).fetch_add(0, std::memory_order_acq_rel) == begin;
 }
 
 OutputSnapshot CameraSharedMemory::snapshotOutput(int maxWaitMs) const {
@@ -177,12 +178,10 @@ void CameraSharedMemory::writeVacantImage(const std::uint8_t* nv12, int width, i
     exchange(Field::VacantValid, 0);
     const std::size_t bytes = nv12Bytes(width, height);
     std::memcpy(vacantArea(), nv12, bytes);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     exchange(Field::VacantWidth, width);
     exchange(Field::VacantHeight, height);
     exchange(Field::VacantBytes, static_cast<std::int32_t>(bytes));
     exchange(Field::VacantValid, 1);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     increment(Field::VacantSeqLock);
 }
 
@@ -207,8 +206,7 @@ bool CameraSharedMemory::readVacantImage(std::vector<std::uint8_t>& out, int* wi
         }
         out.resize(need);
         std::memcpy(out.data(), vacantArea(), need);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        if (load(Field::VacantSeqLock) == begin) {
+        if (word(Field::VacantSeqLock).fetch_add(0, std::memory_order_acq_rel) == begin) {
             *width = w;
             *height = h;
             *sequence = begin;
