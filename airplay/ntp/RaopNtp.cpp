@@ -245,6 +245,8 @@ static void ntpThread(raop_ntp* ntp) {
                 }
                 liblog_write(ntp->log, kLogDebug, "raop_ntp sync correction = %lld",
                              static_cast<long long>(offset - old));
+                liblog_write(ntp->log, kLogDebug, "raop_ntp sample delay = %lld",
+                             static_cast<long long>(ntp->samples[ntp->sampleIndex].delay));
             }
         }
         std::unique_lock lock(ntp->runMutex);

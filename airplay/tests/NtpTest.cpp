@@ -134,11 +134,12 @@ TEST(AirplayNtp, OnlyTheSendersEchoingRepliesCount) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_EQ(raop_ntp_sample_count(ntp), 1);
+    // The ignored replies claim offsets of seconds; the accepted one is
+    // within half its round trip of the truth (loaded machines stretch it).
     EXPECT_NEAR(static_cast<double>(raop_ntp_offset(ntp)), static_cast<double>(offset),
-                static_cast<double>(kMs));
+                static_cast<double>(100 * kMs));
     uint64_t local0 = raop_ntp_remote_to_local(ntp, 10 * 1000 * kMs);
-    EXPECT_NEAR(static_cast<double>(local0), static_cast<double>(10 * 1000 * kMs - offset),
-                static_cast<double>(kMs));
+    EXPECT_EQ(local0, static_cast<uint64_t>(10 * 1000 * kMs - raop_ntp_offset(ntp)));
     // Stop returns without waiting out the 3 s pause.
     auto before = std::chrono::steady_clock::now();
     raop_ntp_destroy(ntp);

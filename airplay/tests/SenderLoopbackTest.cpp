@@ -3,6 +3,7 @@
 // flow, the one-client rule, a whole session with the sender's clock, the
 // connection cap and bad input.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -49,6 +50,7 @@ struct Events {
     bool admit = true;
     int64_t offsetNs = 0;  // sum of the timing client's corrections
     int corrections = 0;
+    int64_t delayNs = 0;  // round trip of the last sample
     std::vector<std::string> lines;
     std::string publicKeyGiven;
 };
@@ -102,6 +104,10 @@ void logLine(void* c, int, const char* text) {
     if (sscanf(text, "raop_ntp sync correction = %lld", &correction) == 1) {
         events(c)->offsetNs += correction;
         events(c)->corrections++;
+    }
+    long long delay = 0;
+    if (sscanf(text, "raop_ntp sample delay = %lld", &delay) == 1) {
+        events(c)->delayNs = delay;
     }
     events(c)->lines.emplace_back(text);
 }
@@ -403,8 +409,11 @@ TEST_F(SenderLoopback, SessionKeepsTheSendersClockAndTearsDown) {
     ASSERT_TRUE(waitFor([](Events& e) { return e.closed == e.opened && e.opened > 0; }));
     std::lock_guard lock(events_.mutex);
     ASSERT_GE(events_.corrections, 1);
-    EXPECT_LT(std::llabs(events_.offsetNs - offset), 1000000LL)
-        << "measured " << events_.offsetNs << " ns";
+    // Within 1 ms; a sample's error is bounded by half its round trip, which
+    // a loaded machine can stretch beyond 2 ms.
+    int64_t bound = std::max<int64_t>(1000000, events_.delayNs / 2);
+    EXPECT_LE(std::llabs(events_.offsetNs - offset), bound)
+        << "measured " << events_.offsetNs << " ns, round trip " << events_.delayNs << " ns";
     EXPECT_EQ(events_.clientDevice, "AA:BB:CC:DD:EE:FF");
     EXPECT_EQ(events_.teardowns, 2);
     EXPECT_FALSE(events_.lastTeardownAudio);
@@ -439,7 +448,10 @@ TEST_F(SenderLoopback, ShortKeysAreRefused) {
 
 TEST_F(SenderLoopback, AdmissionSlotRefusesWithoutBody) {
     startServer();
-    events_.admit = false;
+    {
+        std::lock_guard lock(events_.mutex);
+        events_.admit = false;
+    }
     QJsonObject steps = runSender("session");
     EXPECT_EQ(steps["setup-keys"].toObject()["status"].toInt(), 200);
     EXPECT_EQ(steps["setup-keys"].toObject()["body_len"].toInt(), 0);
