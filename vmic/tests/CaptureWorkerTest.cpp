@@ -218,11 +218,25 @@ TEST_F(CaptureWorkerTest, FailuresEndTheWorkerWithTheirResult) {
     EXPECT_FALSE(worker.start(-1, &ring));
     EXPECT_EQ(worker.lastResult(), kInvalidArg);
 
-    // A format that cannot be read.
-    auto odd = addMic(AudioFormat::make(SampleEncoding::Pcm, 48000, 2, 12));
-    EXPECT_FALSE(worker.start(0, &ring));
-    EXPECT_EQ(worker.lastResult(), kUnsupportedFormat);
-    odd->unplug();
+    // Formats that cannot be read: odd sample sizes, no channels, no rate,
+    // a block size that does not match, an unknown encoding.
+    AudioFormat mismatched = AudioFormat::make(SampleEncoding::Pcm, 48000, 2, 16);
+    mismatched.blockAlign = 6;
+    const AudioFormat unreadable[] = {
+        AudioFormat::make(SampleEncoding::Pcm, 48000, 2, 12),
+        AudioFormat::make(SampleEncoding::Pcm, 48000, 0, 16),
+        AudioFormat::make(SampleEncoding::Float, 0, 2, 32),
+        AudioFormat::make(SampleEncoding::Float, 48000, 2, 16),
+        AudioFormat::make(SampleEncoding::Other, 48000, 2, 16),
+        mismatched,
+    };
+    for (const auto& format : unreadable) {
+        auto odd = addMic(format);
+        EXPECT_FALSE(worker.start(0, &ring));
+        EXPECT_EQ(worker.lastResult(), kUnsupportedFormat)
+            << format.channels << " " << format.bitsPerSample;
+        odd->unplug();
+    }
 
     // A packet without data.
     auto mic = addMic(AudioFormat::make(SampleEncoding::Pcm, 48000, 2, 16));

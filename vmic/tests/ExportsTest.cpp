@@ -1,3 +1,5 @@
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "platform/shm/SharedSection.h"
 #include "vmic/AudioSectionFormat.h"
 #include "vmic/MorvaneMicApi.h"
+#include "vmic/tests/support/SectionReader.h"
 #include "vmic/tests/support/TestEnv.h"
 
 // The real library, loaded the way the desktop program loads it.
@@ -143,6 +146,49 @@ TEST_F(ExportsTest, ResultCodesAndLastErrors) {
         EXPECT_EQ(lastError(), c.error) << c.what;
     }
     EXPECT_STREQ(name, L"");  // emptied before the lookup failed
+}
+
+TEST_F(ExportsTest, BadCallsLeaveTheSectionConsistent) {
+    open();
+    auto startPcm = lib.get<MorvaneMicStartPcmPlayingFn>("startPcmPlaying");
+    auto startMic = lib.get<MorvaneMicStartMicFn>("startMorvaneMic");
+    auto play = lib.get<MorvaneMicPlayPcmFn>("playPcmToMorvaneMic");
+    auto playSystem = lib.get<MorvaneMicPlaySystemAudioFn>("playSystemAudioToMorvaneMic");
+    auto flush = lib.get<MorvaneMicFlushPcmFn>("morvaneMicFlushPcm");
+    auto mode = lib.get<MorvaneMicSetWorkingModeFn>("setTeskarmicWorkingMode");
+    auto volume = lib.get<MorvaneMicChangePcmVolumeFn>("changePcmVolume");
+    ASSERT_EQ(startMic(0), 0);  // off while off
+    ASSERT_EQ(startPcm(0), 0);
+    ASSERT_EQ(flush(), 0);  // flush with nothing on
+    ASSERT_EQ(startPcm(1), 0);
+    vmic::test::SectionReader reader;
+    ASSERT_TRUE(reader.open());
+    std::vector<std::int16_t> pcm(4801, 3000);
+    std::vector<std::uint8_t> taken;
+    for (int round = 0; round < 40; ++round) {
+        play(pcm.data(), 4 * 480 + 3);  // odd sizes are rounded down to whole frames
+        play(pcm.data(), -4);
+        play(nullptr, 1920);
+        playSystem(pcm.data(), 2);
+        mode(round % 3 == 0 ? 7 : 0);  // any non-zero value is direct
+        volume(round * 37 - 500);
+        if (round % 10 == 0) {
+            flush();
+        }
+        if (round % 4 == 0) {
+            reader.take(taken);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        vmic::SharedAudioHeader* h = reader.header();
+        const std::uint32_t filled = std::atomic_ref<std::uint32_t>(h->filledBytes).load();
+        ASSERT_LE(filled, h->ringSize);
+        ASSERT_EQ(filled % 4, 0u);
+        ASSERT_LT(std::atomic_ref<std::uint32_t>(h->writeOffset).load(), h->ringSize);
+        ASSERT_EQ(std::atomic_ref<std::uint32_t>(h->writeOffset).load() % 4, 0u);
+        ASSERT_LE(std::atomic_ref<std::uint32_t>(h->directMode).load(), 1u);
+    }
+    EXPECT_EQ(taken.size() % 4, 0u);
+    ASSERT_EQ(startPcm(0), 0);
 }
 
 TEST_F(ExportsTest, LastErrorIsPerThread) {
