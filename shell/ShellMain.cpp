@@ -21,10 +21,12 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
 #include "platform/crash/CrashDumpWriter.h"
+#include "platform/crash/TerminationSignals.h"
 #include "platform/secret/SecretStore.h"
 #include "shell/AppConfig.h"
 #include "shell/BuildConstants.h"
@@ -105,6 +107,7 @@ int runOzracast(int argc, char** argv) {
     rotateLogFile(logPath, kLogAgeLimitHours);
     qInstallMessageHandler(logMessageHandler);
     installCrashDumps(applicationFolder);
+    const int terminationFd = platform::TerminationSignals::install();
     qInfo() << "*********开始记录日志1*********";
     if (guard.removedOrphan()) {
         qInfo().noquote() << "[shell/instance] removed the single-instance segment of an "
@@ -126,6 +129,33 @@ int runOzracast(int argc, char** argv) {
     qDebug() << "BOOT: before MainWindow ctor";
     auto window = std::make_unique<MainWindow>(services);
     qDebug() << "BOOT: after MainWindow ctor";
+
+    // SIGTERM, SIGINT and SIGHUP close the program the orderly way: the first
+    // one like the user's quit (stage one), a further one skips the 3000 ms
+    // wait. Without this, a session end would lose the settings saved at the
+    // final stage.
+    std::unique_ptr<QSocketNotifier> terminationNotifier;
+    if (terminationFd >= 0) {
+        terminationNotifier =
+            std::make_unique<QSocketNotifier>(terminationFd, QSocketNotifier::Read);
+        MainWindow* target = window.get();
+        QObject::connect(
+            terminationNotifier.get(), &QSocketNotifier::activated, target,
+            [target, terminationFd] {
+                while (const int sig = platform::TerminationSignals::takePending(terminationFd)) {
+                    qInfo().noquote() << "[shell/shutdown] termination signal" << sig
+                                      << "received: closing the orderly way";
+                    if (!target->shutdownRequested()) {
+                        target->onCloseWindow();
+                    } else {
+                        target->beginFinalShutdown();
+                    }
+                }
+            });
+    } else {
+        qWarning().noquote() << "[shell/shutdown] termination signals end the program without "
+                                "saving: their handlers could not be installed";
+    }
 
     auto server = std::make_unique<SingleInstanceServer>(*window);
     server->listen(names.serverName);
@@ -157,6 +187,7 @@ int runOzracast(int argc, char** argv) {
     const int result = app.exec();
     qDebug() << "BOOT: after exec ret=" << result;
     server.reset();
+    terminationNotifier.reset();
     window.reset();
     return result;
 }

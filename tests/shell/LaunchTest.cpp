@@ -204,6 +204,23 @@ TEST_F(LaunchTest, UnwritableLogFileGoesToStandardErrorAndProgramRuns) {
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 
+TEST_F(LaunchTest, TerminationSignalClosesOrderlyAndSavesSettings) {
+    QProcess* first = startPrimary();
+    ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
+    ASSERT_TRUE(Sandbox::waitForExit(first, 20000));
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
+    const QString log = sandbox_.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("termination signal 15 received")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("Final shutdown cleanup complete; quitting application event loop")));
+    EXPECT_TRUE(log.contains(QStringLiteral("BOOT: after exec ret= 0")));
+    QFile ini(sandbox_.settingsPath());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("[FormatInfo]"));
+    EXPECT_TRUE(sandbox_.ipcObjectsGone());
+}
+
 TEST_F(LaunchTest, FatalSignalLeavesCrashDump) {
     QProcess* first = startPrimary();
     ::kill(static_cast<pid_t>(first->processId()), SIGSEGV);

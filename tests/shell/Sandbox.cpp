@@ -108,12 +108,41 @@ bool Sandbox::waitForExit(QProcess* process, int boundMs) {
 }
 
 void Sandbox::killAll() {
+    // Two termination signals: the program closes the orderly way without
+    // its 3000 ms wait, and removes its single-instance objects itself. The
+    // pause lets the first be delivered, so the two do not merge into one.
+    for (int round = 0; round < 2; ++round) {
+        for (auto& process : processes_) {
+            if (process->state() != QProcess::NotRunning) {
+                ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
+            }
+        }
+        QThread::msleep(100);
+    }
     for (auto& process : processes_) {
-        if (process->state() != QProcess::NotRunning) {
+        if (process->state() != QProcess::NotRunning && !process->waitForFinished(10000)) {
             process->kill();
             process->waitForFinished(5000);
         }
     }
+}
+
+bool Sandbox::ipcObjectsGone() const {
+    const QStringList keyFiles =
+        QDir(tmpFolder()).entryList({QStringLiteral("qipc_*")}, QDir::Files);
+    for (const QString& name : keyFiles) {
+        const QByteArray path = QDir(tmpFolder()).filePath(name).toLocal8Bit();
+        const key_t key = ::ftok(path.constData(), 'Q');
+        if (key == -1) {
+            continue;
+        }
+        const int id = name.startsWith(QLatin1String("qipc_sharedmemory_")) ? ::shmget(key, 0, 0)
+                                                                            : ::semget(key, 0, 0);
+        if (id != -1) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void Sandbox::removeIpcLeftovers() const {

@@ -40,7 +40,11 @@ public:
     // Waits until the log holds `text` at least `count` times.
     bool waitForLog(const QString& text, int count = 1, int boundMs = 15000) const;
     static bool waitForExit(QProcess* process, int boundMs = 15000);
+    // Ends every process still running: orderly (termination signals), then
+    // by force after 10 s.
     void killAll();
+    // True when no System V object keyed by this sandbox's key files exists.
+    bool ipcObjectsGone() const;
     void removeIpcLeftovers() const;
 
 private:
