@@ -81,10 +81,8 @@ raop_rtp* raop_rtp_init(liblog* log, const raop_host_callbacks* callbacks, raop_
 
 // Hands the pending events to the host; false when the receiver stops.
 static bool deliverPending(raop_rtp* rtp) {
+    // Events left before a stop are still delivered on the way out.
     std::unique_lock lock(rtp->runMutex);
-    if (!rtp->running) {
-        return false;
-    }
     const raop_host_callbacks& cb = rtp->callbacks;
     if (rtp->volumeChanged) {
         rtp->volumeChanged = false;

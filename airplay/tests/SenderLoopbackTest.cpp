@@ -419,6 +419,9 @@ TEST_F(SenderLoopback, SessionKeepsTheSendersClockAndTearsDown) {
     EXPECT_FALSE(events_.lastTeardownAudio);
     EXPECT_FALSE(events_.lastTeardownMirror);
     EXPECT_GE(events_.videoFlushed, 1);
+    ASSERT_EQ(events_.volumes.size(), 1u);
+    EXPECT_EQ(events_.volumes[0], -11.5f);
+    EXPECT_EQ(events_.audioFlushed, 1);
     // Everything the session bound is released: its timing port binds again.
     uint16_t timing = static_cast<uint16_t>(steps["ntp"].toObject()["timing_port"].toInt());
     ASSERT_NE(timing, 0);
