@@ -19,13 +19,31 @@ namespace {
 std::atomic<int> injectedFailures{0};
 std::atomic<std::uint32_t> injectedError{0};
 
+// Only read and write bits; the owner always keeps both.
+mode_t sanitizedMode(std::uint32_t accessMode) {
+    return static_cast<mode_t>((accessMode & 0666u) | 0600u);
+}
+
+// Opens (creating when missing) a lock file; a file this call creates gets
+// `mode` exactly, whatever the umask.
+int openLockFile(const std::string& path, mode_t mode) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        if (mode != 0600) {
+            ::fchmod(fd, mode);
+        }
+        return fd;
+    }
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+}
+
 // Holds an exclusive lock on the name's guard file for its lifetime. Every
 // create, open and last close of a name happens under it, so the users lock
 // and the section appear and disappear together.
 class GuardLock {
 public:
-    explicit GuardLock(const std::string& path) {
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    explicit GuardLock(const std::string& path, mode_t mode = 0600) {
+        fd_ = openLockFile(path, mode);
         if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
             ::close(fd_);
             fd_ = -1;
@@ -69,6 +87,12 @@ SharedSection::OpenResult SharedSection::createOrOpen(std::string_view name, std
     return open(name, size, true, initialize);
 }
 
+SharedSection::OpenResult SharedSection::createOrOpen(std::string_view name, std::size_t size,
+                                                      const Initializer& initialize,
+                                                      std::uint32_t accessMode) {
+    return open(name, size, true, initialize, false, accessMode);
+}
+
 SharedSection::OpenResult SharedSection::openExisting(std::string_view name, std::size_t size) {
     return open(name, size, false, {});
 }
@@ -88,7 +112,8 @@ SharedSection::OpenResult SharedSection::openExistingWhole(std::string_view name
 
 SharedSection::OpenResult SharedSection::open(std::string_view name, std::size_t size,
                                               bool mayCreate, const Initializer& initialize,
-                                              bool wholeSection) {
+                                              bool wholeSection, std::uint32_t accessMode) {
+    const mode_t mode = sanitizedMode(accessMode);
     if (int left = injectedFailures.load(); left > 0) {
         injectedFailures.store(left - 1);
         return {nullptr, injectedError.load()};
@@ -98,12 +123,12 @@ SharedSection::OpenResult SharedSection::open(std::string_view name, std::size_t
         return {nullptr, win32::kInvalidParameter};
     }
 
-    GuardLock guard(guardPath(mapped));
+    GuardLock guard(guardPath(mapped), mode);
     if (!guard.held()) {
         return {nullptr, win32::fromErrno(errno)};
     }
 
-    int usersFd = ::open(usersPath(mapped).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int usersFd = openLockFile(usersPath(mapped), mode);
     if (usersFd < 0) {
         return {nullptr, win32::fromErrno(errno)};
     }
@@ -124,6 +149,9 @@ SharedSection::OpenResult SharedSection::open(std::string_view name, std::size_t
     if (nobodyElse) {
         fd = ::shm_open(shmName(mapped).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         created = fd >= 0;
+        if (created && mode != 0600) {
+            ::fchmod(fd, mode);
+        }
     } else {
         fd = ::shm_open(shmName(mapped).c_str(), O_RDWR | O_CLOEXEC, 0600);
     }

@@ -17,7 +17,8 @@
 // by processes that all crashed is found stale by the next opener (nobody
 // holds the companion lock) and created afresh.
 //
-// Objects are private to the user (mode 0600). Names follow mapIpcName().
+// Objects are private to the user (mode 0600) unless the creator asks for a
+// wider access mode. Names follow mapIpcName().
 //
 // Threads: a SharedSection object may be used from any thread; the bytes it
 // maps are synchronised by the protocol of whoever shares them.
@@ -38,6 +39,12 @@ public:
     // section smaller than `size` is refused (kInvalidParameter).
     static OpenResult createOrOpen(std::string_view name, std::size_t size,
                                    const Initializer& initialize = {});
+    // The same, giving a section that this call creates (and its lock files)
+    // the permission bits `accessMode` instead of 0600: only read and write
+    // bits count, and the owner always keeps both. An existing section keeps
+    // the mode it was created with.
+    static OpenResult createOrOpen(std::string_view name, std::size_t size,
+                                   const Initializer& initialize, std::uint32_t accessMode);
     // Opens an existing section only (kFileNotFound when there is none).
     static OpenResult openExisting(std::string_view name, std::size_t size);
     // Opens an existing section only and maps all of it, at the size it has
@@ -65,7 +72,8 @@ public:
 private:
     SharedSection() = default;
     static OpenResult open(std::string_view name, std::size_t size, bool mayCreate,
-                           const Initializer& initialize, bool wholeSection = false);
+                           const Initializer& initialize, bool wholeSection = false,
+                           std::uint32_t accessMode = 0600);
 
     void* data_ = nullptr;
     std::size_t size_ = 0;

@@ -24,14 +24,16 @@ NamedEvent::NamedEvent(std::unique_ptr<SharedSection> section) : section_(std::m
 }
 
 NamedEvent::OpenResult NamedEvent::createOrOpen(std::string_view name, bool manualReset,
-                                                bool initiallySet) {
-    auto opened = SharedSection::createOrOpen(eventSectionName(name), sizeof(SharedSyncBlock),
-                                              [&](void* data, std::size_t) {
-                                                  auto* block = static_cast<SharedSyncBlock*>(data);
-                                                  detail::initSharedSyncBlock(block);
-                                                  block->manualReset = manualReset ? 1 : 0;
-                                                  block->signaled = initiallySet ? 1 : 0;
-                                              });
+                                                bool initiallySet, std::uint32_t accessMode) {
+    auto opened = SharedSection::createOrOpen(
+        eventSectionName(name), sizeof(SharedSyncBlock),
+        [&](void* data, std::size_t) {
+            auto* block = static_cast<SharedSyncBlock*>(data);
+            detail::initSharedSyncBlock(block);
+            block->manualReset = manualReset ? 1 : 0;
+            block->signaled = initiallySet ? 1 : 0;
+        },
+        accessMode);
     if (!opened.section) {
         return {nullptr, opened.error, false};
     }

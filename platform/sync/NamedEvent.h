@@ -25,7 +25,10 @@ public:
         bool created = false;
     };
 
-    static OpenResult createOrOpen(std::string_view name, bool manualReset, bool initiallySet);
+    // `accessMode`: permission bits when this call creates the event (see
+    // SharedSection::createOrOpen).
+    static OpenResult createOrOpen(std::string_view name, bool manualReset, bool initiallySet,
+                                   std::uint32_t accessMode = 0600);
     static OpenResult openExisting(std::string_view name);
 
     bool set();

@@ -19,11 +19,13 @@ std::string mutexSectionName(std::string_view name) {
 NamedMutex::NamedMutex(std::unique_ptr<SharedSection> section) : section_(std::move(section)) {
 }
 
-NamedMutex::OpenResult NamedMutex::createOrOpen(std::string_view name) {
+NamedMutex::OpenResult NamedMutex::createOrOpen(std::string_view name, std::uint32_t accessMode) {
     auto opened = SharedSection::createOrOpen(
-        mutexSectionName(name), sizeof(SharedSyncBlock), [](void* data, std::size_t) {
+        mutexSectionName(name), sizeof(SharedSyncBlock),
+        [](void* data, std::size_t) {
             detail::initSharedSyncBlock(static_cast<SharedSyncBlock*>(data));
-        });
+        },
+        accessMode);
     if (!opened.section) {
         return {nullptr, opened.error, false};
     }

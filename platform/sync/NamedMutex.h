@@ -22,7 +22,9 @@ public:
         bool created = false;
     };
 
-    static OpenResult createOrOpen(std::string_view name);
+    // `accessMode`: permission bits when this call creates the mutex (see
+    // SharedSection::createOrOpen).
+    static OpenResult createOrOpen(std::string_view name, std::uint32_t accessMode = 0600);
     static OpenResult openExisting(std::string_view name);
 
     // Signaled or Abandoned: the caller owns the mutex and must unlock() it.
