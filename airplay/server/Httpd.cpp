@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -10,6 +11,7 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/select.h>
 #include <sys/socket.h>
@@ -35,6 +37,8 @@ struct Slot {
     // connection ("HTTP/1.1" answers) from a request.
     std::string prefix;
     bool classified = false;
+    int requestsServed = 0;
+    std::chrono::steady_clock::time_point acceptedAt;
 };
 
 std::mutex currentMutex;
@@ -58,6 +62,7 @@ struct httpd {
     int wakeRead = -1;
     int wakeWrite = -1;
     std::atomic<bool> closeFirstRequested{false};
+    std::atomic<int> idleLimitMs{kHttpdIdleFirstRequestMs};
 };
 
 const char* httpd_kind_name(int kind) {
@@ -176,7 +181,48 @@ static void acceptClient(httpd* d, int listener, bool ipv6) {
     slot.connection = connection;
     slot.type = kConnectionUnknown;
     slot.request = nullptr;
+    slot.requestsServed = 0;
+    slot.acceptedAt = std::chrono::steady_clock::now();
     d->openConnections++;
+}
+
+// With every slot taken, a connection that has not completed a single
+// request within the idle limit gives its slot to a waiting client, so that
+// idle or half-open connections cannot lock the sender out.
+static void evictIdleWhenFull(httpd* d) {
+    if (d->openConnections < d->maxConnections) {
+        return;
+    }
+    pollfd waiting[2];
+    nfds_t count = 0;
+    for (int listener : {d->listener4, d->listener6}) {
+        if (listener >= 0) {
+            waiting[count++] = {listener, POLLIN, 0};
+        }
+    }
+    if (count == 0 || poll(waiting, count, 0) <= 0) {
+        return;
+    }
+    auto limit = std::chrono::milliseconds(d->idleLimitMs.load());
+    auto now = std::chrono::steady_clock::now();
+    int oldest = -1;
+    for (int i = 0; i < d->maxConnections; i++) {
+        const Slot& slot = d->slots[i];
+        if (slot.inUse && slot.requestsServed == 0 && slot.type == kConnectionUnknown &&
+            now - slot.acceptedAt >= limit &&
+            (oldest < 0 || slot.acceptedAt < d->slots[oldest].acceptedAt)) {
+            oldest = i;
+        }
+    }
+    if (oldest >= 0) {
+        liblog_write(d->log, kLogInfo, "Dropping idle connection for socket %d",
+                     d->slots[oldest].socket);
+        removeSlot(d, oldest);
+    }
+}
+
+void httpd_set_idle_limit(httpd* d, int milliseconds) {
+    d->idleLimitMs = milliseconds;
 }
 
 static void sendAll(httpd* d, int s, const uint8_t* data, size_t length) {
@@ -221,6 +267,7 @@ static bool answerRequest(httpd* d, int index, bool dump) {
     daemon_request* request = slot.request;
     slot.request = nullptr;
     slot.classified = false;
+    slot.requestsServed++;
     d->callbacks.conn_request(slot.connection, request, &response);
     daemon_request_destroy(request);
     if (!slot.inUse) {
@@ -335,6 +382,7 @@ static void daemonThread(httpd* d) {
     pthread_setname_np(pthread_self(), "ap-httpd");
     bool dump = liblog_level(d->log) >= kLogDebug;
     while (isRunning(d)) {
+        evictIdleWhenFull(d);
         fd_set readable;
         FD_ZERO(&readable);
         int maxFd = d->wakeRead;

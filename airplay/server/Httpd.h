@@ -27,6 +27,9 @@ enum httpd_connection_kind : int {
 
 constexpr int kHttpdMaxConnections = 12;
 constexpr int kHttpdSendTimeoutMs = 5000;
+// A connection that has completed no request this long may be dropped when
+// all slots are taken and another client waits.
+constexpr int kHttpdIdleFirstRequestMs = 10000;
 
 struct httpd_callbacks {
     void* opaque;
@@ -55,6 +58,7 @@ bool httpd_no_hold_flag(httpd* daemon);
 void httpd_drop_typed_connections(httpd* daemon);
 void httpd_free_slot(httpd* daemon, int slot);
 int httpd_open_connections(httpd* daemon);
+void httpd_set_idle_limit(httpd* daemon, int milliseconds);
 // Drops the client in slot 0 of the most recently created daemon, as if it
 // had closed its connection; nothing when slot 0 is free.
 void httpd_close_first_connection();

@@ -28,6 +28,7 @@
 
 #include "airplay/server/Httpd.h"
 #include "airplay/server/Raop.h"
+#include "airplay/server/RaopInternal.h"
 
 namespace airplay {
 namespace {
@@ -474,6 +475,24 @@ TEST_F(SenderLoopback, TwelveConnectionsAtMost) {
     EXPECT_EQ(extra.response(300), "") << "the 13th waits in the backlog";
     clients.pop_back();
     EXPECT_NE(extra.response(5000), "") << "served once a slot is free";
+}
+
+TEST_F(SenderLoopback, IdleConnectionsGiveWayToAWaitingClient) {
+    startServer();
+    httpd_set_idle_limit(server_->daemon, 200);
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 12; i++) {
+        idle.push_back(std::make_unique<RawClient>(port_));
+    }
+    RawClient waiting(port_);
+    ASSERT_TRUE(waiting.send(options(1)));
+    EXPECT_EQ(waiting.response(8000).rfind("RTSP/1.0 200 OK", 0), 0u);
+    int dropped = 0;
+    for (auto& client : idle) {
+        dropped += client->closedByPeer(10) ? 1 : 0;
+    }
+    EXPECT_GE(dropped, 1);
+    EXPECT_LE(dropped, 12);
 }
 
 TEST_F(SenderLoopback, BadInputIsRefusedAndOthersAreStillServed) {
