@@ -136,6 +136,9 @@ MainWindow::~MainWindow() {
     if (cameraWidget* preview = previewWindow()) {
         delete preview;
     }
+    if (settingsStore_ && appSettings() == &settingsStore_->settings()) {
+        appSettings() = nullptr;
+    }
     if (hub_ != nullptr) {
         setOzraHub(nullptr);
         delete hub_;
@@ -348,6 +351,7 @@ void MainWindow::loadSettings() {
     settingsStore_ = std::make_unique<SettingsStore>(services_.settingsFilePath, processSettings(),
                                                      signedInAccount(), services_.secrets);
     const SettingsStore::LoadResult loaded = settingsStore_->load();
+    appSettings() = &settingsStore_->settings();
     bool storedAccount = false;
     bool avatarEmpty = true;
     if (!loaded.fileExisted || !loaded.readable) {
@@ -717,6 +721,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         setPreviewWindow(nullptr);
         delete preview;
     }
+    appSettings() = nullptr;
     settingsStore_.reset();
     if (hub_ != nullptr) {
         setOzraHub(nullptr);

@@ -34,3 +34,8 @@ bool& mainPopupOpen() {
     static bool flag = false;
     return flag;
 }
+
+QSettings*& appSettings() {
+    static QSettings* settings = nullptr;
+    return settings;
+}

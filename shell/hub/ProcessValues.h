@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+class QSettings;
+
 #include <QString>
 
 // Process-wide values of the desktop program that several windows and
@@ -63,5 +65,9 @@ bool& shutdownInProgress();
 // A popup of the main window (exit dialog) is open; suppresses the sign-in
 // suggestion. GUI thread.
 bool& mainPopupOpen();
+// The settings object on "morvane.ini" (null before the main window loaded
+// the settings and after the final shutdown deleted them). Writers set their
+// keys, sync and check the status. GUI thread only.
+QSettings*& appSettings();
 // Short code of the interface language used in web addresses ("en").
 QString& webLanguageCode();

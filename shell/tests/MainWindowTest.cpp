@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QMutex>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -99,6 +100,8 @@ protected:
 TEST_F(MainWindowTest, StartUpScheduleRunsInOrderAndCallsCameraBinding) {
     build();
     EXPECT_NE(ozraHub(), nullptr);
+    ASSERT_NE(appSettings(), nullptr);
+    EXPECT_EQ(appSettings()->fileName(), iniPath());
     ASSERT_NE(previewWindow(), nullptr);
     EXPECT_FALSE(previewWindow()->isVisible());
     window_->show();
@@ -178,6 +181,7 @@ TEST_F(MainWindowTest, PendingShutdownIsCancelledButFinalStageIsNot) {
     EXPECT_TRUE(ini.readAll().contains("fps=90"));
     EXPECT_EQ(ozraHub(), nullptr);
     EXPECT_EQ(previewWindow(), nullptr);
+    EXPECT_EQ(appSettings(), nullptr);
 }
 
 }  // namespace

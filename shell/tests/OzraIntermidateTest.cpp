@@ -55,17 +55,16 @@ TEST(OzraIntermidateTest, WorkerEmissionArrivesQueuedOnGuiThread) {
                          handlerThread = QThread::currentThread();
                          received = code;
                      });
-    std::atomic<bool> emittedInline{false};
-    QThread* worker = QThread::create([&] {
+    QThread* worker = QThread::create([] {
         if (OzraIntermidate* h = ozraHub()) {
             emit h->popupNotificationSig(kMsgNoAudioOutput);
         }
-        // A queued connection never runs the handler inside emit.
-        emittedInline = received.load() != -1;
     });
     worker->start();
-    ASSERT_TRUE(waitUntil([&] { return worker->isFinished(); }));
-    EXPECT_FALSE(emittedInline.load());
+    // The GUI thread runs no events while it waits, so a handler that ran by
+    // now would have run on the worker thread.
+    ASSERT_TRUE(worker->wait(5000));
+    EXPECT_EQ(received.load(), -1);
     ASSERT_TRUE(waitUntil([&] { return received.load() != -1; }));
     EXPECT_EQ(received.load(), kMsgNoAudioOutput);
     EXPECT_EQ(handlerThread, QThread::currentThread());
