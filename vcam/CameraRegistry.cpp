@@ -57,6 +57,18 @@ std::optional<std::string> readSdkString(const char* valueName) {
     return std::nullopt;
 }
 
+std::uint32_t sharedObjectMode() {
+    const RegistryStore store = RegistryStore::fromEnvironment();
+    for (RegistryView view : kViews) {
+        const auto read =
+            store.getValue(RegistryHive::CurrentUser, view, kSdkKey, kSharedObjectModeValue);
+        if (read.error == 0 && read.value.type == RegistryValueType::Dword) {
+            return (read.value.number & 0666u) | 0600u;
+        }
+    }
+    return 0600;
+}
+
 bool updateRegisteredName(const std::string& name) {
     const RegistryStore store = RegistryStore::fromEnvironment();
     struct Target {

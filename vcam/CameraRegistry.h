@@ -17,6 +17,7 @@ namespace vcam {
 inline constexpr const char* kSdkKey = "Software\\Teskar\\MorvaneSDK";
 inline constexpr const char* kVacantImagePathValue = "VacantImagePath";
 inline constexpr const char* kFriendlyNameValue = "FriendlyName";
+inline constexpr const char* kSharedObjectModeValue = "SharedObjectMode";
 inline constexpr const char* kFilterName = "Morvane";
 inline constexpr const char* kPinName = "Morvane2Output";
 
@@ -34,6 +35,12 @@ std::string filterInstanceKey();
 std::uint32_t storeSdkString(const char* valueName, const std::string& text);
 // The first view holding a non-empty string value.
 std::optional<std::string> readSdkString(const char* valueName);
+
+// Permission bits for the camera's shared objects when this process creates
+// them: the DWORD "SharedObjectMode" of the library's key (for example
+// 0660 to let a group's camera clients in), else 0600, private to the user.
+// Only read and write bits count; the owner always keeps both.
+std::uint32_t sharedObjectMode();
 
 // Writes `name` into the filter's registration keys of the 64-bit and the
 // 32-bit view; missing keys count as done. True when nothing failed.

@@ -1,6 +1,6 @@
 #include "vcam/CameraSections.h"
 
-#include "platform/base/Win32Error.h"
+#include "vcam/CameraRegistry.h"
 
 namespace vcam {
 
@@ -10,10 +10,12 @@ constexpr std::uint32_t kOpenFailed = 110;
 
 std::unique_ptr<platform::SharedSection> openSection(std::uint32_t* error) {
     auto opened = platform::SharedSection::createOrOpen(
-        kSectionName, kSectionBytes, [](void* data, std::size_t) {
+        kSectionName, kSectionBytes,
+        [](void* data, std::size_t) {
             // The new section is zero filled; only the defaults are written.
             CameraSharedMemory(static_cast<std::uint8_t*>(data)).writeCreatorDefaults();
-        });
+        },
+        sharedObjectMode());
     *error = opened.error;
     return std::move(opened.section);
 }
@@ -42,7 +44,8 @@ std::uint32_t CameraSections::openWriter() {
         firstOpen = true;
     }
     if (!event_) {
-        auto opened = platform::NamedEvent::createOrOpen(kNewFrameEventName, true, false);
+        auto opened =
+            platform::NamedEvent::createOrOpen(kNewFrameEventName, true, false, sharedObjectMode());
         if (!opened.event) {
             return opened.error != 0 ? opened.error : kOpenFailed;
         }
@@ -75,7 +78,8 @@ bool CameraSections::openReader() {
 platform::NamedEvent* CameraSections::readerEvent() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!event_) {
-        auto opened = platform::NamedEvent::createOrOpen(kNewFrameEventName, true, false);
+        auto opened =
+            platform::NamedEvent::createOrOpen(kNewFrameEventName, true, false, sharedObjectMode());
         event_ = std::move(opened.event);
     }
     return event_.get();

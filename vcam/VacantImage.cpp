@@ -39,7 +39,7 @@ struct VacantMutexHold {
 
 VacantMutexHold takeVacantMutex() {
     VacantMutexHold hold;
-    auto opened = platform::NamedMutex::createOrOpen(kVacantMutexName);
+    auto opened = platform::NamedMutex::createOrOpen(kVacantMutexName, sharedObjectMode());
     if (!opened.mutex) {
         hold.error = opened.error != 0 ? opened.error : code::kOpenFailed;
         return hold;

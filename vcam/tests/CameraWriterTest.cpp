@@ -2,11 +2,13 @@
 #include <filesystem>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "platform/base/IpcName.h"
 #include "platform/base/LastError.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/shm/SharedSection.h"
@@ -366,6 +368,32 @@ TEST_F(CameraWriterTest, FilePlaybackFailuresAndAStillPicture) {
     EXPECT_EQ(m.load(Field::OutputHeight), 60);
     EXPECT_EQ(m.load(Field::FrameSequence), 1);
     EXPECT_NEAR(m.slotA()[96 * 30 + 48], 82, 4);  // red luma
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CameraWriterTest, SharedObjectsArePrivateUnlessTheSettingWidensThem) {
+    auto modeOf = [](const std::string& name) {
+        struct stat st {};
+        return ::stat(("/dev/shm/" + platform::mapIpcName(name)).c_str(), &st) == 0
+                   ? (st.st_mode & 0777)
+                   : 0u;
+    };
+    ASSERT_EQ(initVcam(), 0u);
+    EXPECT_EQ(modeOf(kSectionName), 0600u);
+    EXPECT_EQ(modeOf(std::string(kNewFrameEventName) + ".event"), 0600u);
+    closeWriter();
+
+    ASSERT_EQ(platform::RegistryStore::fromEnvironment().setValue(
+                  platform::RegistryHive::CurrentUser, platform::RegistryView::View64,
+                  "Software\\Teskar\\MorvaneSDK", "SharedObjectMode",
+                  platform::RegistryValue::dword(0771)),
+              0u);
+    ASSERT_EQ(initVcam(), 0u);  // created afresh: the last user closed it
+    EXPECT_EQ(modeOf(kSectionName), 0660u);
+    EXPECT_EQ(modeOf(std::string(kNewFrameEventName) + ".event"), 0660u);
 }
 
 }  // namespace
