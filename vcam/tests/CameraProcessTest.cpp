@@ -298,8 +298,15 @@ TEST_F(CameraProcessTest, FilePlaybackReachesTheClient) {
         const std::string result = still.waitForLine("result", 30000);
         ASSERT_EQ(result.rfind("result 0 ", 0), 0u) << result;
         const std::string raw = path("still.raw");
+        const std::string y4m = path("still.y4m");
         // The camera took the picture's size; the client asks for it.
-        EXPECT_EQ(runProgram(capture({"--count", "3", "--raw", raw})), 0);
+        EXPECT_EQ(runProgram(capture({"--count", "3", "--raw", raw, "--y4m", y4m})), 0);
+        ChildProcess probe({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-show_entries",
+                            "stream=width,height,nb_read_frames", "-of", "csv=p=0", y4m});
+        std::string probed;
+        EXPECT_TRUE(probe.readLine(&probed, 20000));
+        EXPECT_EQ(probed, "160,128,3");
+        probe.wait(20000);
         const auto all = samples(raw, sampleBytes);
         ASSERT_EQ(all.size(), 3u);
         const std::size_t chroma = static_cast<std::size_t>(kWidth) * kHeight +
