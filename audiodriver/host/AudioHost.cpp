@@ -19,6 +19,7 @@ constexpr const char* kMicWave = "WaveMicArray1";
 constexpr const char* kSpeakerWave = "WaveSpeaker";
 constexpr std::uint32_t kMicPin = 1;
 constexpr std::uint32_t kSpeakerPin = 0;
+constexpr std::uint32_t kPackets = 4;  // per stream buffer, 10 ms each
 
 const char* statusText(pd::NtStatus status) {
     static thread_local char text[16];
@@ -69,13 +70,15 @@ pd::NtStatus openNotificationStream(pd::DeviceHost& device, const char* subdevic
         *error = "the stream has no notification interface";
         return status;
     }
-    // Two packets of 10 ms each.
+    // Four packets of 10 ms each: the engine reads a completed packet while
+    // the driver fills the next, and a slot is reused only three periods
+    // later.
     const std::uint32_t packetBytes =
         format.sampleRate / 100 * dataFormat.waveFormatExt.format.blockAlign;
     std::uint32_t offset = 0;
     std::uint32_t cacheType = 0;
-    status = open->stream->allocateBufferWithNotification(2, packetBytes * 2, &open->mdl,
-                                                          &open->size, &offset, &cacheType);
+    status = open->stream->allocateBufferWithNotification(
+        kPackets, packetBytes * kPackets, &open->mdl, &open->size, &offset, &cacheType);
     if (!pd::ntSuccess(status)) {
         *error = std::string("allocating the buffer failed: ") + statusText(status);
         return status;
@@ -252,7 +255,7 @@ bool AudioHost::record(const StreamFormat& format, double seconds, const std::st
         *error = "cannot write " + wavPath;
         return false;
     }
-    const std::uint32_t packetBytes = open.size / 2;
+    const std::uint32_t packetBytes = open.size / kPackets;
     const std::uint64_t wantBytes =
         static_cast<std::uint64_t>(std::llround(seconds * format.sampleRate)) *
         (2u * format.bitsPerSample / 8u);
@@ -280,7 +283,7 @@ bool AudioHost::record(const StreamFormat& format, double seconds, const std::st
             const std::uint64_t left = wantBytes - wav.dataBytes();
             const std::uint32_t take =
                 static_cast<std::uint32_t>(std::min<std::uint64_t>(packetBytes, left));
-            wav.write(buffer + (packet % 2) * packetBytes, take);
+            wav.write(buffer + (packet % kPackets) * packetBytes, take);
             if (wav.dataBytes() >= wantBytes) {
                 break;
             }
@@ -320,11 +323,11 @@ bool AudioHost::render(const StreamFormat& format, double seconds, double freque
     pd::KernelEvent event(pd::KernelEvent::Kind::Synchronization);
     open.stream->registerNotificationEvent(&event);
     open.event = &event;
-    const std::uint32_t packetBytes = open.size / 2;
+    const std::uint32_t packetBytes = open.size / kPackets;
     const std::uint32_t blockAlign = 2u * format.bitsPerSample / 8u;
     std::uint64_t frame = 0;
     auto fillPacket = [&](std::uint32_t packet) {
-        std::uint8_t* out = buffer + (packet % 2) * packetBytes;
+        std::uint8_t* out = buffer + (packet % kPackets) * packetBytes;
         for (std::uint32_t i = 0; i < packetBytes / blockAlign; ++i, ++frame) {
             const double v = 0.5 * std::sin(2 * M_PI * frequencyHz * static_cast<double>(frame) /
                                             format.sampleRate);
