@@ -9,7 +9,7 @@
 #include "audiodriver/host/WavWriter.h"
 #include "platform/portdriver/KernelEvent.h"
 #include "platform/portdriver/PoolAllocator.h"
-#include "platform/portdriver/Ports.h"
+#include "platform/portdriver/PortWaveRT.h"
 
 namespace audiodriver::host {
 

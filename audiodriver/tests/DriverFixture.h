@@ -9,7 +9,7 @@
 #include "audiodriver/DriverEntry.h"
 #include "platform/portdriver/DeviceHost.h"
 #include "platform/portdriver/PoolAllocator.h"
-#include "platform/portdriver/Ports.h"
+#include "platform/portdriver/PortWaveRT.h"
 
 // A started driver in this process (the driver's code linked in), with the
 // pool checked at the end: every test leaves nothing allocated.

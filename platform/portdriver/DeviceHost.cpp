@@ -1,7 +1,7 @@
 #include "platform/portdriver/DeviceHost.h"
 
 #include "platform/portdriver/PortClassDevice.h"
-#include "platform/portdriver/Ports.h"
+#include "platform/portdriver/PortWaveRT.h"
 
 namespace platform::portdriver {
 

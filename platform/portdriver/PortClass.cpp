@@ -5,8 +5,10 @@
 #include <mutex>
 
 #include "platform/portdriver/Irql.h"
+#include "platform/portdriver/PortBase.h"
 #include "platform/portdriver/PortClassDevice.h"
-#include "platform/portdriver/Ports.h"
+#include "platform/portdriver/PortTopology.h"
+#include "platform/portdriver/PortWaveRT.h"
 
 namespace platform::portdriver {
 

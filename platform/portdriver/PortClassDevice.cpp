@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/portdriver/Ports.h"
+#include "platform/portdriver/PortBase.h"
 
 namespace platform::portdriver {
 
