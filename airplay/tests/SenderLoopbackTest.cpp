@@ -4,6 +4,7 @@
 // connection cap and bad input.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 #include "airplay/server/Httpd.h"
 #include "airplay/server/Raop.h"
@@ -99,6 +101,10 @@ void clientRequest(void* c, const char* device, const char*, const char*, bool* 
     events(c)->clientDevice = device != nullptr ? device : "";
     *admit = events(c)->admit;
 }
+std::atomic<int> remoteControlCalls{0};
+void remoteControl(void*, const char*, const char*) {
+    remoteControlCalls++;
+}
 void logLine(void* c, int, const char* text) {
     std::lock_guard lock(events(c)->mutex);
     long long correction = 0;
@@ -138,6 +144,7 @@ void regKey(void* object, const char* text) {
 class SenderLoopback : public ::testing::Test {
 protected:
     void startServer(bool noHold = false, int pin = -1) {
+        remoteControlCalls = 0;
         char dir[] = "/tmp/ozra-airplay-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         dir_ = dir;
@@ -153,6 +160,7 @@ protected:
         cb.volume = volume;
         cb.show_pin = showPin;
         cb.client_request = clientRequest;
+        cb.remote_control_export = remoteControl;
         server_ = raop_create(&cb);
         ASSERT_NE(server_, nullptr);
         raop_log_sink(server_, logLine, &events_);
@@ -475,6 +483,94 @@ TEST_F(SenderLoopback, TwelveConnectionsAtMost) {
     EXPECT_EQ(extra.response(300), "") << "the 13th waits in the backlog";
     clients.pop_back();
     EXPECT_NE(extra.response(5000), "") << "served once a slot is free";
+}
+
+std::string binaryPlist(plist_t node) {
+    char* bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bin, &length);
+    std::string out(bin, length);
+    free(bin);
+    plist_free(node);
+    return out;
+}
+
+std::string withBody(const std::string& head, const std::string& type, const std::string& body) {
+    return head + "Content-Type: " + type + "\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+}
+
+TEST_F(SenderLoopback, HandlerAnswers) {
+    startServer();
+    raop_set_option(server_, "audio_delay_micros", 0);
+    plist_t unknown = plist_new_dict();
+    plist_t streams = plist_new_array();
+    plist_t stream = plist_new_dict();
+    plist_dict_set_item(stream, "type", plist_new_uint(42));
+    plist_array_append_item(streams, stream);
+    plist_dict_set_item(unknown, "streams", streams);
+    struct Case {
+        const char* name;
+        std::string request;
+        std::vector<std::string> expected;  // texts the answer holds, in order
+        bool closes;
+    } cases[] = {
+        {"options",
+         options(1),
+         {"RTSP/1.0 200 OK\r\n", "Audio-Jack-Status: connected; type=digital\r\n",
+          "Public: SETUP, RECORD, PAUSE, FLUSH, TEARDOWN, OPTIONS, GET_PARAMETER, SET_PARAMETER",
+          "Server: AirTunes/220.68\r\nCSeq: 1\r\n\r\n"},
+         false},
+        {"record",
+         "RECORD rtsp://x/1 RTSP/1.0\r\nCSeq: 2\r\nActive-Remote: 77\r\n\r\n",
+         {"Audio-Latency: 0\r\nAudio-Jack-Status: connected; type=analog\r\n"},
+         false},
+        {"get_parameter",
+         withBody("GET_PARAMETER rtsp://x/1 RTSP/1.0\r\nCSeq: 3\r\nActive-Remote: 77\r\n",
+                  "text/parameters", "mystery\r\nvolume\r\n"),
+         {"Content-Type: text/parameters", "\r\n\r\nvolume: 0.0\r\n"},
+         false},
+        {"get_parameter untyped",
+         "GET_PARAMETER rtsp://x/1 RTSP/1.0\r\nCSeq: 4\r\nContent-Length: 8\r\n\r\nvolume\r\n",
+         {"RTSP/1.0 200 OK\r\n", "CSeq: 4\r\n\r\n"},
+         false},
+        {"info with a query",
+         "GET /info?txtAirPlay RTSP/1.0\r\nCSeq: 5\r\n\r\n",
+         {"RTSP/1.0 200 OK\r\n", "CSeq: 5\r\n\r\n"},
+         false},
+        {"unknown stream type",
+         withBody("SETUP rtsp://x/1 RTSP/1.0\r\nCSeq: 6\r\n", "application/x-apple-binary-plist",
+                  binaryPlist(unknown)),
+         {"RTSP/1.0 200 OK\r\n", "Content-Type: application/x-apple-binary-plist"},
+         true},
+    };
+    RawClient client(port_);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(client.send(c.request)) << c.name;
+        std::string answer = client.response();
+        size_t at = 0;
+        for (const std::string& part : c.expected) {
+            size_t found = answer.find(part, at);
+            EXPECT_NE(found, std::string::npos) << c.name << " lacks " << part << " in " << answer;
+            at = found == std::string::npos ? at : found + part.size();
+        }
+        if (std::string(c.name) == "info with a query") {
+            EXPECT_EQ(answer.find("Content-Length"), std::string::npos);
+        }
+        if (c.closes) {
+            EXPECT_TRUE(client.closedByPeer()) << c.name;
+            size_t end = answer.find("\r\n\r\n");
+            plist_t answerList = nullptr;
+            plist_from_bin(answer.data() + end + 4, static_cast<uint32_t>(answer.size() - end - 4),
+                           &answerList);
+            ASSERT_NE(answerList, nullptr);
+            plist_t answered = plist_dict_get_item(answerList, "streams");
+            ASSERT_NE(answered, nullptr);
+            EXPECT_EQ(plist_array_get_size(answered), 0u);
+            plist_free(answerList);
+        }
+    }
+    EXPECT_EQ(remoteControlCalls, 1) << "the remote-control slot is called once per connection";
 }
 
 TEST_F(SenderLoopback, IdleConnectionsGiveWayToAWaitingClient) {
