@@ -552,7 +552,9 @@ VCamStream::HResult VCamStream::fillBuffer(dshow::IMediaSample* sample) {
         std::max<std::uint64_t>(static_cast<std::uint64_t>(frameInterval_ / 10000), 1);
     const std::uint64_t elapsed = tickMs() - lastFillTick_;
     if (elapsed < stepMs) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(stepMs - elapsed));
+        // A client may ask for a very long frame interval; stopping the
+        // filter must not wait for it.
+        sleepUnlessStopping(std::chrono::milliseconds(stepMs - elapsed));
     }
     lastFillTick_ = tickMs();
 

@@ -218,7 +218,11 @@ HResult SourceStream::inactive() {
     if (!thread_.joinable()) {
         return com::kOk;
     }
-    stopRequested_ = true;
+    {
+        std::lock_guard<std::mutex> lock(stopMutex_);
+        stopRequested_ = true;
+    }
+    stopSignal_.notify_all();
     com::ComPtr<IMemAllocator> allocator;
     {
         std::lock_guard<std::mutex> lock(connectionMutex_);
@@ -230,6 +234,11 @@ HResult SourceStream::inactive() {
     }
     thread_.join();
     return com::kOk;
+}
+
+bool SourceStream::sleepUnlessStopping(std::chrono::milliseconds duration) {
+    std::unique_lock<std::mutex> lock(stopMutex_);
+    return !stopSignal_.wait_for(lock, duration, [&] { return stopRequested_.load(); });
 }
 
 void SourceStream::streamingLoop() {

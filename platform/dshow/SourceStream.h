@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -76,6 +78,10 @@ protected:
     // derived pins extend it.
     virtual HResult pinQueryInterface(const com::Guid& iid, void** out);
 
+    // For fillBuffer's pacing: sleeps up to `duration`, returning early
+    // (false) when the stream is being stopped.
+    bool sleepUnlessStopping(std::chrono::milliseconds duration);
+
     SourceFilter* const filter_;
     // Changed only while stopped (see Threads).
     MediaType mediaType_;
@@ -94,6 +100,8 @@ private:
 
     std::thread thread_;  // started by active(), joined by inactive()
     std::atomic<bool> stopRequested_{false};
+    std::mutex stopMutex_;
+    std::condition_variable stopSignal_;  // wakes sleepUnlessStopping()
 };
 
 }  // namespace platform::dshow

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dshow/CaptureSink.h"
 #include "platform/dshow/MemoryAllocator.h"
 #include "vcam/CameraSections.h"
 #include "vcam/CameraWriter.h"
@@ -434,6 +436,33 @@ TEST_F(VCamStreamTest, StaleNewFrameSignalIsCleared) {
     const auto sample = fill(type);
     EXPECT_EQ(sample[0], 90);
     EXPECT_FALSE(CameraSections::writerSide().event()->isSet());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VCamStreamTest, StopDoesNotWaitForALongFrameInterval) {
+    createFilter();
+    // One frame an hour: the pin's pacing sleep must give way to a stop.
+    const auto type = typeFor(64, 64, false, false, 36000000000LL);
+    ComPtr<dshow::CaptureSink> sink(dshow::CaptureSink::create(nullptr, nullptr));
+    ComPtr<dshow::IPin> pin;
+    ASSERT_EQ(filter_->pinAt(0, pin.put()), com::kOk);
+    ASSERT_EQ(pin->connect(sink.get(), &type), com::kOk);
+    ASSERT_EQ(filter_->run(0), com::kOk);
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        filter_->stop();
+        stopped = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!stopped && std::chrono::steady_clock::now() < deadline) {
+        sink->waitForEndOfStream(10);
+    }
+    EXPECT_TRUE(stopped.load());
+    stopper.join();
+    pin->disconnect();
 }
 
 }  // namespace
