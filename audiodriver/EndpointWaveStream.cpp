@@ -244,9 +244,11 @@ pd::NtStatus EndpointWaveStream::setState(pd::KsState newState) {
             state_ = pd::KsState::Stop;
             return pd::kStatusSuccess;
         }
-        case pd::KsState::Acquire:
+        case pd::KsState::Acquire: {
+            pd::SpinLockGuard guard(lock_);
             state_ = newState;
             return pd::kStatusSuccess;
+        }
     }
     return pd::kStatusSuccess;
 }
@@ -653,7 +655,11 @@ pd::NtStatus EndpointWaveStream::setWritePacket(std::uint32_t packetNumber, std:
     if (notificationCount_ == 0) {
         return pd::kStatusNotSupported;
     }
-    const std::uint64_t expected = packetCounter_ + (state_ == pd::KsState::Run ? 1 : 0);
+    std::uint64_t expected = 0;
+    {
+        pd::SpinLockGuard guard(lock_);
+        expected = packetCounter_ + (state_ == pd::KsState::Run ? 1 : 0);
+    }
     if (packetNumber < expected) {
         return pd::kStatusDataLateError;
     }
