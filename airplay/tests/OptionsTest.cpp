@@ -1,11 +1,14 @@
 // The server object's option table and start rules, and the route table of
 // the connection layer.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -103,6 +106,19 @@ TEST(AirplayServer, StartOnPortZeroReportsThePort) {
     EXPECT_NE(port, 0);
     EXPECT_EQ(raop_get_port(s), port);
     EXPECT_TRUE(raop_is_running(s));
+    // The same port on IPv6 where the system has it.
+    int s6 = socket(AF_INET6, SOCK_STREAM, 0);
+    sockaddr_in6 a6{};
+    a6.sin6_family = AF_INET6;
+    a6.sin6_port = htons(port);
+    a6.sin6_addr = in6addr_loopback;
+    if (s6 >= 0) {
+        int result = connect(s6, reinterpret_cast<sockaddr*>(&a6), sizeof a6);
+        if (result != 0 && errno != EADDRNOTAVAIL && errno != ENETUNREACH) {
+            ADD_FAILURE() << "IPv6 listener missing: " << strerror(errno);
+        }
+        close(s6);
+    }
     raop_stop(s);
     EXPECT_FALSE(raop_is_running(s));
     raop_destroy(s);

@@ -56,6 +56,7 @@ struct Events {
     int64_t delayNs = 0;  // round trip of the last sample
     std::vector<std::string> lines;
     std::string publicKeyGiven;
+    std::string pinFile;  // where show_pin also writes the PIN, when set
 };
 
 Events* events(void* context) {
@@ -95,6 +96,11 @@ void volume(void* c, float db) {
 void showPin(void* c, const char* pin) {
     std::lock_guard lock(events(c)->mutex);
     events(c)->pin = pin;
+    if (!events(c)->pinFile.empty()) {
+        FILE* f = fopen(events(c)->pinFile.c_str(), "w");
+        fputs(pin, f);
+        fclose(f);
+    }
 }
 void clientRequest(void* c, const char* device, const char*, const char*, bool* admit) {
     std::lock_guard lock(events(c)->mutex);
@@ -360,6 +366,27 @@ TEST_F(SenderLoopback, PinFlowWithAnIndependentSrpClient) {
     for (const std::string& line : events_.lines) {
         EXPECT_EQ(line.find("1234"), std::string::npos) << "the PIN is never logged: " << line;
     }
+}
+
+TEST_F(SenderLoopback, RandomPinIsDrawnPerStartAndUsedOnce) {
+    startServer(false, 0);
+    std::string pinFile = dir_ + "/pin";
+    {
+        std::lock_guard lock(events_.mutex);
+        events_.pinFile = pinFile;
+    }
+    QJsonObject steps = runSender("pin --pin-file " + pinFile);
+    EXPECT_TRUE(steps["pin"].toObject()["ok"].toBool());
+    std::string first;
+    {
+        std::lock_guard lock(events_.mutex);
+        first = events_.pin;
+    }
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_NE(first, "0000");
+    steps = runSender("pin --pin-file " + pinFile);
+    EXPECT_TRUE(steps["pin"].toObject()["ok"].toBool()) << "a new PIN for a new start";
+    remove(pinFile.c_str());
 }
 
 TEST_F(SenderLoopback, WrongPinIsRefusedWith470) {

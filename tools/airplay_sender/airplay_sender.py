@@ -212,9 +212,15 @@ def srp_client(user, password, salt, B_bytes, N=SRP_N_2048, g=SRP_G):
     return _bytes(A), M, HAMK, K
 
 
-def pin_pairing(conn, pin, user="AA:BB:CC:DD:EE:FF", wrong_pin=False):
-    """The PIN flow; returns the signing key the receiver now knows, or None."""
+def pin_pairing(conn, pin, user="AA:BB:CC:DD:EE:FF", wrong_pin=False, pin_file=None):
+    """The PIN flow; returns the signing key the receiver now knows, or None.
+
+    With pin_file the PIN is read from that file after "/pair-pin-start"
+    (the receiver's host writes what it shows there)."""
     conn.request("POST", "/pair-pin-start", cseq=True)
+    if pin_file:
+        with open(pin_file, encoding="ascii") as shown:
+            pin = shown.read().strip()
     r1 = plist_request(conn, "POST", "/pair-setup-pin", {"method": "pin", "user": user})
     if r1["status"] != 200:
         emit(step="pin1", status=r1["status"])
@@ -360,7 +366,7 @@ def scenario_pair(args):
 def scenario_pin(args):
     conn = Rtsp(args.port)
     conn.server_pk = None
-    signer = pin_pairing(conn, args.pin, wrong_pin=args.wrong_pin)
+    signer = pin_pairing(conn, args.pin, wrong_pin=args.wrong_pin, pin_file=args.pin_file)
     if signer is None:
         emit(step="pin", ok=False)
         return
@@ -446,6 +452,7 @@ def main():
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--pin", default="1234")
     parser.add_argument("--wrong-pin", action="store_true")
+    parser.add_argument("--pin-file", help="read the PIN shown by the receiver from this file")
     parser.add_argument("--tamper", action="store_true")
     parser.add_argument("--hold", action="store_true")
     parser.add_argument("--offset-ns", type=int, default=0)
