@@ -8,10 +8,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/dl/DynamicLibrary.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/shm/SharedSection.h"
 #include "vcam/tests/TestSupport.h"
@@ -341,6 +343,55 @@ TEST_F(CameraProcessTest, FilePlaybackReachesTheClient) {
     ASSERT_EQ(all.size(), 45u);
     std::set<std::vector<std::uint8_t>> pictures(all.begin(), all.end());
     EXPECT_GT(pictures.size(), 10u);
+}
+
+}  // namespace
+
+namespace {
+
+// The library as the desktop program binds it: every export by name, the
+// internals hidden, and the last error of the result-less exports.
+TEST_F(CameraProcessTest, ExportsAndTheirLastError) {
+    auto loaded = platform::DynamicLibrary::load(binFolder() + "/libMorvane.so");
+    ASSERT_NE(loaded.library, nullptr);
+    const char* exports[] = {"InitVcam",
+                             "SetOutputFormat",
+                             "SendFrameYUY2",
+                             "SendFrameNV12",
+                             "getMultiMediaToCamera",
+                             "getImageToCamera",
+                             "SetFriendlyName",
+                             "SetMirrorEnabled",
+                             "SetFlipEnabled",
+                             "SetRotateRightDegree",
+                             "SetVacantImg",
+                             "setVcamOn",
+                             "MorvaneGetLastError",
+                             "DllRegisterServer",
+                             "DllUnregisterServer",
+                             "DllInstall",
+                             "DllGetClassObject",
+                             "DllCanUnloadNow"};
+    for (const char* name : exports) {
+        EXPECT_NE(loaded.library->symbol(name), nullptr) << name;
+    }
+    EXPECT_EQ(loaded.library->symbol("_ZN4vcam8initVcamEv"), nullptr);
+    EXPECT_EQ(loaded.library->symbol("_ZN8platform13setLastErrorEj"), nullptr);
+
+    auto rotate = loaded.library->function<void (*)(std::int32_t)>("SetRotateRightDegree");
+    auto cameraOn = loaded.library->function<void (*)(std::int32_t)>("setVcamOn");
+    auto lastError = loaded.library->function<std::uint32_t (*)()>("MorvaneGetLastError");
+    rotate(3);
+    EXPECT_EQ(lastError(), 87u);
+    cameraOn(1);
+    EXPECT_EQ(lastError(), 0u);
+    std::uint32_t otherThread = 99;
+    std::thread([&] { otherThread = lastError(); }).join();
+    EXPECT_EQ(otherThread, 0u);
+    rotate(7);
+    std::thread([&] { otherThread = lastError(); }).join();
+    EXPECT_EQ(otherThread, 0u);  // per thread
+    EXPECT_EQ(lastError(), 87u);
 }
 
 }  // namespace
