@@ -126,19 +126,27 @@ int httpd_open_connections(httpd* d) {
     return d->openConnections;
 }
 
-static void acceptClient(httpd* d, int listener, bool ipv6) {
+// False when accepting failed for a reason other than a client that went
+// away before it was taken; the daemon thread then ends.
+static bool acceptClient(httpd* d, int listener, bool ipv6) {
     sockaddr_storage remote{};
     socklen_t remoteLength = sizeof remote;
     int s = accept4(listener, reinterpret_cast<sockaddr*>(&remote), &remoteLength, SOCK_CLOEXEC);
     if (s < 0) {
-        return;
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED ||
+            errno == EPROTO) {
+            return true;
+        }
+        liblog_write(d->log, kLogError,
+                     ipv6 ? "httpd error in accept ipv6" : "httpd error in accept ipv4");
+        return false;
     }
     sockaddr_storage local{};
     socklen_t localLength = sizeof local;
     if (getsockname(s, reinterpret_cast<sockaddr*>(&local), &localLength) < 0) {
         shutdown(s, SHUT_RDWR);
         close(s);
-        return;
+        return true;
     }
     liblog_write(d->log, kLogInfo, "Accepted %s client on socket %d", ipv6 ? "IPv6" : "IPv4", s);
     int localRawLength = 0;
@@ -160,7 +168,7 @@ static void acceptClient(httpd* d, int listener, bool ipv6) {
         liblog_write(d->log, kLogInfo, "Max connections reached");
         shutdown(s, SHUT_RDWR);
         close(s);
-        return;
+        return true;
     }
     void* connection = d->callbacks.conn_init(d->callbacks.opaque, localRaw, localRawLength,
                                               remoteRaw, remoteRawLength, localZone);
@@ -168,7 +176,7 @@ static void acceptClient(httpd* d, int listener, bool ipv6) {
         liblog_write(d->log, kLogError, "Error initializing HTTP request handler");
         shutdown(s, SHUT_RDWR);
         close(s);
-        return;
+        return true;
     }
     // A client that stops reading must not hold the daemon thread for long.
     timeval timeout{kHttpdSendTimeoutMs / 1000, (kHttpdSendTimeoutMs % 1000) * 1000};
@@ -184,6 +192,7 @@ static void acceptClient(httpd* d, int listener, bool ipv6) {
     slot.requestsServed = 0;
     slot.acceptedAt = std::chrono::steady_clock::now();
     d->openConnections++;
+    return true;
 }
 
 // With every slot taken, a connection that has not completed a single
@@ -423,11 +432,17 @@ static void daemonThread(httpd* d) {
         if (ready == 0) {
             continue;
         }
+        bool acceptFailed = false;
         for (int listener : {d->listener4, d->listener6}) {
             if (listener >= 0 && FD_ISSET(listener, &readable) &&
-                d->openConnections < d->maxConnections) {
-                acceptClient(d, listener, listener == d->listener6);
+                d->openConnections < d->maxConnections &&
+                !acceptClient(d, listener, listener == d->listener6)) {
+                acceptFailed = true;
+                break;
             }
+        }
+        if (acceptFailed) {
+            break;
         }
         for (int i = 0; i < d->maxConnections; i++) {
             Slot& slot = d->slots[i];
