@@ -217,5 +217,12 @@ int main(int argc, char** argv) {
     vcam::closeWriter();
     vcam::CameraSections::readerSide().close();
     std::filesystem::remove_all(dir);
+    // Lock files of this run's shared objects.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ec)) {
+        if (entry.path().filename().string().find(ns) != std::string::npos) {
+            std::filesystem::remove(entry.path(), ec);
+        }
+    }
     return 0;
 }

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 
 #include <sys/stat.h>
@@ -61,6 +62,16 @@ TEST(AccessMode, PrivateByDefaultWiderOnlyWhenAsked) {
     ASSERT_NE(mutex.mutex, nullptr);
     EXPECT_EQ(modeOf(shmPath(base + "_mutex.mutex")), 0600u);
     ::umask(oldMask);
+    event.event.reset();
+    mutex.mutex.reset();
+    // The lock files stay behind by design; this test's own go.
+    const std::string prefix = ".ozra-" + platform::mapIpcName(base);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(platform::ipcLockFolder(), ec)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) {
+            std::filesystem::remove(entry.path(), ec);
+        }
+    }
 }
 
 }  // namespace
