@@ -285,6 +285,9 @@ bool OzraVideoSocketClientHandler::startSession(const std::uint8_t* payload, std
     if (OzraIntermidate* hub = ozraHub()) {
         emit hub->onDefaultUltrRes();
     }
+    // The phone sends its parameter sets once; the decoder must get them
+    // before the session's first key frame.
+    media::parameterSetResendPending.store(true);
     decoder_->moveToThread(renderThread_);
     transformer_->moveToThread(decodeLoopThread_);
     renderThread_->start(QThread::InheritPriority);
