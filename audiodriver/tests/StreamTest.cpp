@@ -8,6 +8,7 @@
 #include "platform/portdriver/HighResTimer.h"
 #include "platform/portdriver/KernelEvent.h"
 #include "platform/portdriver/PerformanceCounter.h"
+#include "platform/shm/SharedSection.h"
 
 namespace {
 
@@ -157,6 +158,74 @@ TEST_F(AudioDriverStreamTest, LongStallAt192kHzCountsBytesIn64Bits) {
     EXPECT_GT(bytes, 0xFFFFFFFFull);
     EXPECT_EQ(stream_->linearPosition(), bytes);
     EXPECT_EQ(position.playOffset, bytes % 115200);
+}
+
+TEST(AudioDriverLateStream, AStreamUnreadFor2sWritesItsLast100msAndKeeps480FramesMore) {
+    // A stream on a real section written in this process, on a virtual clock.
+    const std::string name = "latestream_" + std::to_string(getpid());
+    auto section = platform::SharedSection::createOrOpen("Global\\" + name, 96256);
+    ASSERT_NE(section.section, nullptr);
+    auto* h = static_cast<vmic::SharedAudioHeader*>(section.section->data());
+    h->magic = vmic::kSectionMagic;
+    h->version = 1;
+    h->headerSize = 256;
+    h->totalSize = 96256;
+    h->ringSize = 96000;
+    h->sampleRate = 48000;
+    h->channels = 2;
+    h->bitsPerSample = 16;
+    h->blockAlign = 4;
+    h->generation = 1;
+    h->active = 1;
+    pd::VirtualPerformanceCounter clock(10000000, 1000);
+    pd::HighResTimer::setManualMode(true);
+    {
+        SectionBridge bridge({"\\BaseNamedObjects\\" + name});
+        bridge.setThreadEnabled(false);
+        EndpointWaveStream::useBridge(&bridge);
+        pd::DeviceHost host;
+        ASSERT_EQ(host.loadDriver(DriverEntry, "\\Registry\\Test"), pd::kStatusSuccess);
+        host.addDevice();
+        ASSERT_EQ(host.startDevice(), pd::kStatusSuccess);
+        const auto f = format(48000, 16);
+        pd::IMiniportWaveRTStream* opened = nullptr;
+        ASSERT_EQ(host.openStream("WaveMicArray1", 1, true, &f, sizeof f, &opened),
+                  pd::kStatusSuccess);
+        auto* stream = dynamic_cast<EndpointWaveStream*>(opened);
+        pd::Mdl* mdl = nullptr;
+        std::uint32_t size = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t cache = 0;
+        ASSERT_EQ(stream->allocateAudioBuffer(19200, &mdl, &size, &offset, &cache),
+                  pd::kStatusSuccess);
+        stream->setState(pd::KsState::Acquire);
+        stream->setState(pd::KsState::Pause);
+        stream->setState(pd::KsState::Run);
+        h->writeOffset = 22000;
+        std::atomic_ref<std::uint32_t>(h->filledBytes).store(22000);
+        std::atomic_ref<std::uint32_t>(h->changeCounter).fetch_add(1);
+        bridge.pumpSection(0);
+        ASSERT_TRUE(bridge.snapshot().synchronised);
+
+        clock.advance(2 * 10000000);
+        pd::KsAudioPosition position{};
+        stream->getPosition(&position);
+        EXPECT_EQ(stream->linearPosition(), 2u * 192000);
+        const std::int32_t left =
+            bridge.snapshot().stagingFill + static_cast<std::int32_t>(h->filledBytes);
+        EXPECT_EQ(left, 480 * 4);
+        EXPECT_EQ(bridge.snapshot().underrunBytes, 0u);
+
+        stream->setState(pd::KsState::Stop);
+        stream->freeAudioBuffer(mdl, size);
+        stream->release();
+        host.removeDevice();
+        host.unloadDriver();
+        bridge.shutdownBridge();
+        EndpointWaveStream::useBridge(nullptr);
+    }
+    pd::HighResTimer::setManualMode(false);
+    EXPECT_EQ(pd::poolUsageTotal().blocks, 0u);
 }
 
 TEST_F(AudioDriverStreamTest, RenderPositionAdvancesExactlyAtTheByteRate) {
