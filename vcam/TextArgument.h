@@ -9,8 +9,6 @@
 // Threads: none; plain functions.
 namespace vcam {
 
-std::string utf16ToUtf8(const std::u16string& text);
-std::u16string utf8ToUtf16(const std::string& text);
 // Null gives the empty string.
 std::u16string fromCallerText(const char16_t* text);
 

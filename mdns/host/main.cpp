@@ -11,6 +11,7 @@
 
 #include "mdns/ResponderApi.h"
 #include "mdns/responder/CommandLine.h"
+#include "platform/base/TextCodec.h"
 
 int main(int argc, char** argv) {
     const std::string pipeName = argc > 1 ? argv[1] : mdns::kDefaultPipeName;
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
     const std::string commandLine = "/pipe=" + pipeName + " /log=info";
     std::printf("StartResponder: %s\n", commandLine.c_str());
     std::fflush(stdout);
-    const std::wstring wide = mdns::utf8ToWide(commandLine);
+    const std::wstring wide = platform::wideFromUtf8(commandLine);
     start(nullptr, nullptr, wide.c_str(), 0);
     std::printf("Responder exited\n");
     std::fflush(stdout);

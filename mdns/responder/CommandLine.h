@@ -12,9 +12,4 @@ namespace mdns {
 std::string parseCommandLineValue(std::string_view commandLine, std::string_view key,
                                   std::string_view defaultValue);
 
-// Wide text (the exported entry points take wchar_t) to UTF-8 and back.
-// Invalid code points become U+FFFD.
-std::string wideToUtf8(std::wstring_view text);
-std::wstring utf8ToWide(std::string_view text);
-
 }  // namespace mdns

@@ -11,6 +11,7 @@
 #include "mdns/responder/DiagnosticLog.h"
 #include "mdns/responder/MdnsResponder.h"
 #include "mdns/responder/ResponderIpcServer.h"
+#include "platform/base/TextCodec.h"
 #include "platform/pipe/InstanceLock.h"
 #include "platform/pipe/PipeClient.h"
 
@@ -24,7 +25,7 @@ std::unique_ptr<mdns::MdnsResponder> responder;
 std::unique_ptr<mdns::ResponderIpcServer> ipcServer;
 
 std::string commandLineText(const wchar_t* commandLine) {
-    return commandLine == nullptr ? std::string() : mdns::wideToUtf8(commandLine);
+    return commandLine == nullptr ? std::string() : platform::utf8FromWide(commandLine);
 }
 
 void teardownResponder() {

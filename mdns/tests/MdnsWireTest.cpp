@@ -319,8 +319,6 @@ TEST(MdnsWire, CommandLineValues) {
     for (const Case& c : cases) {
         EXPECT_EQ(parseCommandLineValue(c.line, c.key, "default"), c.value) << c.line;
     }
-    EXPECT_EQ(wideToUtf8(L"/pipe=\u00e4\U0001F600"), "/pipe=\xC3\xA4\xF0\x9F\x98\x80");
-    EXPECT_EQ(utf8ToWide("/pipe=\xC3\xA4\xF0\x9F\x98\x80"), L"/pipe=\u00e4\U0001F600");
 }
 
 TEST(MdnsWire, IdentityAndLabels) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/TextCodec.h"
 #include "platform/com/ClassActivation.h"
 #include "platform/dl/DynamicLibrary.h"
 
@@ -28,40 +29,6 @@ constexpr int kExitArgs = 1;
 constexpr int kExitLoad = 3;
 constexpr int kExitEntry = 4;
 constexpr int kExitCall = 5;
-
-std::u16string utf8ToUtf16(std::string_view text) {
-    std::u16string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        char32_t cp = 0xFFFD;
-        std::size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0 && i + 1 < text.size()) {
-            cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-            len = 2;
-        } else if ((c & 0xF0) == 0xE0 && i + 2 < text.size()) {
-            cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
-                 (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
-            len = 3;
-        } else if ((c & 0xF8) == 0xF0 && i + 3 < text.size()) {
-            cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 12) |
-                 ((static_cast<unsigned char>(text[i + 2]) & 0x3Fu) << 6) |
-                 (static_cast<unsigned char>(text[i + 3]) & 0x3Fu);
-            len = 4;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-        i += len;
-    }
-    return out;
-}
 
 bool optionIs(std::string_view arg, char letter) {
     return arg.size() >= 2 && (arg[0] == '/' || arg[0] == '-') &&
@@ -124,7 +91,7 @@ int main(int argc, char** argv) {
         return kExitLoad;
     }
     DynamicLibrary& library = *loaded.library;
-    const std::u16string installText = utf8ToUtf16(options.installText);
+    const std::u16string installText = platform::utf16FromUtf8(options.installText);
 
     auto callServerEntry = [&](const char* name) -> int {
         const auto entry = library.function<DllRegisterServerFn>(name);

@@ -176,8 +176,6 @@ TEST(TextArgument, PathsAndNamesAreCleaned) {
     std::string full;
     ASSERT_TRUE(resolveFullPath(u"verImg.bmp", &full));
     EXPECT_EQ(full, vcamtest::binFolder() + "/verImg.bmp");
-    EXPECT_EQ(utf16ToUtf8(utf8ToUtf16("Kamera \xc3\xa9 \xf0\x9f\x93\xb7")),
-              "Kamera \xc3\xa9 \xf0\x9f\x93\xb7");
 }
 
 }  // namespace

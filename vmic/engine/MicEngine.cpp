@@ -4,10 +4,10 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/base/TextCodec.h"
 #include "vmic/AudioSectionFormat.h"
 #include "vmic/mix/DriftInterpolator.h"
 #include "vmic/naming/DeviceNaming.h"
-#include "vmic/naming/WideText.h"
 
 namespace vmic {
 
@@ -190,7 +190,7 @@ int MicEngine::setRealMicIndex(int index) {
 int MicEngine::setVideoMaterial(const wchar_t* path) {
     setLastError(0);
     std::lock_guard api(apiMutex_);
-    materialPath_ = path != nullptr ? utf8FromWide(path) : std::string();
+    materialPath_ = path != nullptr ? platform::utf8FromWide(path) : std::string();
     int result = MicResultSuccess;
     if (mixerRunning_.load()) {
         media_.stop();

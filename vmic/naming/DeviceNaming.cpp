@@ -5,9 +5,9 @@
 #include <cwchar>
 #include <string_view>
 
+#include "platform/base/TextCodec.h"
 #include "platform/base/Win32Error.h"
 #include "vmic/DeviceDatabase.h"
-#include "vmic/naming/WideText.h"
 
 namespace vmic {
 
@@ -41,7 +41,7 @@ HResult storeError(std::uint32_t code) {
 }
 
 void copyTruncated(const std::string& utf8, wchar_t* buffer, int capacity) {
-    const std::wstring wide = wideFromUtf8(utf8);
+    const std::wstring wide = platform::wideFromUtf8(utf8);
     const std::size_t count = std::min(wide.size(), static_cast<std::size_t>(capacity - 1));
     std::wmemcpy(buffer, wide.data(), count);
     buffer[count] = L'\0';
@@ -115,7 +115,7 @@ HResult DeviceNaming::writeName(const wchar_t* name) const {
     if (const HResult found = findNode(node, instanceId); found != kOk) {
         return found;
     }
-    const std::string utf8 = utf8FromWide(name);
+    const std::string utf8 = platform::utf8FromWide(name);
     const std::uint32_t written = store_.setExistingKeyValue(
         RegistryHive::LocalMachine, RegistryView::Default, node, devicedb::kFriendlyNameValue,
         platform::RegistryValue::string(utf8));

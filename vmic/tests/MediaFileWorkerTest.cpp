@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vmic/naming/WideText.h"
+#include "platform/base/TextCodec.h"
 #include "vmic/sources/MediaFileWorker.h"
 #include "vmic/tests/support/EngineFixture.h"
 
@@ -135,12 +135,12 @@ protected:
 
 TEST_F(MaterialEngineTest, MaterialIsMixedAndBadFilesGiveMinusSeven) {
     startAndSettle([&] { return engine->startMic(1); });
-    const std::wstring silent = wideFromUtf8(folder + "/silent.mp4");
+    const std::wstring silent = platform::wideFromUtf8(folder + "/silent.mp4");
     EXPECT_EQ(engine->setVideoMaterial(silent.c_str()), MicResultMediaFileFailed);
     EXPECT_EQ(MicEngine::lastError(), MediaFileWorker::kNoAudioStream);
     EXPECT_FALSE(engine->materialRunning());
 
-    const std::wstring tone = wideFromUtf8(folder + "/tone.wav");
+    const std::wstring tone = platform::wideFromUtf8(folder + "/tone.wav");
     ASSERT_EQ(engine->setVideoMaterial(tone.c_str()), 0);
     EXPECT_TRUE(engine->materialRunning());
     bool heard = false;
