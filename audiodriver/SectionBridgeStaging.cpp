@@ -116,10 +116,10 @@ std::int32_t SectionBridge::pushStagingLocked(const std::uint8_t* bytes, std::in
     const std::int32_t accepted = std::min(n, size_ - fill_);
     std::int32_t done = 0;
     while (done < accepted) {
-        const std::int32_t piece = std::min(accepted - done, size_ - writePos_);
-        std::memcpy(buffer_ + writePos_, bytes + done, static_cast<std::size_t>(piece));
-        writePos_ = (writePos_ + piece) % size_;
-        done += piece;
+        const std::int32_t stretch = std::min(accepted - done, size_ - writePos_);
+        std::memcpy(buffer_ + writePos_, bytes + done, static_cast<std::size_t>(stretch));
+        writePos_ = (writePos_ + stretch) % size_;
+        done += stretch;
     }
     fill_ += accepted;
     return accepted;
@@ -182,11 +182,11 @@ std::int32_t SectionBridge::copySectionToStaging(std::int32_t readOffset, std::i
     std::int32_t from = readOffset;
     std::int32_t done = 0;
     while (done < n) {
-        const std::int32_t piece = std::min({n - done, ring - from, size_ - writePos_});
-        std::memcpy(buffer_ + writePos_, ringBytes + from, static_cast<std::size_t>(piece));
-        from = (from + piece) % ring;
-        writePos_ = (writePos_ + piece) % size_;
-        done += piece;
+        const std::int32_t stretch = std::min({n - done, ring - from, size_ - writePos_});
+        std::memcpy(buffer_ + writePos_, ringBytes + from, static_cast<std::size_t>(stretch));
+        from = (from + stretch) % ring;
+        writePos_ = (writePos_ + stretch) % size_;
+        done += stretch;
     }
     fill_ += n;
     exchangeWord(h->readOffset, static_cast<std::uint32_t>((readOffset + n) % ring));
@@ -347,10 +347,10 @@ std::int32_t SectionBridge::pullLockedCopy(std::int32_t requestBytes, bool direc
         const std::int32_t n = std::min(kChunk, available - moved);
         std::int32_t from = readOffset;
         for (std::int32_t done = 0; done < n;) {
-            const std::int32_t piece = std::min(n - done, ring - from);
-            std::memcpy(chunk + done, ringBytes + from, static_cast<std::size_t>(piece));
-            from = (from + piece) % ring;
-            done += piece;
+            const std::int32_t stretch = std::min(n - done, ring - from);
+            std::memcpy(chunk + done, ringBytes + from, static_cast<std::size_t>(stretch));
+            from = (from + stretch) % ring;
+            done += stretch;
         }
         const std::int32_t accepted = pushStaging(chunk, n);
         if (accepted == 0) {

@@ -116,10 +116,10 @@ public:
             pos = 0;
         }
         for (std::uint32_t done = 0; done < bytes;) {
-            const std::uint32_t piece = std::min(bytes - done, ringSize_ - pos);
-            std::memcpy(ring_ + pos, frames + done, piece);
-            pos = (pos + piece) % ringSize_;
-            done += piece;
+            const std::uint32_t stretch = std::min(bytes - done, ringSize_ - pos);
+            std::memcpy(ring_ + pos, frames + done, stretch);
+            pos = (pos + stretch) % ringSize_;
+            done += stretch;
         }
         std::atomic_thread_fence(std::memory_order_seq_cst);
         word(h_->writeOffset).store(pos);
