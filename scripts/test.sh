@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tests (warnings are errors) and runs
-# every test. Extra arguments go to ctest (e.g. -L slow, -R Settings).
+# every test, then runs each fuzz target for a bounded time (FUZZ_SECONDS;
+# 0 skips them). Extra arguments go to ctest (e.g. -L slow, -R Settings).
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$top/scripts/install-deps.sh"
@@ -10,3 +11,6 @@ export QT_QPA_PLATFORM=offscreen
 export SDL_AUDIODRIVER=dummy
 cd "$top"
 ctest --preset ci -j "$(nproc)" --no-tests=error "$@"
+if [ "${FUZZ_SECONDS:-15}" != "0" ]; then
+    "$top/scripts/fuzz.sh"
+fi

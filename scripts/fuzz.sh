@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time
+# (FUZZ_SECONDS, default 15) on a copy of its seed corpus. Fails on the first
+# finding; the crashing input is left in build/fuzz/findings/.
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seconds="${FUZZ_SECONDS:-15}"
+cd "$top"
+
+# target  seed corpus (relative to the repository; "-" for none)
+targets=(
+    "AirplayRequestFuzz airplay/tests/fuzz/corpus/request"
+    "MdnsQueryFuzz mdns/tests/fuzz/corpus/mdns_query"
+    "PipeCommandFuzz mdns/tests/fuzz/corpus/pipe_command"
+    "AudioDriverFormatFuzz audiodriver/tests/fuzz/corpus/format_request"
+    "VcamBmpFuzz -"
+)
+
+names=()
+for entry in "${targets[@]}"; do
+    names+=("${entry%% *}")
+done
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" --target "${names[@]}"
+
+findings="$top/build/fuzz/findings"
+mkdir -p "$findings"
+for entry in "${targets[@]}"; do
+    name="${entry%% *}"
+    seeds="${entry#* }"
+    work="$(mktemp -d)"
+    dirs=("$work")
+    if [ "$seeds" != "-" ]; then
+        dirs+=("$top/$seeds")
+    fi
+    echo "fuzz: $name for ${seconds}s"
+    if ! "$top/build/fuzz/bin/$name" -max_total_time="$seconds" -rss_limit_mb=2048 \
+            -artifact_prefix="$findings/$name-" -print_final_stats=0 "${dirs[@]}" \
+            >"$work.log" 2>&1; then
+        tail -40 "$work.log"
+        echo "fuzz: $name found a failure (input in $findings)"
+        rm -rf "$work" "$work.log"
+        exit 1
+    fi
+    rm -rf "$work" "$work.log"
+done
+echo "fuzz: all targets ran without a finding"
