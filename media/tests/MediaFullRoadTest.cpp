@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -25,6 +24,7 @@
 #include "media/session/SessionFlags.h"
 #include "media/tests/support/FrameIndexPattern.h"
 #include "media/tests/support/ReceiverStandIn.h"
+#include "media/tests/support/TestProcess.h"
 #include "media/tests/support/TestStreamMaker.h"
 #include "platform/dl/ModulePath.h"
 
@@ -35,6 +35,13 @@ using media::testing::ReceiverStandIn;
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr int kFrames = 120;
+// Under the thread sanitizer everything runs several times slower, so the
+// 30 fps rate cannot be held; order is still checked, the rate is not.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kCheckRate = false;
+#else
+constexpr bool kCheckRate = true;
+#endif
 
 QApplication* ensureApp() {
     static int argc = 1;
@@ -67,20 +74,12 @@ TEST(MediaFullRoadTest, FramesReachACameraClientInOrder) {
     media::Morvane_setVcamOn(true);
 
     const QString raw = dir.path() + "/capture.raw";
-    QProcess client;
-    client.setProcessChannelMode(QProcess::SeparateChannels);
-    client.start(bin + "/vcam_capture",
-                 {"--media-type", "0", "--size", QString("%1x%2").arg(kWidth).arg(kHeight),
-                  "--interval", "166666", "--count", "330", "--raw", raw, "--timeout-ms", "40000"});
-    ASSERT_TRUE(client.waitForStarted(10000));
-    QByteArray output;
-    QElapsedTimer connectTimer;
-    connectTimer.start();
-    while (!output.contains("connected") && connectTimer.elapsed() < 20000) {
-        client.waitForReadyRead(100);
-        output += client.readAllStandardOutput();
-    }
-    ASSERT_TRUE(output.contains("connected")) << output.toStdString();
+    media::testing::TestProcess client(
+        {(bin + "/vcam_capture").toStdString(), "--media-type", "0", "--size",
+         std::to_string(kWidth) + "x" + std::to_string(kHeight), "--interval", "166666", "--count",
+         "330", "--raw", raw.toStdString(), "--timeout-ms", "40000"});
+    ASSERT_TRUE(client.started());
+    ASSERT_TRUE(client.waitForOutput("connected", 20000)) << client.output();
 
     media::MediaNotifier notifier;
     media::MediaNotifier::install(&notifier);
@@ -112,12 +111,13 @@ TEST(MediaFullRoadTest, FramesReachACameraClientInOrder) {
         pumpFor(500);
         standIn.stop();
         EXPECT_EQ(view.cameraWorker()->formatCalls(), 1u);
-        EXPECT_GE(view.framesTaken(), static_cast<std::uint64_t>(kFrames * 95 / 100));
+        if (kCheckRate) {
+            EXPECT_GE(view.framesTaken(), static_cast<std::uint64_t>(kFrames * 95 / 100));
+        }
     }
     media::MediaNotifier::install(nullptr);
     media::virtualCameraEnabled.store(false);
-    ASSERT_TRUE(client.waitForFinished(40000));
-    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+    EXPECT_EQ(client.wait(40000), 0) << client.output();
 
     std::ifstream file(raw.toStdString(), std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
@@ -138,7 +138,9 @@ TEST(MediaFullRoadTest, FramesReachACameraClientInOrder) {
         distinct.insert(index);
     }
     EXPECT_EQ(backwards, 0);
-    EXPECT_GE(distinct.size(), static_cast<std::size_t>(kFrames * 95 / 100));
+    if (kCheckRate) {
+        EXPECT_GE(distinct.size(), static_cast<std::size_t>(kFrames * 95 / 100));
+    }
     EXPECT_EQ(last, kFrames - 1);
 }
 

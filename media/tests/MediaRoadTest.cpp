@@ -10,7 +10,6 @@
 #include <memory>
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,6 +19,7 @@
 #include "media/session/MediaNotifier.h"
 #include "media/tests/support/FrameCollector.h"
 #include "media/tests/support/ReceiverStandIn.h"
+#include "media/tests/support/TestProcess.h"
 #include "media/tests/support/TestStreamMaker.h"
 #include "media/transformer/OzraPktTransformer.h"
 
@@ -110,10 +110,10 @@ std::vector<std::vector<std::uint8_t>> referenceDecode(const EncodedStream& stre
     if (!media::testing::writeElementaryStream(stream, input.toStdString())) {
         return {};
     }
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-threads", "1", "-i", input, "-f", "rawvideo",
-                            "-pix_fmt", "nv12", output});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+    if (media::testing::runTestProgram(
+            {"ffmpeg", "-v", "error", "-y", "-threads", "1", "-i", input.toStdString(), "-f",
+             "rawvideo", "-pix_fmt", "nv12", output.toStdString()},
+            60000) != 0) {
         return {};
     }
     std::ifstream file(output.toStdString(), std::ios::binary);

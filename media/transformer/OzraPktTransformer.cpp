@@ -41,7 +41,7 @@ OzraPktTransformer::OzraPktTransformer(OzraVideoDecoder* decoder) : decoder_(dec
 OzraPktTransformer::~OzraPktTransformer() {
     gopCache_.clear();
     AVPacket* packet = nullptr;
-    while (queue_.try_dequeue(packet)) {
+    while (queue_.tryDequeue(packet)) {
         freePacket(packet);
     }
 }
@@ -236,7 +236,7 @@ void OzraPktTransformer::undoAccounting(const AVPacket* packet) {
 }
 
 bool OzraPktTransformer::takePacket(AVPacket*& packet) {
-    if (!queue_.try_dequeue(packet)) {
+    if (!queue_.tryDequeue(packet)) {
         return false;
     }
     undoAccounting(packet);
@@ -408,7 +408,7 @@ bool OzraPktTransformer::pushAndroidWifiPacket(AVPacket* packet) {
 void OzraPktTransformer::resyncAndroidWifi() {
     if (!androidWifiMode_.load()) {
         AVPacket* packet = nullptr;
-        while (queue_.try_dequeue(packet)) {
+        while (queue_.tryDequeue(packet)) {
             freePacket(packet);
         }
         return;
@@ -553,7 +553,7 @@ void OzraPktTransformer::runDecodeLoop() {
                     break;
                 }
                 const std::uint64_t snapshot = wakeGeneration_.load();
-                if (queue_.try_dequeue(first)) {
+                if (queue_.tryDequeue(first)) {
                     break;
                 }
                 std::unique_lock<std::mutex> lock(queueMutex_);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include <QObject>
-#include <concurrentqueue/concurrentqueue.h>
 
 #include "media/transformer/GopCache.h"
+#include "media/transformer/PacketQueue.h"
 
 struct AVPacket;
 
@@ -87,7 +87,7 @@ public:
     std::int64_t androidWifiReferencePts() const { return wifiReferencePts_.load(); }
     const AVPacket* androidWifiPendingKey() const { return wifiPendingKey_.load(); }
     std::size_t gopCacheSize() const { return gopCache_.size(); }
-    std::size_t queueSizeApprox() const { return queue_.size_approx(); }
+    std::size_t queueSizeApprox() const { return queue_.sizeApprox(); }
 
 public slots:
     void runDecodeLoop();
@@ -127,7 +127,7 @@ private:
     void processBatch(std::vector<AVPacket*>& batch);
 
     OzraVideoDecoder* decoder_;
-    moodycamel::ConcurrentQueue<AVPacket*> queue_{1024};
+    PacketQueue queue_{1024};
 
     std::atomic<std::uint64_t> droppedPackets_{0};
     std::atomic<std::uint64_t> sentPackets_{0};

@@ -206,10 +206,10 @@ TEST_F(OzraVideoDecoderTest, ParameterSetsSwappedWhileResendingAreReadUnderTheLo
         done.store(true);
     });
     int resends = 0;
-    while (!done.load()) {
+    do {
         decoder.resendParameterSets();
         ++resends;
-    }
+    } while (!done.load());
     receiver.join();
     EXPECT_GT(resends, 0);
     media::closeParameterSetScratch();

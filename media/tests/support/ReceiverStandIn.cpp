@@ -61,34 +61,20 @@ ReceiverStandIn::ReceiverStandIn(Mode mode, int codecId, QObject* context, CastV
         decoder_->setCastView(context, view);
     }
 
-    renderThread_ = std::make_unique<QThread>();
-    renderThread_->setObjectName(QStringLiteral("render"));
-    decoder_->moveToThread(renderThread_.get());
-    QObject::connect(renderThread_.get(), &QThread::started, decoder_,
-                     &OzraVideoDecoder::runRenderLoop);
-    QObject::connect(decoder_, &OzraVideoDecoder::finishPktToFrmSig, renderThread_.get(),
-                     &QThread::quit, Qt::DirectConnection);
-    if (transformer_ != nullptr) {
-        decodeThread_ = std::make_unique<QThread>();
-        decodeThread_->setObjectName(QStringLiteral("decode"));
-        transformer_->moveToThread(decodeThread_.get());
-        QObject::connect(decodeThread_.get(), &QThread::started, transformer_,
-                         &OzraPktTransformer::runDecodeLoop);
-        QObject::connect(transformer_, &OzraPktTransformer::finishFrmToRenderSig,
-                         decodeThread_.get(), &QThread::quit, Qt::DirectConnection);
-    }
     if (startThreads) {
         this->startThreads();
     }
 }
 
 void ReceiverStandIn::startThreads() {
-    if (decodeThread_ && !decodeThread_->isRunning()) {
-        decodeThread_->start(QThread::TimeCriticalPriority);
+    if (threadsStarted_) {
+        return;
     }
-    if (!renderThread_->isRunning()) {
-        renderThread_->start(QThread::InheritPriority);
+    threadsStarted_ = true;
+    if (transformer_ != nullptr) {
+        decodeThread_ = std::thread([this] { transformer_->runDecodeLoop(); });
     }
+    renderThread_ = std::thread([this] { decoder_->runRenderLoop(); });
 }
 
 ReceiverStandIn::~ReceiverStandIn() {
@@ -196,10 +182,12 @@ ReceiverStandIn::Stats ReceiverStandIn::stop() {
             break;
     }
     startThreads();  // a never-started session still ends through its loops
-    if (decodeThread_) {
-        decodeThread_->wait();
+    if (decodeThread_.joinable()) {
+        decodeThread_.join();
     }
-    renderThread_->wait();
+    if (renderThread_.joinable()) {
+        renderThread_.join();
+    }
     final_ = stats();
     stopped_ = true;
     delete transformer_;

@@ -2,8 +2,7 @@
 
 #include <cstdint>
 #include <memory>
-
-#include <QThread>
+#include <thread>
 
 #include "media/tests/support/TestStreamMaker.h"
 
@@ -17,6 +16,10 @@ class QObject;
 // transformer; AirPlay sends packets to the decoder itself on the pushing
 // thread and hands frames over with receiveFrames(), as the AirPlay front
 // end does.
+//
+// The decode and render loops run on threads of their own, started in the
+// receivers' order (decode loop first). They are plain threads here rather
+// than QThreads so that the thread sanitizer sees their start and join.
 //
 // Threads: construct, push and stop on one thread (the "receiver thread").
 namespace media {
@@ -64,8 +67,9 @@ private:
     Mode mode_;
     OzraVideoDecoder* decoder_ = nullptr;
     OzraPktTransformer* transformer_ = nullptr;
-    std::unique_ptr<QThread> renderThread_;
-    std::unique_ptr<QThread> decodeThread_;
+    std::thread renderThread_;
+    std::thread decodeThread_;
+    bool threadsStarted_ = false;
     bool stopped_ = false;
     Stats final_;
 };
