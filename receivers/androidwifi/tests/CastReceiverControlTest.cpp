@@ -1,0 +1,190 @@
+// The shell's start, stop and reset of the Android Wi-Fi receivers.
+
+#include <QCoreApplication>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+#include "media/audio/SpeakerLevels.h"
+#include "media/frames/OutputGeometry.h"
+#include "media/session/SessionFlags.h"
+#include "media/tests/support/FrameCollector.h"
+#include "receivers/androidwifi/AndroidSessionGeometry.h"
+#include "receivers/androidwifi/OzraAudioTcpServer.h"
+#include "receivers/androidwifi/OzraVideoTcpServer.h"
+#include "receivers/castsource/CastSession.h"
+#include "receivers/framing/AndroidCastPacket.h"
+#include "shell/casts/CastReceiverControl.h"
+#include "shell/hub/OzraIntermidate.h"
+
+namespace {
+
+using media::testing::waitFor;
+
+QCoreApplication* ensureApp() {
+    static int argc = 1;
+    static char name[] = "CastReceiverControlTest";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() != nullptr
+                                       ? QCoreApplication::instance()
+                                       : new QCoreApplication(argc, argv);
+    return app;
+}
+
+QByteArray record(std::uint32_t type, const QByteArray& payload) {
+    receivers::AndroidCastPacketHeader h;
+    h.type = type;
+    h.payloadLength = static_cast<std::int32_t>(payload.size());
+    QByteArray out(16, 0);
+    h.write(reinterpret_cast<std::uint8_t*>(out.data()));
+    return out + payload;
+}
+
+class CastReceiverControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureApp();
+        receivers::resetCastSource();
+        setOzraHub(&hub);
+        QObject::connect(&hub, &OzraIntermidate::startAirPlaySig, [this] { ++airPlayStarts; });
+        QObject::connect(&hub, &OzraIntermidate::startCastSig, [this] { ++castStarts; });
+        QObject::connect(&hub, &OzraIntermidate::stopCastSig, [this] { ++castStops; });
+        QObject::connect(&hub, &OzraIntermidate::changeResolutionSig,
+                         [this] { ++resolutionChanges; });
+        control.setPorts({0, 0, 0, 0});
+        control.setDiscoveryEnabled(false);
+        control.setFrameRateThreadStarter([this] { ++frameRateStarts; });
+    }
+    void TearDown() override {
+        control.stopAllCasts();
+        setOzraHub(nullptr);
+        receivers::resetCastSource();
+    }
+
+    OzraIntermidate hub;
+    CastReceiverControl control{&hub};
+    int airPlayStarts = 0;
+    int castStarts = 0;
+    int castStops = 0;
+    int resolutionChanges = 0;
+    int frameRateStarts = 0;
+};
+
+TEST_F(CastReceiverControlTest, EnableOnceThenStopClosesTheCast) {
+    ASSERT_TRUE(control.enableAllCasts());
+    ASSERT_NE(control.videoServer(), nullptr);
+    ASSERT_NE(control.audioServer(), nullptr);
+    EXPECT_TRUE(control.videoServer()->isListening());
+    EXPECT_TRUE(control.audioServer()->isListening());
+    EXPECT_FALSE(control.appQuitting().load());
+    auto* video = control.videoServer();
+    EXPECT_FALSE(control.enableAllCasts());
+    EXPECT_EQ(control.videoServer(), video);
+    EXPECT_EQ(airPlayStarts, 1);
+    EXPECT_EQ(frameRateStarts, 1);
+
+    // A phone casts; quitting closes its connection and ends the cast once.
+    QTcpSocket phone;
+    phone.connectToHost(QHostAddress::LocalHost, control.videoServer()->serverPort());
+    ASSERT_TRUE(phone.waitForConnected(5000));
+    phone.write(record(1, QByteArray("\x67\x42\xc0\x1e", 4)) +
+                record(2, QByteArray("\x68\xce\x3c\x80", 4)) +
+                record(4, R"({"deviceWidth":720,"deviceHeight":1600})"));
+    ASSERT_TRUE(waitFor([&] { return receivers::sourceFrameWidth.load() == 720; }, 10000));
+    EXPECT_EQ(castStarts, 1);
+    control.stopAllCasts();
+    EXPECT_TRUE(control.appQuitting().load());
+    EXPECT_EQ(control.videoServer(), nullptr);
+    EXPECT_EQ(control.audioServer(), nullptr);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            phone.waitForReadyRead(10);
+            return phone.state() == QAbstractSocket::UnconnectedState;
+        },
+        5000));
+    waitFor([&] { return castStops > 1; }, 200);
+    EXPECT_EQ(castStops, 1);
+}
+
+TEST_F(CastReceiverControlTest, RestartRecreatesTheServersForTypeOneOnly) {
+    ASSERT_TRUE(control.enableAllCasts());
+    const auto* before = control.videoServer();
+    control.onRestartCastDaemon(2);
+    EXPECT_EQ(control.videoServer(), before);
+    control.onRestartCastDaemon(1);
+    ASSERT_NE(control.videoServer(), nullptr);
+    EXPECT_TRUE(control.videoServer()->isListening());
+    EXPECT_TRUE(control.audioServer()->isListening());
+}
+
+TEST_F(CastReceiverControlTest, ResetReturnsCastValuesToIdle) {
+    struct Case {
+        const char* setting;
+        int tier;
+    };
+    const Case cases[] = {{"1080", 0}, {"2K", 1}, {"4K", 2}, {"", 2}};
+    int hookCalls = 0;
+    control.setResetHook([&] { ++hookCalls; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        receivers::setCastSource(receivers::CastSourceKind::AndroidWifi);
+        receivers::castSessionActive.store(true);
+        receivers::castStopRequested.store(true);
+        receivers::sourceFrameWidth.store(1080);
+        media::castActive.store(true);
+        media::parameterSetResendPending.store(false);
+        media::sourceIs16x9.store(true);
+        media::processSpeakerLevels().volumePercent.store(80);
+        media::processSpeakerLevels().muted.store(true);
+        control.setResolutionSetting(c.setting);
+        control.resetCastState();
+        EXPECT_EQ(receivers::currentCastSource.load(), receivers::CastSourceKind::None);
+        EXPECT_FALSE(receivers::castSessionActive.load());
+        EXPECT_TRUE(receivers::castStopRequested.load());  // left as it was
+        EXPECT_EQ(receivers::sourceFrameWidth.load(), 0);
+        EXPECT_FALSE(media::castActive.load());
+        EXPECT_TRUE(media::parameterSetResendPending.load());
+        EXPECT_FALSE(media::sourceIs16x9.load());
+        EXPECT_EQ(media::processSpeakerLevels().volumePercent.load(), 50);
+        EXPECT_FALSE(media::processSpeakerLevels().muted.load());
+        EXPECT_EQ(media::resolutionTier.load(), c.tier);
+    }
+    EXPECT_EQ(hookCalls, 4);
+    EXPECT_EQ(resolutionChanges, 4);
+    receivers::castStopRequested.store(false);
+}
+
+TEST(CastReceiverControlNetTest, LocalIpMatchesTheWantedKindOfAdapter) {
+    auto iface = [](const char* name, QList<QHostAddress> a, bool up = true) {
+        receivers::SsdpInterfaceInfo info;
+        info.name = name;
+        info.up = info.running = up;
+        info.addresses = a;
+        return info;
+    };
+    const QHostAddress home("192.168.1.7"), office("10.1.2.3"), wifi("192.168.8.9");
+    struct Case {
+        const char* name;
+        QList<receivers::SsdpInterfaceInfo> interfaces;
+        bool ethernet;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"windows ethernet name", {iface("Ethernet 2", {office, home})}, true, "192.168.1.7"},
+        {"linux wired name", {iface("enp3s0", {home})}, true, "192.168.1.7"},
+        {"wired without 192.168", {iface("eth0", {office})}, true, ""},
+        {"virtual adapter skipped",
+         {iface("VMware Virtual Ethernet", {home}), iface("eth1", {wifi})},
+         true,
+         "192.168.8.9"},
+        {"down adapter skipped", {iface("eth0", {home}, false)}, true, ""},
+        {"wireless wanted", {iface("eth0", {home}), iface("wlan0", {wifi})}, false, "192.168.8.9"},
+        {"chinese wireless name", {iface("无线网络连接", {wifi})}, false, "192.168.8.9"},
+        {"vpn skipped", {iface("wlan-vpn", {wifi})}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CastReceiverControl::localIpFrom(c.interfaces, c.ethernet), c.expected);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include "shell/casts/CastReceiverControl.h"
+
+#include <QDebug>
+#include <QProcess>
+
+#include "media/audio/SpeakerLevels.h"
+#include "media/frames/OutputGeometry.h"
+#include "media/session/SessionFlags.h"
+#include "receivers/androidwifi/AndroidSessionGeometry.h"
+#include "receivers/androidwifi/OzraAudioTcpServer.h"
+#include "receivers/androidwifi/OzraVideoTcpServer.h"
+#include "receivers/castsource/CastSession.h"
+#include "receivers/ssdp/OzraJoinSsdp.h"
+#include "shell/hub/OzraIntermidate.h"
+
+CastReceiverControl::CastReceiverControl(OzraIntermidate* hub, QObject* parent)
+    : QObject(parent), hub_(hub) {
+}
+
+CastReceiverControl::~CastReceiverControl() {
+    appQuitting_.store(true);
+    if (!ssdpThread_.isNull()) {
+        ssdpThread_->wait(3000);
+    }
+}
+
+bool CastReceiverControl::enableAllCasts() {
+    if (castsEnabled_) {
+        return false;
+    }
+    startFrameRateAndSsdpThreads();
+    createServers();
+    if (hub_ != nullptr) {
+        emit hub_->startAirPlaySig();
+    }
+    castsEnabled_ = true;
+    return true;
+}
+
+void CastReceiverControl::createServers() {
+    audioServer_ = std::make_unique<receivers::OzraAudioTcpServer>(nullptr, ports_.audio);
+    videoServer_ = std::make_unique<receivers::OzraVideoTcpServer>(nullptr, ports_.video);
+}
+
+void CastReceiverControl::startFrameRateAndSsdpThreads() {
+    appQuitting_.store(false);
+    if (frameRateStarter_) {
+        frameRateStarter_();
+    }
+    if (!discoveryEnabled_) {
+        return;
+    }
+    receivers::OzraJoinSsdp::Ports ports;
+    ports.ssdp = ports_.ssdp;
+    ports.http = ports_.http;
+    ports.video = ports_.video;
+    ports.audio = ports_.audio;
+    auto* beacon = new receivers::OzraJoinSsdp(appQuitting_, ports);
+    auto* thread = new QThread();
+    thread->setObjectName(QStringLiteral("ssdp"));
+    beacon->moveToThread(thread);
+    connect(thread, &QThread::started, beacon, &receivers::OzraJoinSsdp::startSsdp);
+    connect(beacon, &receivers::OzraJoinSsdp::finishSsdpSig, thread, &QThread::quit);
+    connect(thread, &QThread::finished, beacon, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    ssdpThread_ = thread;
+    thread->start(QThread::InheritPriority);
+}
+
+void CastReceiverControl::stopAllCasts() {
+    appQuitting_.store(true);
+    if (audioServer_) {
+        audioServer_->closeServer();
+        audioServer_.reset();
+    }
+    if (videoServer_) {
+        qInfo().noquote() << "退出安卓无线监听线程";
+        videoServer_->closeServer();
+        videoServer_.reset();
+    }
+}
+
+void CastReceiverControl::onRestartCastDaemon(int type) {
+    if (type != 1) {
+        return;
+    }
+    audioServer_.reset();
+    if (videoServer_) {
+        qInfo().noquote() << "退出安卓无线监听线程";
+        videoServer_.reset();
+    }
+    createServers();
+}
+
+void CastReceiverControl::resetCastState() {
+    receivers::resetCastSource();
+    media::castActive.store(false);
+    media::parameterSetResendPending.store(true);
+    receivers::sourceFrameWidth.store(0);
+    receivers::sourceFrameHeight.store(0);
+    media::fpsFrameCounter.store(0);
+    media::frameShortSideCopy.store(0);
+    media::frameLongSideCopy.store(0);
+    media::portraitCrop16x9Enabled.store(false);
+    media::landscapeCrop16x9Enabled.store(false);
+    media::sourceIs16x9.store(false);
+    media::processSpeakerLevels().muted.store(false);
+    media::processSpeakerLevels().volumePercent.store(50);
+    if (resetHook_) {
+        resetHook_();
+    }
+    int tier = media::kTierSource;
+    if (resolutionSetting_ == QLatin1String("1080")) {
+        tier = media::kTierStandard;
+    } else if (resolutionSetting_ == QLatin1String("2K")) {
+        tier = media::kTierHigh;
+    }
+    media::resolutionTier.store(tier);
+    if (hub_ != nullptr) {
+        emit hub_->changeResolutionSig();
+    }
+    qInfo().noquote() << "重置投屏对象";
+}
+
+QString CastReceiverControl::localIpFrom(const QList<receivers::SsdpInterfaceInfo>& interfaces,
+                                         bool ethernet) {
+    static const char* const excluded[] = {"vmware",    "virtual", "hyper-v", "loopback",
+                                           "bluetooth", "vpn",     "tap"};
+    // The names the system gives its adapters; Linux names them by kind
+    // prefix (eth*, en*, wl*), so those count too.
+    static const char* const wired[] = {"ethernet", "以太网", "local area connection", "本地连接"};
+    static const char* const wireless[] = {"wlan", "wi-fi", "wifi", "wireless", "无线"};
+    for (const receivers::SsdpInterfaceInfo& iface : interfaces) {
+        if (!iface.up || !iface.running || iface.loopback) {
+            continue;
+        }
+        const QString name = (iface.humanName.isEmpty() ? iface.name : iface.humanName).toLower();
+        bool skip = false;
+        for (const char* word : excluded) {
+            skip = skip || name.contains(QString::fromUtf8(word));
+        }
+        if (skip) {
+            continue;
+        }
+        bool kind = false;
+        if (ethernet) {
+            for (const char* word : wired) {
+                kind = kind || name.contains(QString::fromUtf8(word));
+            }
+            kind = kind || name.startsWith(QLatin1String("eth")) ||
+                   name.startsWith(QLatin1String("en"));
+        } else {
+            for (const char* word : wireless) {
+                kind = kind || name.contains(QString::fromUtf8(word));
+            }
+            kind = kind || name.startsWith(QLatin1String("wl"));
+        }
+        if (!kind) {
+            continue;
+        }
+        for (const QHostAddress& address : iface.addresses) {
+            if (address.protocol() == QAbstractSocket::IPv4Protocol &&
+                address.toString().startsWith(QLatin1String("192.168."))) {
+                qInfo().noquote() << "[LocalIP] currentIsEthernet =" << ethernet
+                                  << "adapter =" << name << "ip =" << address.toString();
+                return address.toString();
+            }
+        }
+    }
+    qWarning().noquote() << "[LocalIP] no matched adapter, currentIsEthernet =" << ethernet;
+    return QString();
+}
+
+QString CastReceiverControl::LocalIP(bool ethernet) {
+    return localIpFrom(receivers::SsdpInterfaceInfo::fromSystem(), ethernet);
+}
+
+QString CastReceiverControl::currentWifiName() {
+    // The wireless tools answer with the SSID of the connected network (or
+    // nothing); a system without them cannot tell.
+    QProcess iwgetid;
+    iwgetid.start(QStringLiteral("iwgetid"), {QStringLiteral("-r")});
+    if (iwgetid.waitForFinished(1000) && iwgetid.exitStatus() == QProcess::NormalExit &&
+        iwgetid.exitCode() == 0) {
+        return QString::fromUtf8(iwgetid.readAllStandardOutput().trimmed());
+    }
+    iwgetid.kill();
+    iwgetid.waitForFinished(1000);
+    return QString();
+}
