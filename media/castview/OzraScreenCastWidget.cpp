@@ -218,12 +218,17 @@ void OzraScreenCastWidget::paintEvent(QPaintEvent*) {
             presenter_->renderFrame();
         }
     }
-    const QImage image = presentedImage();
     QPainter painter(this);
-    if (image.isNull()) {
+    const std::vector<std::uint32_t>* pixels = presenter_->lastPresented();
+    const int w = presenter_->presentedWidth();
+    const int h = presenter_->presentedHeight();
+    if (pixels == nullptr || w <= 0 || h <= 0 || pixels->size() < static_cast<std::size_t>(w) * h) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
+    // Drawn straight from the presented pixels, without a copy.
+    const QImage image(reinterpret_cast<const uchar*>(pixels->data()), w, h, w * 4,
+                       QImage::Format_RGB32);
     painter.drawImage(QPoint(0, 0), image);
 }
 
