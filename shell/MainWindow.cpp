@@ -1,5 +1,7 @@
 #include "shell/MainWindow.h"
 
+#include <chrono>
+
 #include <QAction>
 #include <QApplication>
 #include <QAudioDevice>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -28,6 +31,7 @@
 #include <SDL.h>
 
 #include "account/OzraUser.h"
+#include "media/audio/SpeakerLevels.h"
 #include "preview/cameraWidget.h"
 #include "shell/AppConfig.h"
 #include "shell/BuildConstants.h"
@@ -35,8 +39,10 @@
 #include "shell/NotificationCenter.h"
 #include "shell/SettingsStore.h"
 #include "shell/WindowOperations.h"
+#include "shell/audiodevices/AudioDeviceSettings.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
+#include "shell/responder/ResponderHostControl.h"
 #include "ui/AboutWidget.h"
 #include "ui/GetAndroidAppUrl.h"
 #include "ui/SettingWidget.h"
@@ -46,9 +52,14 @@
 namespace shell {
 namespace {
 
+using namespace std::chrono_literals;
+
 QString tr8(const char* text) {
     return QCoreApplication::translate("TeskarTextDef", text);
 }
+
+constexpr auto kResponderQuitPipeWait = 1200ms;
+constexpr auto kResponderStopWait = 15000ms;
 
 }  // namespace
 
@@ -60,7 +71,9 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
       restoreAction_(new QAction(tr8("还原"), this)),
       quitAction_(new QAction(tr8("退出"), this)),
       moreMenu_(new QMenu(this)),
-      movie_(new QMovie(this)) {
+      movie_(new QMovie(this)),
+      responderHost_(std::make_unique<ResponderHostControl>(
+          QDir::toNativeSeparators(services.applicationFolder).toStdString())) {
     notifications_ = new NotificationCenter(
         *this, [this] { return shutdown_.requested; }, this);
     setUpInterface();
@@ -101,8 +114,7 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
         action->setParent(moreMenu_);
     }
 
-    // The physical-microphone controller belongs to the audio settings, which
-    // this build does not have.
+    startLoopbackCapture();
 
     qDebug() << "主界面加载完成";
     progressBar_->setTextVisible(true);
@@ -120,6 +132,7 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
 
 MainWindow::~MainWindow() {
     qDebug() << "~MainWindow called";
+    stopMicrophoneBridge();
     // Wait without limit for threads still owned by the window.
     const QList<QThread*> threads = findChildren<QThread*>();
     for (QThread* thread : threads) {
@@ -228,12 +241,15 @@ void MainWindow::connectMoreMenuActions() {
 
 void MainWindow::loadPayLoad() {
     qDebug() << "开始检测音视频驱动...";
+    media::SpeakerLevels& speaker = media::processSpeakerLevels();
+    // The speaker starts unmuted; its level comes from the settings below.
+    speaker.muted.store(false);
     if (QMediaDevices::defaultAudioOutput().isNull()) {
         qputenv("SDL_AUDIODRIVER", "dummy");
-        audioOutputAvailable_ = false;
+        speaker.outputAvailable.store(false);
         onPopupNotification(kMsgNoAudioOutput);
     } else {
-        audioOutputAvailable_ = true;
+        speaker.outputAvailable.store(true);
     }
     qDebug() << "检测音视频驱动完成";
 
@@ -307,11 +323,18 @@ void MainWindow::loadPayLoad() {
     connect(hub_, &OzraIntermidate::popupNotificationSig, this, &MainWindow::onPopupNotification);
     connect(hub_, &OzraIntermidate::writeMicSpeakerSettingSig, this,
             &MainWindow::onWriteMicSpeakerSetting);
-    connect(hub_, &OzraIntermidate::setWasMicVolumeSig, this, &MainWindow::onSetWasMicVolume);
+    // The hub carries the volume as a float; the slot takes it truncated.
+    connect(hub_, &OzraIntermidate::setWasMicVolumeSig, this,
+            [this](float tmpVolume) { onSetWasMicVolume(static_cast<int>(tmpVolume)); });
     connect(hub_, &OzraIntermidate::setWasMicIndexSig, this, &MainWindow::onSetWasMicIndex);
     connect(hub_, &OzraIntermidate::refreshMicrophonesRequestedSig, this,
             &MainWindow::refreshMicrophones);
     connect(hub_, &OzraIntermidate::setWasMicNoiseSig, this, &MainWindow::onSetWasMicNoise);
+    // Cast start and end move the window and the microphone feed.
+    connect(hub_, &OzraIntermidate::startCastSig, this, &MainWindow::hideMainWindow,
+            Qt::UniqueConnection);
+    connect(hub_, &OzraIntermidate::stopCastSig, this, &MainWindow::showMainWindow,
+            Qt::UniqueConnection);
 
     // The three timers' handlers (progress bar, driver status, cast time-out)
     // belong to the USB device watching, which this build does not have; the
@@ -349,6 +372,7 @@ void MainWindow::loadSettings() {
             .filePath(QStringLiteral("avatar-cache")));
 
     settingsStore_ = std::make_unique<SettingsStore>(services_.settingsFilePath, processSettings(),
+                                                     media::processSpeakerLevels(),
                                                      signedInAccount(), services_.secrets);
     const SettingsStore::LoadResult loaded = settingsStore_->load();
     appSettings() = &settingsStore_->settings();
@@ -552,28 +576,99 @@ void MainWindow::onStartCheckingLibusbK() {
 void MainWindow::onChangeAdbStatus() {
 }
 
-void MainWindow::onSetWasMicVolume(float tmpValue) {
-    Q_UNUSED(tmpValue);
+// Audio devices and microphone settings ---------------------------------------
+
+void MainWindow::startLoopbackCapture() {
+    AudioDeviceSettings::Dependencies deps;
+    if (services_.audioDevices) {
+        deps = services_.audioDevices();
+    }
+    // One variable per value: the settings file, the settings and preview
+    // windows and the microphone side all work on the process-wide values.
+    SettingsValues& values = processSettings();
+    deps.micIndex = &values.micIndex;
+    deps.micVolume = &values.micVolume;
+    deps.noiseVolume = &values.noiseVolume;
+    deps.audioSceneMode = &values.audioSceneMode;
+    deps.speakerLevels = &media::processSpeakerLevels();
+    // The writer runs only between the settings load and the final shutdown,
+    // while the settings object exists.
+    deps.writeSetting = [](const QString& key, int value) {
+        if (QSettings* settings = appSettings()) {
+            settings->setValue(key, value);
+        }
+    };
+    deps.syncSettings = [] {
+        if (QSettings* settings = appSettings()) {
+            settings->sync();
+        }
+    };
+    audioDevices_ = new AudioDeviceSettings(std::move(deps), this);
+    connect(audioDevices_, &AudioDeviceSettings::microphoneListRefreshed, hub_,
+            &OzraIntermidate::microphoneListRefreshedSig);
+    audioDevices_->startLoopbackCapture();
+}
+
+void MainWindow::onSetWasMicVolume(int tmpValue) {
+    audioDevices_->onSetWasMicVolume(tmpValue);
 }
 
 void MainWindow::onSetWasMicNoise(int tmpValue) {
-    Q_UNUSED(tmpValue);
+    audioDevices_->onSetWasMicNoise(tmpValue);
 }
 
 void MainWindow::onSetWasMicIndex(int tmpIndex) {
-    Q_UNUSED(tmpIndex);
+    audioDevices_->onSetWasMicIndex(tmpIndex);
 }
 
 void MainWindow::refreshMicrophones() {
-    if (hub_ != nullptr) {
-        emit hub_->microphoneListRefreshedSig();
-    }
+    audioDevices_->refreshMicrophones();
 }
 
 void MainWindow::onWriteMicSpeakerSetting() {
-    if (settingsStore_) {
-        settingsStore_->writeMicSpeaker();
+    audioDevices_->onWriteMicSpeakerSetting();
+}
+
+void MainWindow::hideMainWindow() {
+    if (updateProgressTimer_ != nullptr) {
+        updateProgressTimer_->stop();
     }
+    if (driverStatusTimer_ != nullptr) {
+        driverStatusTimer_->stop();
+    }
+    progressBar_->setValue(0);
+    progressBar_->hide();
+    if (hub_ != nullptr) {
+        const SettingsValues& values = processSettings();
+        emit hub_->initMicParametersSig(values.micIndex, values.micVolume, values.noiseVolume);
+    }
+    if (cameraWidget* preview = previewWindow()) {
+        preview->show();
+    }
+    hide();
+    audioDevices_->startSourcePcmToVirtualMic();
+}
+
+void MainWindow::showMainWindow() {
+    if (!shutdown_.requested) {
+        show();
+    }
+    audioDevices_->stopSourcePcmToVirtualMic();
+    if (audioDevices_->loopbackCapture() != nullptr) {
+        qInfo() << "直播/通话已停止";
+    }
+}
+
+void MainWindow::stopMicrophoneBridge() {
+    if (audioDevices_ != nullptr) {
+        audioDevices_->shutdown();
+    }
+}
+
+// Responder host ----------------------------------------------------------------
+
+bool MainWindow::startResponderHost() {
+    return responderHost_->StartResponderHost(kResponderPipeName);
 }
 
 void MainWindow::needUpdate() {
@@ -664,7 +759,8 @@ void MainWindow::beginFinalShutdown() {
     if (notifications_ != nullptr) {
         notifications_->dropAll();
     }
-    // No receiver, AirPlay thread or responder host exists in this build.
+    ResponderHostControl::sendResponderPipeQuit(kResponderPipeName, kResponderQuitPipeWait);
+    // No receiver or AirPlay thread exists in this build.
     finishShutdown();
 }
 
@@ -698,9 +794,19 @@ void MainWindow::finishShutdown() {
     }
     if (!shutdown_.threadsStoppedOnce) {
         shutdown_.threadsStoppedOnce = true;
+        stopMicrophoneBridge();
     }
     if (waitOwnedThreads()) {
         return;
+    }
+    if (!shutdown_.responderStoppedOnce) {
+        shutdown_.responderStoppedOnce = true;
+        if (responderHost_->StopResponderHost(kResponderPipeName, kResponderStopWait, true)) {
+            qInfo() << "mDNS responder process fully stopped";
+        } else {
+            qWarning() << "mDNS responder did not complete normal shutdown; the kill-on-close "
+                          "job remains as the final guard";
+        }
     }
     if (settingsStore_) {
         settingsStore_->writeFinalShutdown();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QMainWindow>
@@ -10,6 +11,7 @@
 #include "account/OzraUser.h"
 #include "account/UpdateManager.h"
 #include "shell/LaunchRequestTarget.h"
+#include "shell/audiodevices/AudioDeviceSettings.h"
 #include "shell/hub/TestDialogMsgCode.h"
 
 class AboutWidget;
@@ -35,7 +37,11 @@ namespace shell {
 
 class CameraLibraryStarter;
 class NotificationCenter;
+class ResponderHostControl;
 class SettingsStore;
+
+// Pipe of the responder host that advertises the AirPlay services.
+inline constexpr char kResponderPipeName[] = "morvanednsresponder";
 
 // What the main window is built on; all owned by the caller and outliving
 // the window.
@@ -44,6 +50,11 @@ struct MainWindowServices {
     platform::SecretStore& secrets;
     QString settingsFilePath;   // morvane.ini
     QString applicationFolder;  // folder of the executable
+    // What the microphone side is built on (endpoint lister, controller,
+    // bridge, live-stream capture); null: the platform's and the library
+    // beside the executable. The window binds the shared values and the
+    // settings writer itself.
+    std::function<AudioDeviceSettings::Dependencies()> audioDevices = nullptr;
 };
 
 // The frameless main window and owner of everything that lives as long as
@@ -52,8 +63,15 @@ struct MainWindowServices {
 // (0 ms support contact, 300 ms camera library and update check, 800 ms
 // start-up files, 1000 ms phone-app link). It also runs the staged shutdown:
 // stage one hides and waits 3000 ms (a launch request cancels it), stage two
-// stops receiving, the final stage waits for the owned threads, saves the
-// settings and quits the event loop.
+// sends "QUIT" to the responder host's pipe and stops receiving, the final
+// stage stops the microphone bridge and removes the physical-microphone
+// controller, waits for the owned threads, stops the responder host (15000
+// ms, then termination), saves the settings and quits the event loop.
+//
+// The microphone side (AudioDeviceSettings) is created with the window,
+// before the settings are loaded; it works on the process-wide microphone
+// values and the audio players' speaker level, and the stored choice reaches
+// the microphone library when a cast starts.
 //
 // Threads: GUI thread only. Worker threads reach it through the hub's queued
 // connections.
@@ -79,6 +97,12 @@ public:
     NotificationCenter& notifications() { return *notifications_; }
     SettingsStore* settingsStore() { return settingsStore_.get(); }
     OzraIntermidate* hub() const { return hub_; }
+    AudioDeviceSettings* audioDevices() const { return audioDevices_; }
+    ResponderHostControl& responderHost() { return *responderHost_; }
+
+    // Starts the responder host on "morvanednsresponder" (or finds it
+    // running); the AirPlay receiver starts only after true.
+    bool startResponderHost();
 
     bool startCameraLibraryAndUpdateCheck();
     bool playStartupFiles();
@@ -101,7 +125,7 @@ public slots:
     void onStartCheckingLibusbK();
     void onChangeAdbStatus();
     void loadPayLoad();
-    void onSetWasMicVolume(float tmpValue);
+    void onSetWasMicVolume(int tmpValue);
     void onSetWasMicNoise(int tmpValue);
     void onSetWasMicIndex(int tmpIndex);
     void refreshMicrophones();
@@ -111,6 +135,9 @@ public slots:
     void onlyUpdateUserAvtar(bool useDefaultAvtar);
     void onRestartCastDaemon(int type);
     void refreshLanguage(int index);
+    // Cast start and end (hub startCastSig / stopCastSig).
+    void hideMainWindow();
+    void showMainWindow();
     void beginFinalShutdown();
     void finishShutdown();
 
@@ -124,12 +151,15 @@ private:
     void loadSettings();
     void requestSupportContact();
     bool waitOwnedThreads();
+    void startLoopbackCapture();
+    void stopMicrophoneBridge();
 
     struct ShutdownFlags {
         bool requested = false;
         bool started = false;
         bool complete = false;
         bool threadsStoppedOnce = false;
+        bool responderStoppedOnce = false;
     };
 
     MainWindowServices services_;
@@ -162,6 +192,9 @@ private:
     QAction* helpAction_ = nullptr;
     QAction* communicateAction_ = nullptr;
     QString networkName_;
+    // The microphone side (child; owns the physical-microphone controller).
+    AudioDeviceSettings* audioDevices_ = nullptr;
+    std::unique_ptr<ResponderHostControl> responderHost_;
 
     exitWidget* exitWidget_ = nullptr;
     SettingWidget* settingWidget_ = nullptr;
@@ -174,7 +207,6 @@ private:
     QTimer* driverStatusTimer_ = nullptr;
     QTimer* updateProgressTimer_ = nullptr;
     QTimer* castTimeoutTimer_ = nullptr;
-    bool audioOutputAvailable_ = false;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     ShutdownFlags shutdown_;

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include "media/audio/SpeakerLevels.h"
 #include "platform/secret/SecretStore.h"
 
 namespace shell {
@@ -58,8 +59,13 @@ bool looksLikeIniText(const QByteArray& bytes, QString* why) {
 }  // namespace
 
 SettingsStore::SettingsStore(const QString& filePath, SettingsValues& values,
-                             SignedInAccount& account, platform::SecretStore& secrets)
-    : filePath_(filePath), values_(values), account_(account), secrets_(secrets) {
+                             media::SpeakerLevels& speaker, SignedInAccount& account,
+                             platform::SecretStore& secrets)
+    : filePath_(filePath),
+      values_(values),
+      speaker_(speaker),
+      account_(account),
+      secrets_(secrets) {
 }
 
 SettingsStore::~SettingsStore() = default;
@@ -130,7 +136,7 @@ SettingsStore::LoadResult SettingsStore::load() {
         values_.lastMediaFolder = s.value(QStringLiteral("CacheInfo/lastpath")).toString();
         result.languageIndex = s.value(QStringLiteral("CacheInfo/lastlanguage")).toInt();
         values_.micIndex = s.value(QStringLiteral("CacheInfo/micIndex")).toInt();
-        values_.speakerVolume.store(s.value(QStringLiteral("CacheInfo/speakerVolume")).toInt());
+        speaker_.volumePercent.store(s.value(QStringLiteral("CacheInfo/speakerVolume")).toInt());
         values_.micVolume = s.value(QStringLiteral("CacheInfo/micVolume")).toInt();
         values_.noiseVolume = s.value(QStringLiteral("CacheInfo/noiseVolume")).toInt();
         values_.audioSceneMode = s.value(QStringLiteral("CacheInfo/audioSceneMode")).toInt();
@@ -283,15 +289,6 @@ bool SettingsStore::writeUserInfo() {
     }
     s.setValue(QStringLiteral("UserInfo/token"), storedToken);
     return checkedSync("保存用户信息和系统配置信息失败!");
-}
-
-void SettingsStore::writeMicSpeaker() {
-    QSettings& s = *settings_;
-    s.setValue(QStringLiteral("CacheInfo/micIndex"), values_.micIndex);
-    s.setValue(QStringLiteral("CacheInfo/speakerVolume"), values_.speakerVolume.load());
-    s.setValue(QStringLiteral("CacheInfo/micVolume"), values_.micVolume);
-    s.setValue(QStringLiteral("CacheInfo/noiseVolume"), values_.noiseVolume);
-    s.sync();
 }
 
 bool SettingsStore::removeUserInfo() {

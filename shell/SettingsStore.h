@@ -8,6 +8,10 @@
 
 class QSettings;
 
+namespace media {
+struct SpeakerLevels;
+}
+
 namespace platform {
 class SecretStore;
 }
@@ -27,6 +31,11 @@ namespace shell {
 // (its bytes are kept) and the program starts with first-run values; a file
 // that cannot be read is reported and left alone.
 //
+// "CacheInfo/speakerVolume" is read into the audio players' speaker level
+// (media::SpeakerLevels::volumePercent), the one speaker volume of the
+// program; its writer is the microphone and speaker setting writer of the
+// audio devices (AudioDeviceSettings::onWriteMicSpeakerSetting).
+//
 // Threads: GUI thread only.
 class SettingsStore {
 public:
@@ -43,8 +52,8 @@ public:
     static constexpr char kProtectedPrefix[] = "ozrasec1:";
     static constexpr char kTokenEntropy[] = "morvane/UserInfo/token";
 
-    SettingsStore(const QString& filePath, SettingsValues& values, SignedInAccount& account,
-                  platform::SecretStore& secrets);
+    SettingsStore(const QString& filePath, SettingsValues& values, media::SpeakerLevels& speaker,
+                  SignedInAccount& account, platform::SecretStore& secrets);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -66,7 +75,6 @@ public:
     void writeSettingsWindowReset(bool microphoneExists);
     bool writeFinalShutdown();
     bool writeUserInfo();
-    void writeMicSpeaker();
     bool removeUserInfo();
     bool writeLanguage(int index);
     bool writeResolutionMenu();
@@ -82,6 +90,7 @@ private:
 
     const QString filePath_;
     SettingsValues& values_;
+    media::SpeakerLevels& speaker_;
     SignedInAccount& account_;
     platform::SecretStore& secrets_;
     std::unique_ptr<QSettings> settings_;

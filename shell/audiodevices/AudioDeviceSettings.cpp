@@ -65,7 +65,13 @@ bool enumerateCaptureEndpoints(CaptureEndpointLister& lister, QStringList* names
 }
 
 AudioDeviceSettings::AudioDeviceSettings(Dependencies dependencies, QObject* parent)
-    : QObject(parent), deps_(std::move(dependencies)) {
+    : QObject(parent),
+      deps_(std::move(dependencies)),
+      micIndex_(deps_.micIndex != nullptr ? deps_.micIndex : &ownMicIndex_),
+      micVolume_(deps_.micVolume != nullptr ? deps_.micVolume : &ownMicVolume_),
+      noiseVolume_(deps_.noiseVolume != nullptr ? deps_.noiseVolume : &ownNoiseVolume_),
+      audioSceneMode_(deps_.audioSceneMode != nullptr ? deps_.audioSceneMode
+                                                      : &ownAudioSceneMode_) {
     if (!deps_.lister) {
         deps_.lister = makePlatformCaptureEndpointLister();
     }
@@ -100,8 +106,9 @@ void AudioDeviceSettings::startLoopbackCapture() {
 }
 
 void AudioDeviceSettings::refreshMicrophones() {
-    const QString rememberedId = micIndex_ >= 0 && micIndex_ < microphoneIds_.size()
-                                     ? microphoneIds_.at(micIndex_)
+    const int previousIndex = *micIndex_;
+    const QString rememberedId = previousIndex >= 0 && previousIndex < microphoneIds_.size()
+                                     ? microphoneIds_.at(previousIndex)
                                      : QString();
     QStringList names;
     QStringList ids;
@@ -115,7 +122,7 @@ void AudioDeviceSettings::refreshMicrophones() {
     for (int i = 0; !changed && i < ids.size(); ++i) {
         changed = !microphoneIds_.contains(ids.at(i), Qt::CaseInsensitive);
     }
-    const bool wasNone = micIndex_ < 0;
+    const bool wasNone = previousIndex < 0;
     microphoneNames_ = names;
     microphoneIds_ = ids;
     hasPhysicalMicrophone_ = !ids.isEmpty();
@@ -133,9 +140,9 @@ void AudioDeviceSettings::refreshMicrophones() {
             }
         }
     }
-    micIndex_ = index;
+    *micIndex_ = index;
     emit microphoneListRefreshed();
-    onSetWasMicIndex(micIndex_);
+    onSetWasMicIndex(*micIndex_);
 }
 
 void AudioDeviceSettings::onSetWasMicIndex(int tmpIndex) {
@@ -174,10 +181,10 @@ void AudioDeviceSettings::onWriteMicSpeakerSetting() {
     }
     media::SpeakerLevels& levels =
         deps_.speakerLevels != nullptr ? *deps_.speakerLevels : media::processSpeakerLevels();
-    deps_.writeSetting(QStringLiteral("CacheInfo/micIndex"), micIndex_);
+    deps_.writeSetting(QStringLiteral("CacheInfo/micIndex"), *micIndex_);
     deps_.writeSetting(QStringLiteral("CacheInfo/speakerVolume"), levels.volumePercent.load());
-    deps_.writeSetting(QStringLiteral("CacheInfo/micVolume"), micVolume_);
-    deps_.writeSetting(QStringLiteral("CacheInfo/noiseVolume"), noiseVolume_);
+    deps_.writeSetting(QStringLiteral("CacheInfo/micVolume"), *micVolume_);
+    deps_.writeSetting(QStringLiteral("CacheInfo/noiseVolume"), *noiseVolume_);
     if (deps_.syncSettings) {
         deps_.syncSettings();
     }
@@ -191,12 +198,12 @@ void AudioDeviceSettings::startSourcePcmToVirtualMic() {
         qInfo() << "[VirtualAudio] not created yet!";
         return;
     }
-    onSetWasMicIndex(micIndex_);
-    loopbackCapture_->setCaptureMicrophoneVolume(static_cast<float>(micVolume_ * 3));
-    loopbackCapture_->onSetMicrophoneNoiseReduction(noiseVolume_ * 3);
-    if (audioSceneMode_ == 0) {
+    onSetWasMicIndex(*micIndex_);
+    loopbackCapture_->setCaptureMicrophoneVolume(static_cast<float>(*micVolume_ * 3));
+    loopbackCapture_->onSetMicrophoneNoiseReduction(*noiseVolume_ * 3);
+    if (*audioSceneMode_ == 0) {
         loopbackCapture_->setWorkingMode(0);
-    } else if (audioSceneMode_ == 1) {
+    } else if (*audioSceneMode_ == 1) {
         loopbackCapture_->setWorkingMode(1);
     }
     media::SourcePcmBridge& sourceBridge = bridge();
@@ -208,13 +215,20 @@ void AudioDeviceSettings::startSourcePcmToVirtualMic() {
     }
 }
 
+void AudioDeviceSettings::stopSourcePcmToVirtualMic() {
+    bridge().stop();
+}
+
 void AudioDeviceSettings::shutdown() {
     bridge().stop();
-    if (loopbackCapture_) {
-        loopbackCapture_->setPhysicalMicrophoneToVirtualMicEnabled(false);
-        delete loopbackCapture_.data();
-    }
+    // The reference goes first, so nothing reaches the controller while it
+    // switches the physical microphone off and goes away.
+    media::WasapiLoopbackCapture* controller = loopbackCapture_.data();
     loopbackCapture_ = nullptr;
+    if (controller != nullptr) {
+        controller->setPhysicalMicrophoneToVirtualMicEnabled(false);
+        delete controller;
+    }
 }
 
 }  // namespace shell

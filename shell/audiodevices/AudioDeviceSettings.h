@@ -57,6 +57,13 @@ public:
         // Writes one integer settings value ("CacheInfo/micIndex", ...).
         std::function<void(const QString& key, int value)> writeSetting;
         std::function<void()> syncSettings;
+        // Where the program keeps the shared microphone values, so that the
+        // settings file, the windows and this object work on one variable
+        // each; a null pointer: this object's own.
+        int* micIndex = nullptr;
+        int* micVolume = nullptr;
+        int* noiseVolume = nullptr;
+        int* audioSceneMode = nullptr;
     };
 
     explicit AudioDeviceSettings(Dependencies dependencies, QObject* parent = nullptr);
@@ -65,21 +72,23 @@ public:
     // Process-wide values read and written by the windows.
     const QStringList& microphoneNames() const { return microphoneNames_; }
     const QStringList& microphoneIds() const { return microphoneIds_; }
-    int micIndex() const { return micIndex_; }
-    void setMicIndex(int index) { micIndex_ = index; }
-    int micVolume() const { return micVolume_; }
-    void setMicVolume(int value) { micVolume_ = value; }
-    int noiseVolume() const { return noiseVolume_; }
-    void setNoiseVolume(int value) { noiseVolume_ = value; }
-    int audioSceneMode() const { return audioSceneMode_; }
-    void setAudioSceneMode(int mode) { audioSceneMode_ = mode; }
+    int micIndex() const { return *micIndex_; }
+    void setMicIndex(int index) { *micIndex_ = index; }
+    int micVolume() const { return *micVolume_; }
+    void setMicVolume(int value) { *micVolume_ = value; }
+    int noiseVolume() const { return *noiseVolume_; }
+    void setNoiseVolume(int value) { *noiseVolume_ = value; }
+    int audioSceneMode() const { return *audioSceneMode_; }
+    void setAudioSceneMode(int mode) { *audioSceneMode_ = mode; }
     bool hasPhysicalMicrophone() const { return hasPhysicalMicrophone_; }
     media::WasapiLoopbackCapture* loopbackCapture() const { return loopbackCapture_; }
 
     // Creates the controller and fills the lists (main-window construction).
     void startLoopbackCapture();
-    // Shutdown: stops the bridge, disables the physical microphone and
-    // deletes the controller.
+    // Cast end: stops the cast's feed into the virtual microphone.
+    void stopSourcePcmToVirtualMic();
+    // Shutdown: stops the bridge, forgets the controller, disables the
+    // physical microphone and deletes the controller.
     void shutdown();
 
 signals:
@@ -101,10 +110,16 @@ private:
     Dependencies deps_;
     QStringList microphoneNames_;
     QStringList microphoneIds_;
-    int micIndex_ = 0;
-    int micVolume_ = 50;
-    int noiseVolume_ = 50;
-    int audioSceneMode_ = 0;
+    // Own storage, used when the dependencies name none.
+    int ownMicIndex_ = 0;
+    int ownMicVolume_ = 50;
+    int ownNoiseVolume_ = 50;
+    int ownAudioSceneMode_ = 0;
+    // The values in use: the program's or the own ones above.
+    int* micIndex_;
+    int* micVolume_;
+    int* noiseVolume_;
+    int* audioSceneMode_;
     bool hasPhysicalMicrophone_ = false;
     QPointer<media::WasapiLoopbackCapture> loopbackCapture_;
 };

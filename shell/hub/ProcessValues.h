@@ -11,7 +11,7 @@ class QSettings;
 // changed at run time and written back by the settings writers.
 //
 // Threads: the GUI thread reads and writes the plain fields; worker threads
-// read only the atomic ones (camera switch, speaker volume, signed-in flag).
+// read only the atomic ones (camera switch, signed-in flag).
 
 // Values fed by the groups FormatInfo and CacheInfo of "morvane.ini". The
 // member initialisers are the first-run values.
@@ -24,8 +24,9 @@ struct SettingsValues {
     bool keepOnTop = false;
     QString wifiCastSetting = QStringLiteral("720P");
     QString lastMediaFolder;
+    // The speaker volume ("CacheInfo/speakerVolume") is not here: the audio
+    // players own it (media::processSpeakerLevels().volumePercent).
     int micIndex = 0;
-    std::atomic<int> speakerVolume{50};
     int micVolume = 50;
     int noiseVolume = 50;
     int audioSceneMode = 0;

@@ -8,6 +8,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "media/mic/WasapiLoopbackCapture.h"
+#include "platform/audio/ScriptedAudioBackend.h"
 #include "platform/secret/SecretStore.h"
 #include "preview/cameraWidget.h"
 #include "shell/CameraLibraryStarter.h"
@@ -85,8 +87,21 @@ protected:
         qInstallMessageHandler(previous_);
     }
     void build() {
-        window_ = std::make_unique<shell::MainWindow>(
-            shell::MainWindowServices{camera_, *secrets_, iniPath(), dir_.path()});
+        shell::MainWindowServices services{camera_, *secrets_, iniPath(), dir_.path()};
+        // No microphones and no microphone library: the real library's
+        // shared sections stay out of these tests.
+        services.audioDevices = [this] {
+            shell::AudioDeviceSettings::Dependencies deps;
+            auto backend = std::make_shared<platform::audio::ScriptedAudioBackend>();
+            deps.lister = shell::makePlatformCaptureEndpointLister(backend);
+            const std::string library =
+                dir_.filePath(QStringLiteral("no-mic/MorvaneMic.so")).toStdString();
+            deps.makeController = [backend, library](QObject* parent) {
+                return new media::WasapiLoopbackCapture(parent, library, backend);
+            };
+            return deps;
+        };
+        window_ = std::make_unique<shell::MainWindow>(services);
     }
     QString iniPath() const { return dir_.filePath(QStringLiteral("Morvane/morvane.ini")); }
 

@@ -1,10 +1,13 @@
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "media/audio/SpeakerLevels.h"
 #include "platform/secret/SecretStore.h"
 #include "shell/SettingsStore.h"
+#include "shell/audiodevices/AudioDeviceSettings.h"
 #include "shell/tests/TestApp.h"
 
 namespace {
@@ -25,15 +28,32 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 // One run of the program's settings: fresh process-wide values on a file in
-// a temporary configuration folder.
+// a temporary configuration folder, and the microphone side's setting writer
+// bound to the same values and file as the main window binds it.
 struct SettingsRun {
     explicit SettingsRun(const QString& folder)
         : secrets((folder + QStringLiteral("/keys/protected-store.key")).toStdString()),
-          store(folder + QStringLiteral("/Morvane/morvane.ini"), values, account, secrets) {}
+          store(folder + QStringLiteral("/Morvane/morvane.ini"), values, speaker, account, secrets),
+          audio(audioDependencies()) {}
+    shell::AudioDeviceSettings::Dependencies audioDependencies() {
+        shell::AudioDeviceSettings::Dependencies deps;
+        deps.micIndex = &values.micIndex;
+        deps.micVolume = &values.micVolume;
+        deps.noiseVolume = &values.noiseVolume;
+        deps.audioSceneMode = &values.audioSceneMode;
+        deps.speakerLevels = &speaker;
+        deps.writeSetting = [this](const QString& key, int value) {
+            store.settings().setValue(key, value);
+        };
+        deps.syncSettings = [this] { store.settings().sync(); };
+        return deps;
+    }
     SettingsValues values;
+    media::SpeakerLevels speaker;
     SignedInAccount account;
     platform::SecretStore secrets;
     shell::SettingsStore store;
+    shell::AudioDeviceSettings audio;
 };
 
 class SettingsStoreTest : public ::testing::Test {
@@ -54,7 +74,7 @@ TEST_F(SettingsStoreTest, FirstRunValuesAndFinalShutdownWriterMatchGolden) {
     EXPECT_TRUE(run.values.askOnClose);
     EXPECT_EQ(run.values.micVolume, 50);
     EXPECT_EQ(run.values.noiseVolume, 50);
-    EXPECT_EQ(run.values.speakerVolume.load(), 50);
+    EXPECT_EQ(run.speaker.volumePercent.load(), 50);
     EXPECT_FALSE(run.values.virtualCameraEnabled.load());
     EXPECT_EQ(run.values.cameraName, QStringLiteral("Morvane"));
     EXPECT_FALSE(QFile::exists(iniPath()));
@@ -71,7 +91,7 @@ TEST_F(SettingsStoreTest, WritersAndResetMatchGoldenAndSecondRunReadsBack) {
         EXPECT_EQ(readFile(iniPath()), golden("settings-window-save.ini"));
 
         run.values.cameraName = QStringLiteral("Studio Cam");
-        run.values.speakerVolume = 80;
+        run.speaker.volumePercent = 80;
         run.store.writeSettingsWindowReset(false);
         EXPECT_EQ(run.values.fpsSetting, 30);
         EXPECT_EQ(run.values.micVolume, 100);
@@ -80,7 +100,7 @@ TEST_F(SettingsStoreTest, WritersAndResetMatchGoldenAndSecondRunReadsBack) {
         EXPECT_EQ(run.values.micIndex, -1);
         EXPECT_EQ(readFile(iniPath()), golden("settings-window-reset.ini"));
 
-        run.store.writeMicSpeaker();
+        run.audio.onWriteMicSpeakerSetting();
         EXPECT_TRUE(run.store.writeLanguage(3));
         run.values.resolutionSetting = QStringLiteral("4K");
         EXPECT_TRUE(run.store.writeResolutionMenu());
@@ -99,7 +119,7 @@ TEST_F(SettingsStoreTest, WritersAndResetMatchGoldenAndSecondRunReadsBack) {
     EXPECT_EQ(second.values.micIndex, -1);
     EXPECT_EQ(second.values.micVolume, 100);
     EXPECT_EQ(second.values.noiseVolume, 0);
-    EXPECT_EQ(second.values.speakerVolume.load(), 80);
+    EXPECT_EQ(second.speaker.volumePercent.load(), 80);
     // The reset left the camera name as saved before.
     EXPECT_EQ(second.values.cameraName, QStringLiteral("Morvane"));
     EXPECT_EQ(second.store.readTechSupportEmail(), QStringLiteral("help@example.test"));
