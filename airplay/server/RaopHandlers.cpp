@@ -674,6 +674,7 @@ void raop_handler_pair_pin_start(raop_connection* c, daemon_request*, daemon_res
             return;
         }
         s->pin = static_cast<uint16_t>(pin);
+        s->pinPending = true;
     }
     char text[16];
     snprintf(text, sizeof text, "%04u", static_cast<unsigned>(pin % 10000));
@@ -720,6 +721,14 @@ void raop_handler_pair_setup_pin(raop_connection* c, daemon_request* request,
             return;
         }
         liblog_write(log, kLogInfo, "pair-setup-pin:  device_id = %s", user.c_str());
+        if (s->pin < 10000 && !s->pinPending) {
+            // Without a fixed PIN only a PIN drawn and shown by
+            // "/pair-pin-start" may be used, once; never a guessable value.
+            liblog_write(log, kLogError, "pair-setup-pin without a pending PIN is refused");
+            authenticationFailure(response);
+            return;
+        }
+        s->pinPending = false;
         char pin[16];
         snprintf(pin, sizeof pin, "%04u", static_cast<unsigned>(s->pin % 10000));
         if (s->pin < 10000) {

@@ -35,6 +35,9 @@ struct raop {
     int32_t audioDelayMicros = 250000;
     int32_t maxNtpTimeouts = 0;
     uint16_t pin = 0;  // written on the daemon thread by the PIN handlers
+    // A random PIN drawn by "/pair-pin-start" that no "/pair-setup-pin" has
+    // used yet (daemon thread).
+    bool pinPending = false;
     bool pinPairing = false;
     char publicKeyText[65] = "";
     hls_session* hlsSession = nullptr;

@@ -1,7 +1,8 @@
 // The audio key that SETUP takes from "ekey": bound to the pairing secret
 // with SHA-512 unless the sender's "User-Agent" names the old unhashed
-// protocol; an absent or empty agent is no match. Requests are driven
-// through the connection layer directly (no sockets for the requests).
+// protocol; an absent or empty agent is no match. And the PIN flow only
+// accepts a PIN that "/pair-pin-start" drew (or the fixed one). Requests are
+// driven through the connection layer directly (no sockets for requests).
 
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +131,60 @@ TEST(AirplaySetupKey, UserAgentDecidesWhetherTheKeyIsBoundToThePairing) {
         EXPECT_EQ(test::hex(c->audioKey, 16), test::hex(expected, 16));
         raop_connection_close(c);
     }
+    raop_destroy(server);
+    remove(keyFile.c_str());
+    rmdir(dir);
+}
+
+std::string pinStepOne(int cseq) {
+    plist_t dict = plist_new_dict();
+    plist_dict_set_item(dict, "method", plist_new_string("pin"));
+    plist_dict_set_item(dict, "user", plist_new_string("AA:BB:CC:DD:EE:FF"));
+    char* bin = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(dict, &bin, &length);
+    std::string body(bin, length);
+    free(bin);
+    plist_free(dict);
+    return "POST /pair-setup-pin RTSP/1.0\r\nCSeq: " + std::to_string(cseq) +
+           "\r\nContent-Type: application/x-apple-binary-plist\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string pinStart(int cseq) {
+    return "POST /pair-pin-start RTSP/1.0\r\nCSeq: " + std::to_string(cseq) + "\r\n\r\n";
+}
+
+TEST(AirplaySetupKey, PinSetupNeedsAPinDrawnByPinStartOrAFixedPin) {
+    raop_host_callbacks cb{};
+    cb.audio_data = audioData;
+    cb.video_data = videoData;
+    raop* server = raop_create(&cb);
+    ASSERT_NE(server, nullptr);
+    char dir[] = "/tmp/ozra-pinrule-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string keyFile = std::string(dir) + "/identity.pem";
+    ASSERT_EQ(raop_init_server(server, false, "02:11:22:33:44:55", keyFile.c_str()), 0);
+    const uint8_t local[4] = {127, 0, 0, 1};
+    auto* c = static_cast<raop_connection*>(raop_connection_open(server, local, 4, local, 4, 0));
+    ASSERT_NE(c, nullptr);
+    const char* kRefused = "RTSP/1.0 470 Client Authentication Failure\r\n";
+    const char* kServed = "RTSP/1.0 200 OK\r\n";
+
+    raop_set_option(server, "pin", 0);
+    EXPECT_EQ(serve(c, pinStepOne(1)).rfind(kRefused, 0), 0u) << "no PIN was drawn: not 0000";
+    EXPECT_EQ(serve(c, pinStart(2)).rfind(kServed, 0), 0u);
+    EXPECT_EQ(serve(c, pinStepOne(3)).rfind(kServed, 0), 0u) << "the drawn PIN";
+    EXPECT_EQ(serve(c, pinStepOne(4)).rfind(kRefused, 0), 0u) << "a drawn PIN is used once";
+
+    raop_set_option(server, "pin", 1234);
+    EXPECT_EQ(serve(c, pinStepOne(5)).rfind(kRefused, 0), 0u) << "below 10000 only drawn PINs";
+
+    raop_set_option(server, "pin", 11234);
+    EXPECT_EQ(serve(c, pinStepOne(6)).rfind(kServed, 0), 0u) << "a fixed PIN needs no start";
+    EXPECT_EQ(serve(c, pinStepOne(7)).rfind(kServed, 0), 0u) << "and stays";
+
+    raop_connection_close(c);
     raop_destroy(server);
     remove(keyFile.c_str());
     rmdir(dir);
