@@ -62,6 +62,7 @@ struct httpd {
     int wakeRead = -1;
     int wakeWrite = -1;
     std::atomic<bool> closeFirstRequested{false};
+    std::atomic<bool> dropTypedRequested{false};
     std::atomic<int> idleLimitMs{kHttpdIdleFirstRequestMs};
 };
 
@@ -132,6 +133,13 @@ static bool acceptClient(httpd* d, int listener, bool ipv6) {
     sockaddr_storage remote{};
     socklen_t remoteLength = sizeof remote;
     int s = accept4(listener, reinterpret_cast<sockaddr*>(&remote), &remoteLength, SOCK_CLOEXEC);
+    if (s >= FD_SETSIZE) {
+        // select() cannot watch it; refused like a client over the cap.
+        liblog_write(d->log, kLogError, "httpd socket %d is beyond the select limit", s);
+        shutdown(s, SHUT_RDWR);
+        close(s);
+        return true;
+    }
     if (s < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED ||
             errno == EPROTO) {
@@ -429,6 +437,9 @@ static void daemonThread(httpd* d) {
             liblog_write(d->log, kLogInfo, "Connection closed for socket %d", d->slots[0].socket);
             removeSlot(d, 0);
         }
+        if (d->dropTypedRequested.exchange(false)) {
+            httpd_drop_typed_connections(d);
+        }
         if (ready == 0) {
             continue;
         }
@@ -481,7 +492,17 @@ int httpd_start(httpd* d, uint16_t* port) {
         liblog_write(d->log, kLogError, "Error initialising socket %d", errno);
         return -1;
     }
+    if (d->listener4 >= FD_SETSIZE || d->wakeRead >= FD_SETSIZE) {
+        liblog_write(d->log, kLogError, "Error initialising socket %d", EMFILE);
+        sock_close(d->listener4);
+        d->listener4 = -1;
+        return -1;
+    }
     d->listener6 = sock_open_bound(port, true, false);
+    if (d->listener6 >= FD_SETSIZE) {
+        sock_close(d->listener6);
+        d->listener6 = -1;
+    }
     if (d->listener6 < 0) {
         liblog_write(d->log, kLogWarning, "Error initialising IPv6 socket %d", errno);
         liblog_write(d->log, kLogWarning, "Continuing without IPv6 support");
@@ -601,6 +622,21 @@ void httpd_drop_typed_connections(httpd* d) {
             removeSlot(d, i);
         }
     }
+}
+
+void httpd_request_drop_typed(httpd* d) {
+    {
+        std::lock_guard lock(d->stateMutex);
+        bool onDaemonThread = !d->joined && std::this_thread::get_id() == d->thread.get_id();
+        if (d->running && !onDaemonThread) {
+            d->dropTypedRequested = true;
+            char wake = 1;
+            [[maybe_unused]] ssize_t n = write(d->wakeWrite, &wake, 1);
+            return;
+        }
+    }
+    // On the daemon thread itself, or no thread serves the slots.
+    httpd_drop_typed_connections(d);
 }
 
 void httpd_close_first_connection() {

@@ -55,7 +55,11 @@ void* httpd_nth_connection_of_kind(httpd* daemon, int kind, int n);
 int httpd_socket_of(httpd* daemon, void* connection);
 int httpd_nth_socket_of_kind(httpd* daemon, int kind, int n);
 bool httpd_no_hold_flag(httpd* daemon);
+// Daemon thread only (the connection layer's callbacks).
 void httpd_drop_typed_connections(httpd* daemon);
+// Any thread: the daemon thread drops every typed connection on its next
+// pass (at once when called on it or when no thread runs).
+void httpd_request_drop_typed(httpd* daemon);
 void httpd_free_slot(httpd* daemon, int slot);
 int httpd_open_connections(httpd* daemon);
 void httpd_set_idle_limit(httpd* daemon, int milliseconds);

@@ -191,7 +191,7 @@ void raop_stop(raop* s) {
 
 void raop_drop_typed_connections(raop* s) {
     if (s->daemon != nullptr) {
-        httpd_drop_typed_connections(s->daemon);
+        httpd_request_drop_typed(s->daemon);
     }
 }
 

@@ -114,6 +114,8 @@ void raop_set_dnssd(raop* server, const raop_registration* registration);
 void raop_set_ekey_decoder(raop* server, raop_ekey_decoder_fn decoder, void* context);
 bool raop_is_running(raop* server);
 void raop_stop(raop* server);
+// Any thread: every connection whose type is known is closed by the daemon
+// thread on its next pass.
 void raop_drop_typed_connections(raop* server);
 void raop_destroy(raop* server);
 // The 64-character public key text (valid while the server lives).

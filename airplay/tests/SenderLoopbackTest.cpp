@@ -720,5 +720,19 @@ TEST_F(SenderLoopback, CloseFirstConnectionDropsOnlySlotZero) {
     EXPECT_NE(second.response(), "");
 }
 
+TEST_F(SenderLoopback, DropTypedConnectionsFromTheHostThread) {
+    startServer();
+    RawClient raop(port_);
+    ASSERT_TRUE(raop.send(options(1)));
+    ASSERT_EQ(raop.response().rfind("RTSP/1.0 200 OK", 0), 0u);
+    RawClient untyped(port_);
+    ASSERT_TRUE(untyped.connected());
+    raop_drop_typed_connections(server_);
+    EXPECT_TRUE(raop.closedByPeer()) << "the RAOP client is dropped";
+    ASSERT_TRUE(waitFor([](Events& e) { return e.closed == 1; }));
+    ASSERT_TRUE(untyped.send(options(1)));
+    EXPECT_EQ(untyped.response().rfind("RTSP/1.0 200 OK", 0), 0u) << "the other one stays";
+}
+
 }  // namespace
 }  // namespace airplay
