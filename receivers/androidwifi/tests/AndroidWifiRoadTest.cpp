@@ -328,46 +328,53 @@ TEST_F(AndroidWifiRoadTest, CastsPictureAndSoundEndToEnd) {
     EXPECT_NEAR(toneFrequency(played, loud / 2 + 2205, 44100), 1000.0, 10.0);
 }
 
-TEST_F(AndroidWifiRoadTest, StreamDamageResynchronisesAtTheNextKeyFrame) {
-    struct Case {
-        const char* name;
-        QStringList args;
-        int hiddenFrom;  // frames in [hiddenFrom, hiddenTo] must not be shown
-        int hiddenTo;
-        int mustShow;  // this index must be shown (-1: none)
-    };
-    const Case cases[] = {
-        {"garbage before the first record", {"--garbage-before", "700"}, 1, 0, 3},
-        {"garbage between records", {"--garbage-at", "5", "--garbage-bytes", "97"}, 5, 11, 12},
-        {"payload stalls 1600 ms", {"--stall-at", "7", "--stall-ms", "1600"}, 7, 11, 12},
-        {"payload stalls 200 ms", {"--stall-at", "7", "--stall-ms", "200"}, 1, 0, 9},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        collector.~FrameCollector();
-        new (&collector) FrameCollector(false);
-        QObject::connect(notifier.get(), &media::MediaNotifier::renderAppleVideoSig, &collector,
-                         &FrameCollector::onAppleFrame, Qt::DirectConnection);
-        receivers::setAndroidWifiCastView(&collector, &collector);
-        stopCasts = 0;
-        // Lockstep-like pacing: 10 frames a second leaves the decoder idle.
-        QStringList args = c.args;
-        args << "--fps"
-             << "10";
-        cast(args);
-        expectCastEndedOnce();
-        const auto shown = indexes();
-        ASSERT_FALSE(shown.empty());
-        int last = -1;
-        for (const int index : shown) {
-            EXPECT_GT(index, last);
-            last = index;
-            EXPECT_FALSE(index >= c.hiddenFrom && index <= c.hiddenTo) << "frame " << index;
-        }
-        EXPECT_NE(std::find(shown.begin(), shown.end(), c.mustShow), shown.end());
-        EXPECT_EQ(last, kFrames - 1);
-    }
+struct DamageCase {
+    const char* name;
+    std::vector<const char*> args;
+    int hiddenFrom;  // frames in [hiddenFrom, hiddenTo] must not be shown
+    int hiddenTo;
+    int mustShow;  // this index must be shown
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class AndroidWifiDamageTest : public AndroidWifiRoadTest,
+                              public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(AndroidWifiDamageTest, ResynchronisesAtTheNextKeyFrame) {
+    const DamageCase& c = GetParam();
+    QStringList args;
+    for (const char* a : c.args) {
+        args << a;
+    }
+    // 10 frames a second leaves the decoder idle between frames.
+    args << "--fps"
+         << "10";
+    cast(args);
+    expectCastEndedOnce();
+    const auto shown = indexes();
+    ASSERT_FALSE(shown.empty());
+    int last = -1;
+    for (const int index : shown) {
+        EXPECT_GT(index, last);
+        last = index;
+        EXPECT_FALSE(index >= c.hiddenFrom && index <= c.hiddenTo) << "frame " << index;
+    }
+    EXPECT_NE(std::find(shown.begin(), shown.end(), c.mustShow), shown.end());
+    EXPECT_EQ(last, kFrames - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, AndroidWifiDamageTest,
+    ::testing::Values(
+        DamageCase{"GarbageBeforeTheFirstRecord", {"--garbage-before", "700"}, 1, 0, 3},
+        DamageCase{
+            "GarbageBetweenRecords", {"--garbage-at", "5", "--garbage-bytes", "97"}, 5, 11, 12},
+        DamageCase{"PayloadStalls1600ms", {"--stall-at", "7", "--stall-ms", "1600"}, 7, 11, 12},
+        DamageCase{"PayloadStalls200ms", {"--stall-at", "7", "--stall-ms", "200"}, 1, 0, 9}),
+    [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
 TEST_F(AndroidWifiRoadTest, SecondPhoneIsRefusedWhileTheFirstCasts) {
     const QJsonObject summary = cast({"--second-phone", "--fps", "30"});
