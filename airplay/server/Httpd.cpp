@@ -39,6 +39,13 @@ struct Slot {
     bool classified = false;
     int requestsServed = 0;
     std::chrono::steady_clock::time_point acceptedAt;
+    // Answer bytes the client has not taken yet. While any are left the
+    // connection is not read (a client that does not read its answers gets
+    // no more work done) and is dropped when it takes none for the send
+    // time-out; the daemon thread never waits on it.
+    std::string outbox;
+    bool closeAfterSend = false;
+    std::chrono::steady_clock::time_point lastSendProgress;
 };
 
 std::mutex currentMutex;
@@ -64,6 +71,7 @@ struct httpd {
     std::atomic<bool> closeFirstRequested{false};
     std::atomic<bool> dropTypedRequested{false};
     std::atomic<int> idleLimitMs{kHttpdIdleFirstRequestMs};
+    std::atomic<int> sendTimeoutMs{kHttpdSendTimeoutMs};
 };
 
 const char* httpd_kind_name(int kind) {
@@ -186,7 +194,8 @@ static bool acceptClient(httpd* d, int listener, bool ipv6) {
         close(s);
         return true;
     }
-    // A client that stops reading must not hold the daemon thread for long.
+    // Answers go out without waiting (see flushOutbox); any other blocking
+    // send on the socket is bounded as well.
     timeval timeout{kHttpdSendTimeoutMs / 1000, (kHttpdSendTimeoutMs % 1000) * 1000};
     setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     int one = 1;
@@ -242,18 +251,51 @@ void httpd_set_idle_limit(httpd* d, int milliseconds) {
     d->idleLimitMs = milliseconds;
 }
 
-static void sendAll(httpd* d, int s, const uint8_t* data, size_t length) {
-    size_t sent = 0;
-    while (sent < length) {
-        ssize_t n = send(s, data + sent, length - sent, MSG_NOSIGNAL);
+void httpd_set_send_timeout(httpd* d, int milliseconds) {
+    d->sendTimeoutMs = milliseconds;
+}
+
+// Sends what the client takes now; false when the slot was removed (a send
+// error, or the client had its answer and the connection is to close).
+static bool flushOutbox(httpd* d, int index) {
+    Slot& slot = d->slots[index];
+    while (!slot.outbox.empty()) {
+        ssize_t n =
+            send(slot.socket, slot.outbox.data(), slot.outbox.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n <= 0) {
-            liblog_write(d->log, kLogError, "httpd error in sending data");
-            return;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return true;
         }
-        sent += static_cast<size_t>(n);
+        if (n <= 0) {
+            // Half an answer leaves the stream unusable for the next one.
+            liblog_write(d->log, kLogError, "httpd error in sending data");
+            removeSlot(d, index);
+            return false;
+        }
+        slot.outbox.erase(0, static_cast<size_t>(n));
+        slot.lastSendProgress = std::chrono::steady_clock::now();
+    }
+    if (slot.closeAfterSend) {
+        liblog_write(d->log, kLogInfo, "Disconnecting on software request");
+        removeSlot(d, index);
+        return false;
+    }
+    return true;
+}
+
+// Drops connections whose client has taken none of its answer bytes for the
+// send time-out.
+static void dropStalledSenders(httpd* d) {
+    auto now = std::chrono::steady_clock::now();
+    for (int i = 0; i < d->maxConnections; i++) {
+        Slot& slot = d->slots[i];
+        if (slot.inUse && !slot.outbox.empty() &&
+            now - slot.lastSendProgress >= std::chrono::milliseconds(d->sendTimeoutMs.load())) {
+            liblog_write(d->log, kLogError, "httpd error in sending data");
+            removeSlot(d, i);
+        }
     }
 }
 
@@ -297,15 +339,13 @@ static bool answerRequest(httpd* d, int index, bool dump) {
     }
     size_t length = 0;
     const uint8_t* bytes = daemon_response_bytes(response, &length);
-    sendAll(d, slot.socket, bytes, length);
-    bool closes = daemon_response_closes(response);
-    daemon_response_destroy(response);
-    if (closes) {
-        liblog_write(d->log, kLogInfo, "Disconnecting on software request");
-        removeSlot(d, index);
-        return false;
+    if (slot.outbox.empty()) {
+        slot.lastSendProgress = std::chrono::steady_clock::now();
     }
-    return true;
+    slot.outbox.append(reinterpret_cast<const char*>(bytes), length);
+    slot.closeAfterSend = slot.closeAfterSend || daemon_response_closes(response);
+    daemon_response_destroy(response);
+    return flushOutbox(d, index);
 }
 
 // Feeds received bytes into the slot's requests; false when the slot was
@@ -360,6 +400,9 @@ static bool feedSlot(httpd* d, int index, bool dump, std::string bytes) {
         if (!answerRequest(d, index, dump)) {
             return false;
         }
+        if (slot.closeAfterSend) {
+            return true;  // nothing more is served on a closing connection
+        }
     }
     return true;
 }
@@ -400,8 +443,11 @@ static void daemonThread(httpd* d) {
     bool dump = liblog_level(d->log) >= kLogDebug;
     while (isRunning(d)) {
         evictIdleWhenFull(d);
+        dropStalledSenders(d);
         fd_set readable;
+        fd_set writable;
         FD_ZERO(&readable);
+        FD_ZERO(&writable);
         int maxFd = d->wakeRead;
         FD_SET(d->wakeRead, &readable);
         if (d->openConnections < d->maxConnections) {
@@ -414,12 +460,12 @@ static void daemonThread(httpd* d) {
         }
         for (const Slot& slot : d->slots) {
             if (slot.inUse) {
-                FD_SET(slot.socket, &readable);
+                FD_SET(slot.socket, slot.outbox.empty() ? &readable : &writable);
                 maxFd = slot.socket > maxFd ? slot.socket : maxFd;
             }
         }
         timeval timeout{1, 5000};
-        int ready = select(maxFd + 1, &readable, nullptr, nullptr, &timeout);
+        int ready = select(maxFd + 1, &readable, &writable, nullptr, &timeout);
         if (ready < 0 && errno == EINTR) {
             continue;
         }
@@ -457,7 +503,9 @@ static void daemonThread(httpd* d) {
         }
         for (int i = 0; i < d->maxConnections; i++) {
             Slot& slot = d->slots[i];
-            if (slot.inUse && FD_ISSET(slot.socket, &readable)) {
+            if (slot.inUse && FD_ISSET(slot.socket, &writable)) {
+                flushOutbox(d, i);
+            } else if (slot.inUse && FD_ISSET(slot.socket, &readable)) {
                 serveSlot(d, i, dump, readable);
             }
         }

@@ -3,7 +3,9 @@
 // The AirPlay server's listener: one thread ("ap-httpd") accepts TCP clients
 // on IPv4 and IPv6 on one port, keeps at most 12 connections, collects each
 // request without blocking on a slow client, hands complete requests to the
-// connection layer and sends its responses (with a send time-out).
+// connection layer and sends its responses without waiting on the client: a
+// client that takes none of its answer bytes for the send time-out is
+// dropped, and it is not read while an answer waits.
 // Threads: all slot work runs on the daemon thread; httpd_close_first_connection
 // may be called from any thread and hands its work to the daemon thread.
 
@@ -63,6 +65,7 @@ void httpd_request_drop_typed(httpd* daemon);
 void httpd_free_slot(httpd* daemon, int slot);
 int httpd_open_connections(httpd* daemon);
 void httpd_set_idle_limit(httpd* daemon, int milliseconds);
+void httpd_set_send_timeout(httpd* daemon, int milliseconds);
 // Drops the client in slot 0 of the most recently created daemon, as if it
 // had closed its connection; nothing when slot 0 is free.
 void httpd_close_first_connection();

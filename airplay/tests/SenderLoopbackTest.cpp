@@ -734,5 +734,42 @@ TEST_F(SenderLoopback, DropTypedConnectionsFromTheHostThread) {
     EXPECT_EQ(untyped.response().rfind("RTSP/1.0 200 OK", 0), 0u) << "the other one stays";
 }
 
+TEST_F(SenderLoopback, ClientThatReadsNoAnswersStallsNobody) {
+    startServer();
+    httpd_set_send_timeout(server_->daemon, 300);
+    // The hog pipelines requests and never reads; small buffers fill soon.
+    int hog = socket(AF_INET, SOCK_STREAM, 0);
+    int small = 4096;
+    setsockopt(hog, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port_);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(hog, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const std::string request = "GET /info RTSP/1.0\r\nCSeq: 1\r\n\r\n";
+    size_t sent = 0;
+    for (int i = 0; i < 200000; i++) {
+        pollfd p{hog, POLLOUT, 0};
+        if (poll(&p, 1, 200) != 1) {
+            break;  // the server stopped taking requests from it
+        }
+        ssize_t n = ::send(hog, request.data(), request.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n <= 0) {
+            break;
+        }
+        sent += static_cast<size_t>(n);
+    }
+    EXPECT_GT(sent, 100 * request.size()) << "the hog had answers waiting";
+    // Another client is served while the hog holds unread answers.
+    RawClient good(port_);
+    ASSERT_TRUE(good.send(options(7)));
+    std::string answer = good.response();
+    EXPECT_TRUE(answer.rfind("RTSP/1.0 200 OK", 0) == 0 || answer.rfind("RTSP/1.0 409 ", 0) == 0)
+        << answer;
+    // The hog, taking nothing, is dropped after the send time-out.
+    EXPECT_TRUE(waitFor([](Events& e) { return e.closed >= 1; }));
+    close(hog);
+}
+
 }  // namespace
 }  // namespace airplay
