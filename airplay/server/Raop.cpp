@@ -1,5 +1,6 @@
 #include "airplay/server/Raop.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -143,17 +144,39 @@ uint16_t raop_get_port(raop* s) {
     return s->serverPort;
 }
 
+namespace {
+std::atomic<raop_program_log_fn> programLog{nullptr};
+
+void writeProgramLog(int level, const char* line) {
+    raop_program_log_fn writer = programLog.load();
+    if (writer != nullptr) {
+        writer(level, line);
+    } else {
+        fprintf(stderr, "%s\n", line);
+    }
+}
+}  // namespace
+
+void raop_set_program_log(raop_program_log_fn writer) {
+    programLog = writer;
+}
+
 int raop_start(raop* s, uint16_t* port) {
     uint16_t wanted = *port;
     int result = httpd_start(s->daemon, port);
+    char line[160];
     if (result <= 0) {
         int error = errno;
-        fprintf(stderr, "[raop] httpd_start FAILED ret=%d requested_port=%u wsalasterr=%d\n",
-                result, wanted, error);
+        snprintf(line, sizeof line,
+                 "[raop] httpd_start FAILED ret=%d requested_port=%u wsalasterr=%d", result, wanted,
+                 error);
+        writeProgramLog(kLogWarning, line);
         return result;
     }
     s->serverPort = *port;
-    fprintf(stderr, "[raop] httpd_start OK requested_port=%u actual_port=%u\n", wanted, *port);
+    snprintf(line, sizeof line, "[raop] httpd_start OK requested_port=%u actual_port=%u", wanted,
+             *port);
+    writeProgramLog(kLogInfo, line);
     return 0;
 }
 

@@ -108,6 +108,11 @@ void raop_assign_udp_ports(raop* server, uint16_t timing, uint16_t audioControl,
                            uint16_t audioData);
 void raop_assign_tcp_ports(raop* server, uint16_t mirrorData, uint16_t serverPort);
 uint16_t raop_get_port(raop* server);
+// Lines of raop_start go to the program's own log (not the library
+// logger): the host installs a writer once (level 4 warning, 6 information);
+// without one they go to standard error. Process-wide.
+using raop_program_log_fn = void (*)(int level, const char* line);
+void raop_set_program_log(raop_program_log_fn writer);
 int raop_start(raop* server, uint16_t* port);
 void raop_set_port(raop* server, uint16_t port);
 void raop_set_dnssd(raop* server, const raop_registration* registration);

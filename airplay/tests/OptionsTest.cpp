@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -102,9 +104,24 @@ TEST(AirplayServer, StartOnPortZeroReportsThePort) {
     ASSERT_EQ(raop_init_server(s, false, "02:11:22:7c:1e:07", key.c_str()), 0);
     EXPECT_EQ(strlen(raop_public_key_text(s)), 64u);
     uint16_t port = 0;
+    static std::vector<std::pair<int, std::string>> programLines;
+    programLines.clear();
+    raop_set_program_log(
+        [](int level, const char* line) { programLines.emplace_back(level, line); });
     ASSERT_EQ(raop_start(s, &port), 0);
     EXPECT_NE(port, 0);
     EXPECT_EQ(raop_get_port(s), port);
+    ASSERT_EQ(programLines.size(), 1u);
+    EXPECT_EQ(programLines[0].first, 6);
+    EXPECT_EQ(programLines[0].second,
+              "[raop] httpd_start OK requested_port=0 actual_port=" + std::to_string(port));
+    uint16_t again = 0;
+    EXPECT_EQ(raop_start(s, &again), 0) << "the daemon's result when it already runs";
+    ASSERT_EQ(programLines.size(), 2u);
+    EXPECT_EQ(programLines[1].first, 4);
+    EXPECT_EQ(programLines[1].second.rfind("[raop] httpd_start FAILED ret=0 requested_port=0 ", 0),
+              0u);
+    raop_set_program_log(nullptr);
     EXPECT_TRUE(raop_is_running(s));
     // The same port on IPv6 where the system has it.
     int s6 = socket(AF_INET6, SOCK_STREAM, 0);
