@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "media/camera/CameraLibraryBinding.h"
 #include "media/camera/VirtualCameraFrameWorker.h"
 #include "media/castview/OzraScreenCastWidget.h"
+#include "media/frames/FrameExchange.h"
 #include "media/frames/OutputGeometry.h"
 #include "media/session/MediaNotifier.h"
 #include "media/session/SessionFlags.h"
@@ -142,6 +144,64 @@ TEST(MediaFullRoadTest, FramesReachACameraClientInOrder) {
         EXPECT_GE(distinct.size(), static_cast<std::size_t>(kFrames * 95 / 100));
     }
     EXPECT_EQ(last, kFrames - 1);
+}
+
+// The preview window (and with it the cast view) may be deleted at the end
+// of a cast while the session's render thread still runs: the decoder only
+// reaches the view through queued calls bound to it, so nothing touches the
+// deleted view, and the session carries on publishing into the exchange.
+TEST(MediaFullRoadTest, ViewDeletedWhileItsSessionRuns) {
+    ensureApp();
+    media::MediaNotifier notifier;
+    media::MediaNotifier::install(&notifier);
+    media::resolutionTier.store(media::kTierSource);
+    media::testing::StreamSpec small;
+    small.width = 160;
+    small.height = 96;
+    small.frames = 20;
+    small.gop = 10;
+    media::testing::StreamSpec large = small;
+    large.width = 96;
+    large.height = 160;
+    large.firstIndex = 20;
+    const auto first = media::testing::makeStream(small);
+    const auto second = media::testing::makeStream(large);
+    ASSERT_TRUE(first.ok() && second.ok());
+    auto view = std::make_unique<media::OzraScreenCastWidget>();
+    view->setCameraWorker(nullptr);
+    view->resize(160, 96);
+    ReceiverStandIn standIn(ReceiverStandIn::Mode::AppleCable, first.codecId, view.get(),
+                            view.get());
+    ASSERT_TRUE(standIn.startStream(first));
+    for (const auto& unit : first.units) {
+        standIn.push(unit);
+        QCoreApplication::processEvents();
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (view->framesTaken() == 0 && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_GT(view->framesTaken(), 0u);
+    view.reset();
+    // A new size after the view is gone: geometry and frame notices for the
+    // deleted view are dropped; the render loop keeps publishing.
+    for (const auto& unit : second.units) {
+        standIn.push(unit);
+        QCoreApplication::processEvents();
+    }
+    QElapsedTimer wait;
+    wait.start();
+    bool newSizePublished = false;
+    while (!newSizePublished && wait.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        media::FrameDataGuard guard;
+        newSizePublished =
+            media::frameExchange().frameWidth == 96 && media::frameExchange().frameHeight == 160;
+    }
+    EXPECT_TRUE(newSizePublished);
+    standIn.stop();
+    media::MediaNotifier::install(nullptr);
 }
 
 }  // namespace
