@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -32,7 +33,12 @@ constexpr auto kPipeRetrySleep = std::chrono::milliseconds(60);
 
 struct PipeEntry {
     std::string pipeName = kDnssdPipeName;
-    std::string airplayTxt;
+    // Every distinct "_airplay._tcp" TXT text written, the current one last.
+    // A text handed out by dnssd_airplay_txt() stays valid and unchanged
+    // until the object is destroyed, also when a later registration stores
+    // another one while the server thread is still reading it. The text only
+    // changes with the features, key or address, so the list stays tiny.
+    std::vector<std::unique_ptr<const std::string>> airplayTxts;
 };
 
 // Process-wide: registration object -> its pipe entry.
@@ -63,15 +69,29 @@ public:
     void storeAirplayTxt(const dnssd_t* object, const std::string& txt) {
         std::lock_guard lock(mutex_);
         auto it = entries_.find(object);
-        if (it != entries_.end()) {
-            it->second.airplayTxt = txt;
+        if (it == entries_.end()) {
+            return;
         }
+        auto& texts = it->second.airplayTxts;
+        for (auto k = texts.begin(); k != texts.end(); ++k) {
+            if (**k == txt) {
+                // Known text: make it the current one again.
+                std::unique_ptr<const std::string> known = std::move(*k);
+                texts.erase(k);
+                texts.push_back(std::move(known));
+                return;
+            }
+        }
+        texts.push_back(std::make_unique<const std::string>(txt));
     }
-    // Copies the stored TXT into the object's stable buffer.
+    // The current stored TXT (stable until the object is destroyed), or null.
     const std::string* airplayTxt(const dnssd_t* object) {
         std::lock_guard lock(mutex_);
         auto it = entries_.find(object);
-        return it == entries_.end() ? nullptr : &it->second.airplayTxt;
+        if (it == entries_.end() || it->second.airplayTxts.empty()) {
+            return nullptr;
+        }
+        return it->second.airplayTxts.back().get();
     }
 
 private:
@@ -242,9 +262,8 @@ const char* dnssd_airplay_txt(dnssd_t* dnssd, int* length) {
         }
         return "";
     }
-    // The text lives in the registry entry until the next registration of
-    // "_airplay._tcp" or the object's destruction, both on the worker thread
-    // while the server is stopped.
+    // The text lives in the registry entry until the object is destroyed
+    // (after the server has stopped).
     if (length != nullptr) {
         *length = static_cast<int>(txt->size());
     }

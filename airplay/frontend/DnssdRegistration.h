@@ -52,7 +52,9 @@ uint64_t dnssd_feature_bits(dnssd_t* dnssd);
 // Keeps the pointer (64 hexadecimal digits, owned by the server).
 void dnssd_set_public_key(dnssd_t* dnssd, const char* text);
 
-// The stored "_airplay._tcp" TXT text; "" and 0 without object or TXT.
+// The stored "_airplay._tcp" TXT text; "" and 0 without object or TXT. The
+// text stays valid and unchanged until dnssd_destroy, also across later
+// registrations.
 const char* dnssd_airplay_txt(dnssd_t* dnssd, int* length);
 const char* dnssd_server_name(dnssd_t* dnssd, int* length);
 const char* dnssd_hw_address(dnssd_t* dnssd, int* length);

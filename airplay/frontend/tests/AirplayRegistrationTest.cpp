@@ -138,6 +138,17 @@ TEST(AirplayRegistration, ExactRegisterLinesAndQuitOnLastObject) {
     EXPECT_NE(lines[0].find(";ft=0x527FFFF6,0x40E;"), std::string::npos);
     EXPECT_NE(lines[1].find(";features=0x527FFFF6,0x40E;"), std::string::npos);
 
+    // A text handed to the server's request thread stays intact while a new
+    // registration stores another one.
+    const char* held = dnssd_airplay_txt(d, &length);
+    const std::string heldCopy(held, static_cast<std::size_t>(length));
+    dnssd_set_feature_bit(d, 42, 0);
+    ASSERT_EQ(dnssd_register_airplay(d, 7000), 0);
+    ASSERT_EQ(recorder.take(1).size(), 1u);
+    EXPECT_EQ(std::string(held), heldCopy);
+    EXPECT_EQ(std::string(dnssd_airplay_txt(d, &length)), airplayTxt);
+    dnssd_set_feature_bit(d, 42, 1);
+
     // Two objects: the first destroy withdraws, the last one quits.
     dnssd_t* second = dnssd_init("x", 1, hw, 6, &error);
     ASSERT_NE(second, nullptr);
