@@ -90,14 +90,14 @@ std::vector<TxtItem> parseTxtItems(std::string_view text) {
         if (end == std::string_view::npos) {
             end = text.size();
         }
-        std::string_view piece = trimItem(text.substr(pos, end - pos));
-        if (!piece.empty()) {
-            std::size_t eq = piece.find('=');
+        std::string_view itemText = trimItem(text.substr(pos, end - pos));
+        if (!itemText.empty()) {
+            std::size_t eq = itemText.find('=');
             if (eq == std::string_view::npos) {
-                items.push_back({std::string(piece), {}});
+                items.push_back({std::string(itemText), {}});
             } else {
                 items.push_back(
-                    {std::string(piece.substr(0, eq)), std::string(piece.substr(eq + 1))});
+                    {std::string(itemText.substr(0, eq)), std::string(itemText.substr(eq + 1))});
             }
         }
         pos = end + 1;

@@ -63,8 +63,8 @@ struct PipeCommand {
 PipeCommand parsePipeCommand(std::string_view line);
 
 // Splits a TXT text into items: on '|' when the text holds one, else on ';';
-// pieces trimmed of blanks, tabs, CR and LF, empty pieces skipped; key before
-// the first '=', value after it (a piece without '=' is a bare key).
+// items trimmed of blanks, tabs, CR and LF, empty items skipped; key before
+// the first '=', value after it (an item without '=' is a bare key).
 std::vector<TxtItem> parseTxtItems(std::string_view text);
 
 // "_airplay._tcp" -> "_airplay._tcp.local."; a type containing ".local."

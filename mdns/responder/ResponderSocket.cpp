@@ -8,10 +8,6 @@
 
 #include "mdns/responder/DnsRecord.h"
 
-#ifndef IPV6_MULTICAST_ALL
-#define IPV6_MULTICAST_ALL 29
-#endif
-
 namespace mdns {
 namespace {
 
