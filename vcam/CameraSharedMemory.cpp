@@ -11,6 +11,9 @@ namespace {
 using Field = CameraHeaderField;
 using Clock = std::chrono::steady_clock;
 
+// Longer than any frame copy (64 MiB at memory speed takes a few ms).
+constexpr int kStuckLockMs = 200;
+
 }  // namespace
 
 void CameraSharedMemory::writeCreatorDefaults() const {
@@ -63,10 +66,17 @@ void CameraSharedMemory::repairDefaults(bool firstOpen) const {
         exchange(Field::SettingsInitialized, 1);
     }
     // A writer process that died inside the frame lock left it odd, and
-    // every reader would wait on it; this process is the writer now.
+    // every reader would wait on it. A live writer in another process
+    // leaves the lock within a frame copy; only a value that stays odd and
+    // unchanged past kStuckLockMs is taken as left by a dead one (making a
+    // live writer's lock even would invert its parity for good).
     if (firstOpen) {
-        std::int32_t lock = load(Field::FrameSeqLock);
+        const std::int32_t lock = load(Field::FrameSeqLock);
         if ((lock & 1) != 0) {
+            const auto deadline = Clock::now() + std::chrono::milliseconds(kStuckLockMs);
+            while (load(Field::FrameSeqLock) == lock && Clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             compareExchange(Field::FrameSeqLock, lock, lock + 1);
         }
     }

@@ -1,5 +1,8 @@
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -394,6 +397,45 @@ TEST_F(CameraWriterTest, SharedObjectsArePrivateUnlessTheSettingWidensThem) {
     ASSERT_EQ(initVcam(), 0u);  // created afresh: the last user closed it
     EXPECT_EQ(modeOf(kSectionName), 0660u);
     EXPECT_EQ(modeOf(std::string(kNewFrameEventName) + ".event"), 0660u);
+}
+
+}  // namespace
+
+namespace {
+
+// Another writer process is busy inside the frame lock when this process
+// first opens the section: the open must not take that lock for one left
+// by a dead writer, or the lock's parity would stay inverted and readers
+// would never see a settled frame again.
+TEST_F(CameraWriterTest, FirstOpenLeavesALiveWritersLockAlone) {
+    ASSERT_EQ(initVcam(), 0u);
+    // Its own mapping, which outlives the writer side's reopenings.
+    ASSERT_TRUE(CameraSections::readerSide().openReader());
+    const CameraSharedMemory m = *CameraSections::readerSide().memory();
+    std::atomic<bool> stop{false};
+    std::atomic<int> rounds{0};
+    // Stands in for the other process: long stays inside, short outside.
+    std::thread other([&] {
+        while (!stop) {
+            m.increment(Field::FrameSeqLock);
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            m.increment(Field::FrameSeqLock);
+            ++rounds;
+        }
+    });
+    for (int open = 0; open < 5; ++open) {
+        const int before = rounds.load();
+        closeWriter();
+        EXPECT_EQ(initVcam(), 0u);
+        // Let the other writer pass through the lock at least once more.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (rounds.load() < before + 2 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+    }
+    stop = true;
+    other.join();
+    EXPECT_EQ(m.load(Field::FrameSeqLock) & 1, 0);
 }
 
 }  // namespace

@@ -63,9 +63,11 @@ protected:
         allocator->commit();
         ComPtr<dshow::IMediaSample> sample;
         EXPECT_EQ(allocator->getBuffer(sample.put()), com::kOk);
-        EXPECT_EQ(pin_->fillBuffer(sample.get()), com::kOk);
         std::uint8_t* data = nullptr;
         sample->getPointer(&data);
+        // Stale bytes that no filled sample may keep.
+        std::memset(data, 0xAA, static_cast<std::size_t>(sample->getSize()));
+        EXPECT_EQ(pin_->fillBuffer(sample.get()), com::kOk);
         return std::vector<std::uint8_t>(data, data + sample->getSize());
     }
     static dshow::MediaType typeFor(int w, int h, bool yuy2, bool vih2,
@@ -463,6 +465,79 @@ TEST_F(VCamStreamTest, StopDoesNotWaitForALongFrameInterval) {
     EXPECT_TRUE(stopped.load());
     stopper.join();
     pin->disconnect();
+}
+
+}  // namespace
+
+namespace {
+
+bool isBlack(const std::vector<std::uint8_t>& sample, std::size_t frameBytes, bool yuy2,
+             std::size_t lumaBytes) {
+    for (std::size_t i = 0; i < frameBytes; ++i) {
+        const std::uint8_t expected = yuy2 ? ((i & 1) == 0 ? 16 : 128) : (i < lumaBytes ? 16 : 128);
+        if (sample[i] != expected) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A live frame the pin cannot convert into the negotiated picture (a type
+// set without the media-type check) is delivered black, never with the
+// buffer's old bytes.
+TEST_F(VCamStreamTest, UnconvertibleSampleIsDeliveredBlack) {
+    createFilter();
+    ASSERT_EQ(setOutputFormat(64, 64, 1), 0u);
+    std::vector<std::uint8_t> frame(64 * 64 * 3 / 2, 200);
+    ASSERT_EQ(sendFrameNv12(frame.data(), 64, 64, 64), 0u);
+    struct Case {
+        int width, height;
+        bool yuy2;
+    } cases[] = {{64, 63, true}, {64, 63, false}, {63, 64, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " yuy2 " << c.yuy2);
+        const auto type = typeFor(c.width, c.height, c.yuy2, false);
+        EXPECT_NE(pin_->checkMediaType(&type), com::kOk);
+        const auto sample = fill(type);
+        const std::size_t pixels = static_cast<std::size_t>(c.width) * c.height;
+        EXPECT_TRUE(isBlack(sample, c.yuy2 ? pixels * 2 : pixels * 3 / 2, c.yuy2, pixels));
+    }
+}
+
+// Damaged vacant-image words in the section: black (no read outside the
+// area, no crash), and the next vacant-image write brings the picture.
+TEST_F(VCamStreamTest, DamagedVacantHeaderGivesBlackUntilRewritten) {
+    setCameraOn(0);
+    createFilter();
+    struct Case {
+        const char* name;
+        std::int32_t valid, width, height, bytes;
+    } cases[] = {
+        {"too wide", 1, 5000, 16, 120000},    {"odd width", 1, 33, 16, 792},
+        {"negative height", 1, 32, -16, 768}, {"bytes short", 1, 32, 16, 767},
+        {"bytes negative", 1, 32, 16, -1},    {"zero width", 1, 0, 16, 0},
+    };
+    int side = 16;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        memory_.store(Field::VacantValid, c.valid);
+        memory_.store(Field::VacantWidth, c.width);
+        memory_.store(Field::VacantHeight, c.height);
+        memory_.store(Field::VacantBytes, c.bytes);
+        memory_.increment(Field::VacantSeqLock);
+        memory_.increment(Field::VacantSeqLock);
+        // A new size each time, so no earlier picture fits the sample.
+        side += 2;
+        const auto sample = fill(typeFor(side, side, false, false));
+        EXPECT_TRUE(isBlack(sample, static_cast<std::size_t>(side) * side * 3 / 2, false,
+                            static_cast<std::size_t>(side) * side));
+    }
+    vcamtest::writeFile(path("white.bmp"), vcamtest::makeBmp(32, 16, 24, 255, 255, 255));
+    const std::string p = path("white.bmp");
+    ASSERT_EQ(setVacantImg(std::u16string(p.begin(), p.end()).c_str()), 0u);
+    const auto sample = fill(typeFor(32, 16, false, false));
+    EXPECT_GT(sample[0], 200);
+    EXPECT_GT(sample[32 * 16 - 1], 200);
 }
 
 }  // namespace
