@@ -186,7 +186,13 @@ TEST_F(AudioDriverHostRecordTest, SilenceWhileTheSectionIsGoneAndAudioAfterItRet
     }
 }
 
-TEST_F(AudioDriverHostRecordTest, EndToEndWithTheMicrophoneLibrary) {
+// The microphone library itself in one process, the host in another: every
+// format the host records carries the library's sine.
+class AudioDriverHostRecordMicTest : public AudioDriverHostRecordTest,
+                                     public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(AudioDriverHostRecordMicTest, EndToEndWithTheMicrophoneLibrary) {
+    const FormatCase& c = GetParam();
     if (access("./audiodriver_mic_player", X_OK) != 0 || access("./libMorvaneMic.so", R_OK) != 0) {
         GTEST_SKIP() << "the microphone library is not part of this build";
     }
@@ -207,10 +213,19 @@ TEST_F(AudioDriverHostRecordTest, EndToEndWithTheMicrophoneLibrary) {
     }
     ASSERT_TRUE(platform::SharedSection::exists(vmic::kMicSectionName));
     const std::string wav = dir_ + "/mic.wav";
-    EXPECT_EQ(record("48k16", 5, wav), 0);
+    EXPECT_EQ(record(c.name, 5, wav), 0);
     EXPECT_EQ(waitProgram(player, 30), 0);
+    const std::string probe = commandOutput(
+        "ffprobe -v error -show_entries stream=codec_name,sample_rate,channels "
+        "-of default=nw=1 " +
+        wav);
+    EXPECT_NE(probe.find(std::string("codec_name=") + c.codec), std::string::npos) << probe;
+    EXPECT_NE(probe.find("sample_rate=" + std::to_string(c.sampleRate)), std::string::npos)
+        << probe;
+    const std::string stat = commandOutput("sox " + wav + " -n trim 1 3.5 stat");
+    EXPECT_NEAR(soxStat(stat, "RMS     amplitude"), 0.3535, 0.03) << stat;
+    EXPECT_NEAR(soxStat(stat, "Maximum amplitude"), 0.5, 0.02) << stat;
     const std::string left = commandOutput("sox " + wav + " -n remix 1 trim 1 3.5 stat");
-    EXPECT_NEAR(soxStat(left, "RMS     amplitude"), 0.3535, 0.03) << left;
     EXPECT_NEAR(soxStat(left, "Rough   frequency"), 1000, 15) << left;
     // The library saw the driver's statistics written back into the section.
     const std::string reported = commandOutput("cat " + log);
@@ -218,6 +233,13 @@ TEST_F(AudioDriverHostRecordTest, EndToEndWithTheMicrophoneLibrary) {
         << reported;
     unsetenv("OZRA_REGISTRY_DIR");
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, AudioDriverHostRecordMicTest,
+                         ::testing::Values(FormatCase{"48k16", 48000, "pcm_s16le"},
+                                           FormatCase{"44k16", 44100, "pcm_s16le"},
+                                           FormatCase{"96k24", 96000, "pcm_s24le"},
+                                           FormatCase{"48kf", 48000, "pcm_f32le"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AudioDriverHostRecordTest, HostListsEndpointsSubdevicesAndFormatsAndLeavesNoPool) {
     const std::string out = commandOutput("./morvane_audio_host list");
