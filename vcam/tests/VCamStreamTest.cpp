@@ -541,3 +541,28 @@ TEST_F(VCamStreamTest, DamagedVacantHeaderGivesBlackUntilRewritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Readers only read the frame slots: converting a new frame leaves slot B
+// as the writer left it, and a repeat is taken from slot B.
+TEST_F(VCamStreamTest, ReadersNeverWriteTheFrameSlots) {
+    createFilter();
+    ASSERT_EQ(setOutputFormat(64, 64, 1), 0u);
+    const auto type = typeFor(64, 64, false, false);
+    pin_->setMediaType(&type);
+    pin_->onThreadCreate();
+    std::vector<std::uint8_t> frame(64 * 64 * 3 / 2, 90);
+    ASSERT_EQ(sendFrameNv12(frame.data(), 64, 64, 64), 0u);
+    // Mark slot B; a reader that copied the new frame there would erase it.
+    std::memset(memory_.slotB(), 150, 64 * 64);
+    const auto fresh = fill(type);
+    EXPECT_EQ(fresh[0], 90);
+    EXPECT_EQ(memory_.slotB()[0], 150);
+    EXPECT_EQ(memory_.slotB()[64 * 64 - 1], 150);
+    const auto repeat = fill(type);
+    EXPECT_EQ(repeat[0], 150);
+    EXPECT_EQ(memory_.slotA()[0], 90);
+}
+
+}  // namespace
