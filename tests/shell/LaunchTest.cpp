@@ -1,4 +1,5 @@
 #include <atomic>
+#include <memory>
 
 #include <signal.h>
 
@@ -10,6 +11,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "media/mic/WasapiLoopbackCapture.h"
+#include "platform/audio/ScriptedAudioBackend.h"
 #include "platform/secret/SecretStore.h"
 #include "shell/MainWindow.h"
 #include "shell/MissingCameraLibraryStarter.h"
@@ -259,8 +262,23 @@ public:
         previous_ = qInstallMessageHandler(countingHandler);
         guard_ = std::make_unique<shell::SingleInstanceGuard>(names_);
         primary_ = guard_->tryBecomePrimary() == shell::SingleInstanceGuard::Probe::Primary;
-        window_ = std::make_unique<shell::MainWindow>(shell::MainWindowServices{
-            camera_, secrets_, sandbox.settingsPath(), sandbox.appFolder()});
+        shell::MainWindowServices services{camera_, secrets_, sandbox.settingsPath(),
+                                           sandbox.appFolder()};
+        // No audio system inside the test process: it forks the launches,
+        // and an audio layer started before a fork has threads the child
+        // cannot have.
+        services.audioDevices = [] {
+            shell::AudioDeviceSettings::Dependencies deps;
+            deps.lister = shell::makePlatformCaptureEndpointLister(
+                std::make_shared<platform::audio::ScriptedAudioBackend>());
+            deps.makeController = [](QObject* parent) {
+                return new media::WasapiLoopbackCapture(
+                    parent, "no-microphone-library/MorvaneMic.so",
+                    std::make_shared<platform::audio::ScriptedAudioBackend>());
+            };
+            return deps;
+        };
+        window_ = std::make_unique<shell::MainWindow>(services);
         server_ = std::make_unique<shell::SingleInstanceServer>(*window_);
         listening_ = server_->listen(names_.serverName);
     }
