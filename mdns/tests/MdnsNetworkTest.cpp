@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <net/if.h>
@@ -119,6 +120,58 @@ TEST_F(MdnsNetwork, ZeroconfResolvesBothServicesAndSeesTheGoodbyes) {
               std::string::npos)
         << after;
     std::filesystem::remove_all(trigger);
+}
+
+// The TXT strings of the two services as the registration client writes them.
+std::vector<std::string> airplayTxtStrings() {
+    return {"deviceid=02:11:22:7c:1e:07",
+            "features=0x527FFFF6,0x0E",
+            "flags=0x4",
+            "model=AppleTV3,2",
+            "pk=" + kKey,
+            "pi=2e388006-13ba-4041-9a67-25dd4a43d536",
+            "srcvers=220.68",
+            "vv=2"};
+}
+
+std::vector<std::string> raopTxtStrings() {
+    return {"cn=0,1,3",   "da=true", "et=0,3,5", "ft=0x527FFFF6,0x0E", "md=0,1,2",  "am=AppleTV3,2",
+            "pk=" + kKey, "sf=0x4",  "tp=UDP",   "vn=65537",           "vs=220.68", "vv=2",
+            "pw=false"};
+}
+
+// avahi-browse's parsable form of a TXT record: every string quoted, in the
+// reverse of the wire order, separated by blanks.
+std::string avahiTxt(const std::vector<std::string>& strings) {
+    std::string out;
+    for (auto it = strings.rbegin(); it != strings.rend(); ++it) {
+        out += (out.empty() ? "\"" : " \"") + *it + "\"";
+    }
+    return out;
+}
+
+TEST_F(MdnsNetwork, AvahiResolvesBothServices) {
+    registerBoth();
+    HostRun browser(ns_.b(), "/bin/sh",
+                    {std::string(MDNS_TEST_SOURCE_DIR) + "/avahi_browse.sh", "10", "_airplay._tcp",
+                     "_raop._tcp"});
+    const int status = browser.waitExit(60s);
+    if (status == 77) {
+        GTEST_SKIP() << "avahi cannot run here: " << browser.output();
+    }
+    ASSERT_EQ(status, 0) << browser.output();
+    const std::string out = browser.output();
+    const std::string tail =
+        ";local;" + kHost.substr(0, kHost.size() - 1) + ";" + ns_.addressA() + ";35101;";
+    EXPECT_NE(out.find("=;vb;IPv4;Morvane-DESKTOP-AB12CD;_airplay._tcp" + tail +
+                       avahiTxt(airplayTxtStrings()) + "\n"),
+              std::string::npos)
+        << out;
+    // avahi writes the '@' of the instance name as \064.
+    EXPECT_NE(out.find("=;vb;IPv4;001A2B3C4D5E\\064Morvane-DESKTOP-AB12CD;_raop._tcp" + tail +
+                       avahiTxt(raopTxtStrings()) + "\n"),
+              std::string::npos)
+        << out;
 }
 
 // A raw mDNS socket in namespace B: sends questions, reads every response.
