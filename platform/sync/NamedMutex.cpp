@@ -1,6 +1,7 @@
 #include "platform/sync/NamedMutex.h"
 
 #include <cerrno>
+#include <ctime>
 
 #include "platform/sync/SharedSyncBlock.h"
 
@@ -12,6 +13,39 @@ namespace {
 
 std::string mutexSectionName(std::string_view name) {
     return std::string(name) + ".mutex";
+}
+
+#if defined(__SANITIZE_THREAD__)
+#define OZRA_NAMED_MUTEX_POLLS 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define OZRA_NAMED_MUTEX_POLLS 1
+#endif
+#endif
+
+// A lock with a time limit. The thread sanitizer of this toolchain does not
+// see pthread_mutex_clocklock, so under it the same wait is a trylock poll
+// (every 200 us against the monotonic deadline), which it does see.
+int lockWithDeadline(pthread_mutex_t* mutex, int timeoutMs) {
+    const timespec deadline = detail::deadlineAfter(timeoutMs);
+#ifdef OZRA_NAMED_MUTEX_POLLS
+    for (;;) {
+        const int rc = pthread_mutex_trylock(mutex);
+        if (rc != EBUSY) {
+            return rc;
+        }
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (now.tv_sec > deadline.tv_sec ||
+            (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec)) {
+            return ETIMEDOUT;
+        }
+        const timespec pause{0, 200000};
+        nanosleep(&pause, nullptr);
+    }
+#else
+    return pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
+#endif
 }
 
 }  // namespace
@@ -47,8 +81,7 @@ WaitResult NamedMutex::lock(int timeoutMs) {
     if (timeoutMs < 0) {
         rc = pthread_mutex_lock(&block->mutex);
     } else {
-        const timespec deadline = detail::deadlineAfter(timeoutMs);
-        rc = pthread_mutex_clocklock(&block->mutex, CLOCK_MONOTONIC, &deadline);
+        rc = lockWithDeadline(&block->mutex, timeoutMs);
     }
     switch (rc) {
         case 0:
