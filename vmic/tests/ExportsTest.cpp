@@ -219,6 +219,9 @@ TEST_F(ExportsTest, SectionThatCannotBeCreatedGivesMinusSix) {
 }
 
 TEST_F(ExportsTest, UnloadLeavesNoThreadAndClosesTheSections) {
+    // A runtime that starts a helper thread of its own with the first thread
+    // (the thread sanitizer does) has it running before the count is taken.
+    std::thread([] {}).join();
     const int before = threadCount();
     open();
     auto startPcm = lib.get<MorvaneMicStartPcmPlayingFn>("startPcmPlaying");
