@@ -1,5 +1,5 @@
-// Thread-sanitizer suppressions built into the video road's test programs
-// (the sanitizer asks for them by this name; other builds ignore it).
+// Sanitizer suppressions built into the video road's test programs (the
+// sanitizers ask for them by these names; other builds ignore them).
 //
 // Qt is not built with the sanitizer: a queued call's event and argument
 // copies are made on the sending thread and read and freed on the receiving
@@ -20,4 +20,13 @@ extern "C" const char* __tsan_default_suppressions() {
            "race:QMetaType::create\n"
            "race_top:operator delete\n"
            "race:av_buffer_unref\n";
+}
+
+// The HEVC encoder that makes the test streams keeps a few buffers of its
+// filter set-up when it runs without worker threads; the leak is inside
+// libx265, not in the road.
+extern "C" const char* __lsan_default_suppressions();
+
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libx265.so\n";
 }
