@@ -361,7 +361,10 @@ std::uint32_t Playback::run(const char16_t* pathArgument) {
         if (const std::uint32_t error = receiveAudioFrames(); error != 0) {
             return error;
         }
-        wave_.drain();
+        // A device that stopped taking sound has not played the file.
+        if (!wave_.drain()) {
+            return code::kWriteFault;
+        }
     }
     if (!withSound_ && framesPresented_ == 0) {
         return code::kInvalidData;

@@ -43,8 +43,8 @@ std::uint32_t WaveOutQueue::queue(const std::uint8_t* bytes, std::size_t length)
     if (bytes == nullptr || length == 0 || length > 0xFFFFFFFFu) {
         return 87;
     }
-    while (queuedBytes() > kMaxQueuedBytes) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!waitWhileAbove(kMaxQueuedBytes, 1)) {
+        return 29;
     }
     if (SDL_QueueAudio(device_, bytes, static_cast<Uint32>(length)) != 0) {
         return 29;
@@ -56,9 +56,40 @@ std::size_t WaveOutQueue::queuedBytes() const {
     return device_ == 0 ? 0 : SDL_GetQueuedAudioSize(device_);
 }
 
-void WaveOutQueue::drain() {
-    while (queuedBytes() > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+bool WaveOutQueue::waitWhileAbove(std::size_t limit, int stepMs) const {
+    using Clock = std::chrono::steady_clock;
+    std::size_t lowest = queuedBytes();
+    auto progressAt = Clock::now();
+    while (true) {
+        const std::size_t queued = queuedBytes();
+        if (queued <= limit) {
+            return true;
+        }
+        const auto now = Clock::now();
+        if (queued < lowest) {
+            lowest = queued;
+            progressAt = now;
+        } else if (now - progressAt >= std::chrono::milliseconds(stallMs_)) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
+    }
+}
+
+bool WaveOutQueue::drain() {
+    if (device_ == 0) {
+        return true;
+    }
+    if (!waitWhileAbove(0, 5)) {
+        SDL_ClearQueuedAudio(device_);
+        return false;
+    }
+    return true;
+}
+
+void WaveOutQueue::setPaused(bool paused) {
+    if (device_ != 0) {
+        SDL_PauseAudioDevice(device_, paused ? 1 : 0);
     }
 }
 
