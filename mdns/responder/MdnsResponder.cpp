@@ -58,6 +58,10 @@ bool MdnsResponder::start() {
             closeResponderSocket(s);
         }
         sockets_.clear();
+        if (wakeFd_ >= 0) {
+            close(wakeFd_);
+            wakeFd_ = -1;
+        }
         return false;
     }
     return true;
@@ -84,15 +88,19 @@ void MdnsResponder::stop() {
     }
 }
 
-void MdnsResponder::addOrReplaceService(ResponderService service) {
+bool MdnsResponder::addOrReplaceService(ResponderService service) {
     std::lock_guard lock(servicesMutex_);
     for (ResponderService& existing : services_) {
         if (existing.type == service.type && existing.instance == service.instance) {
             existing = std::move(service);
-            return;
+            return true;
         }
     }
+    if (services_.size() >= kMaxServices) {
+        return false;
+    }
     services_.push_back(std::move(service));
+    return true;
 }
 
 std::vector<ResponderService> MdnsResponder::snapshotServices() const {

@@ -53,7 +53,13 @@ public:
     // Stops and joins the listen thread, closes the sockets. Idempotent.
     void stop();
 
-    void addOrReplaceService(ResponderService service);
+    // At most this many services are registered at a time; each one costs
+    // three datagrams per socket on every announcement.
+    static constexpr std::size_t kMaxServices = 64;
+
+    // Replaces the service of the same type and instance name, or appends
+    // it. False (nothing changed) when it is new and the list is full.
+    bool addOrReplaceService(ResponderService service);
     std::vector<ResponderService> snapshotServices() const;
     void clearServices();
 

@@ -18,6 +18,7 @@ constexpr char kReplyTooLarge[] = "ERR command too large\n";
 constexpr char kReplyBadRegister[] = "ERR bad REGISTER line\n";
 constexpr char kReplyTxtRefused[] = "ERR TXT item over 255 bytes refused\n";
 constexpr char kReplyUnknown[] = "ERR unknown command\n";
+constexpr char kReplyTooManyServices[] = "ERR too many services\n";
 
 }  // namespace
 
@@ -150,7 +151,10 @@ void ResponderIpcServer::handleCommand(platform::PipeConnection& connection,
             service.port = r.port;
             service.txtItems = std::move(r.txtItems);
             service.ttl = 120;
-            responder_.addOrReplaceService(std::move(service));
+            if (!responder_.addOrReplaceService(std::move(service))) {
+                connection.writeAll(kReplyTooManyServices);
+                break;
+            }
             responder_.announceAll();
             if (!r.refusedKeys.empty()) {
                 connection.writeAll(kReplyTxtRefused);

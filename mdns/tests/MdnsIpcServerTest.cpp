@@ -70,6 +70,25 @@ TEST_F(MdnsIpcServer, RegisterReplacesUnregisterEmptiesQuitEnds) {
     server_.stop();
 }
 
+TEST_F(MdnsIpcServer, ServiceListIsBounded) {
+    std::string lines;
+    for (std::size_t i = 0; i < mdns::MdnsResponder::kMaxServices; ++i) {
+        lines += "REGISTER _s" + std::to_string(i) + "._tcp 1\n";
+    }
+    EXPECT_EQ(mdnstest::pipeExchange("ipc", lines), "");
+    EXPECT_EQ(mdnstest::pipeExchange("ipc", "REGISTER _full._tcp 1\nPING\n"),
+              "ERR too many services\nPONG\n");
+    auto services = responder_.snapshotServices();
+    ASSERT_EQ(services.size(), mdns::MdnsResponder::kMaxServices);
+    // A registered type can still be replaced.
+    EXPECT_EQ(mdnstest::pipeExchange("ipc", "REGISTER _s0._tcp 2 k=v\n"), "");
+    services = responder_.snapshotServices();
+    ASSERT_EQ(services.size(), mdns::MdnsResponder::kMaxServices);
+    EXPECT_EQ(services[0].port, 2);
+    EXPECT_EQ(services[0].txtItems, (std::vector<mdns::TxtItem>{{"k", "v"}}));
+    server_.stop();
+}
+
 TEST_F(MdnsIpcServer, SilentClientDoesNotBlockTheNext) {
     platform::PipeConnection silent = platform::PipeClient::connect("ipc");
     ASSERT_TRUE(silent.isOpen());
