@@ -151,4 +151,29 @@ TEST_F(PlatformProcess, FindsProcessesOfTheSameImageOnly) {
     EXPECT_EQ(platform::canonicalImagePath(dir_.string() + "/x/../probe"), probe_);
 }
 
+TEST_F(PlatformProcess, ProcessesOfOtherUsersAreNotListed) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to run a process as another user";
+    }
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    SpawnOptions options;
+    options.program = "/usr/bin/setpriv";
+    options.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", probe_, "sleep"};
+    Process other = Process::spawn(options);
+    ASSERT_TRUE(other.valid());
+    started_.push_back(other.duplicate());
+    Process mine = start({"sleep"});
+    // Wait until both run the probe image.
+    auto runsProbe = [&](pid_t pid) {
+        std::error_code ec;
+        return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) == fs::path(probe_);
+    };
+    for (int i = 0; i < 500 && !(runsProbe(other.pid()) && runsProbe(mine.pid())); ++i) {
+        ASSERT_NE(other.wait(10ms), WaitResult::Exited) << "the other user's probe ended";
+    }
+    ASSERT_TRUE(runsProbe(other.pid()));
+    EXPECT_EQ(platform::listSameImageProcesses(probe_), std::vector<pid_t>{mine.pid()});
+}
+
 }  // namespace
