@@ -15,6 +15,7 @@
 #include <thread>
 
 #include <QCoreApplication>
+#include <QNetworkProxy>
 #include <QTcpSocket>
 
 #include "media/frames/OutputGeometry.h"
@@ -59,6 +60,7 @@ public:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
     media::testing::StreamSpec spec;
     spec.width = 1080;

@@ -1,11 +1,14 @@
 #include "receivers/androidwifi/OzraAudioTcpServer.h"
 
 #include <QDebug>
+#include <QNetworkProxy>
 #include <QTcpSocket>
 
 namespace receivers {
 
 OzraAudioTcpServer::OzraAudioTcpServer(QObject* parent, quint16 port) : QTcpServer(parent) {
+    // Phones connect on the local network; no proxy is ever involved.
+    setProxy(QNetworkProxy::NoProxy);
     if (!listen(QHostAddress::Any, port)) {
         qCritical().noquote() << "Morvane安卓无线音频服务器启动失败，端口:" << port
                               << "错误:" << errorString();

@@ -1,6 +1,8 @@
 #include "receivers/androidwifi/OzraVideoSocketClientHandler.h"
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 
 #include <QDebug>
 #include <QTcpSocket>
@@ -101,13 +103,30 @@ void OzraVideoSocketClientHandler::startReceive() {
     connect(render, &QThread::started, decoder_, &media::OzraVideoDecoder::runRenderLoop);
     connect(decoder_, &media::OzraVideoDecoder::finishPktToFrmSig, render, &QThread::quit,
             Qt::DirectConnection);
-    connect(render, &QThread::finished, decoder_, &QObject::deleteLater);
     connect(render, &QThread::finished, render, &QObject::deleteLater);
     connect(decodeLoop, &QThread::started, transformer_, &media::OzraPktTransformer::runDecodeLoop);
     connect(transformer_, &media::OzraPktTransformer::finishFrmToRenderSig, decodeLoop,
             &QThread::quit, Qt::DirectConnection);
-    connect(decodeLoop, &QThread::finished, transformer_, &QObject::deleteLater);
     connect(decodeLoop, &QThread::finished, decodeLoop, &QObject::deleteLater);
+    // The transformer's decode loop uses the decoder until it ends, and the
+    // two loops end in either order; the workers are freed only once both
+    // threads have finished (by whichever finishes last, on its way out).
+    struct Workers {
+        std::atomic<int> running{2};
+        media::OzraVideoDecoder* decoder = nullptr;
+        media::OzraPktTransformer* transformer = nullptr;
+    };
+    auto workers = std::make_shared<Workers>();
+    workers->decoder = decoder_;
+    workers->transformer = transformer_;
+    const auto release = [workers] {
+        if (workers->running.fetch_sub(1) == 1) {
+            delete workers->transformer;
+            delete workers->decoder;
+        }
+    };
+    connect(render, &QThread::finished, render, release, Qt::DirectConnection);
+    connect(decodeLoop, &QThread::finished, decodeLoop, release, Qt::DirectConnection);
 
     if (OzraIntermidate* hub = ozraHub()) {
         emit hub->updateVcamStatusLabelSig();
@@ -431,7 +450,7 @@ void OzraVideoSocketClientHandler::stopSession(bool notify) {
         if (sessionStarted_) {
             waitThread(decodeLoopThread_.data(), "安卓无线视频包转换线程未能在会话结束时及时退出");
             waitThread(renderThread_.data(), "安卓无线视频解码线程未能在会话结束时及时退出");
-            // The threads delete their workers when they finish.
+            // The threads free their workers when both have finished.
             decoder_ = nullptr;
             transformer_ = nullptr;
         } else {

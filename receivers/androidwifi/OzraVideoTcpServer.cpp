@@ -1,6 +1,7 @@
 #include "receivers/androidwifi/OzraVideoTcpServer.h"
 
 #include <QDebug>
+#include <QNetworkProxy>
 #include <QTcpSocket>
 
 #include "receivers/androidwifi/OzraVideoSocketClientHandler.h"
@@ -8,6 +9,8 @@
 namespace receivers {
 
 OzraVideoTcpServer::OzraVideoTcpServer(QObject* parent, quint16 port) : QTcpServer(parent) {
+    // Phones connect on the local network; no proxy is ever involved.
+    setProxy(QNetworkProxy::NoProxy);
     if (!listen(QHostAddress::Any, port)) {
         qCritical().noquote() << "Morvane安卓无线视频服务器启动失败，端口:" << port
                               << "错误:" << errorString();

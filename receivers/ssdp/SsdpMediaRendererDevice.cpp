@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -84,6 +85,7 @@ QList<SsdpMediaRendererDevice::Target> SsdpMediaRendererDevice::targets() const 
 
 SsdpMediaRendererDevice::Result SsdpMediaRendererDevice::startEngine() {
     ssdp_ = new QUdpSocket(this);
+    ssdp_->setProxy(QNetworkProxy::NoProxy);
     if (!ssdp_->bind(QHostAddress::AnyIPv4, options_.ssdpPort,
                      QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
         qWarning().noquote() << "[SSDP] bind failed:" << ssdp_->errorString();
@@ -94,6 +96,7 @@ SsdpMediaRendererDevice::Result SsdpMediaRendererDevice::startEngine() {
     }
     connect(ssdp_, &QUdpSocket::readyRead, this, &SsdpMediaRendererDevice::onSsdpReadyRead);
     sender_ = new QUdpSocket(this);
+    sender_->setProxy(QNetworkProxy::NoProxy);
     sender_->bind(QHostAddress::AnyIPv4, 0);
     // Recommended SSDP TTL.
     sender_->setSocketOption(QAbstractSocket::MulticastTtlOption, 2);
@@ -102,6 +105,7 @@ SsdpMediaRendererDevice::Result SsdpMediaRendererDevice::startEngine() {
 
 SsdpMediaRendererDevice::Result SsdpMediaRendererDevice::addDevice() {
     http_ = new QTcpServer(this);
+    http_->setProxy(QNetworkProxy::NoProxy);
     if (!http_->listen(QHostAddress::AnyIPv4, options_.httpPort)) {
         return Result::HttpListenFailed;
     }

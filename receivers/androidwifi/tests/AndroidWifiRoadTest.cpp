@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkProxy>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -52,6 +53,8 @@ QCoreApplication* ensureApp() {
     static QCoreApplication* app = QCoreApplication::instance() != nullptr
                                        ? QCoreApplication::instance()
                                        : new QCoreApplication(argc, argv);
+    // Loopback peers only: no system proxy lookup.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     return app;
 }
 

@@ -1,6 +1,7 @@
 // The shell's start, stop and reset of the Android Wi-Fi receivers.
 
 #include <QCoreApplication>
+#include <QNetworkProxy>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@ QCoreApplication* ensureApp() {
     static QCoreApplication* app = QCoreApplication::instance() != nullptr
                                        ? QCoreApplication::instance()
                                        : new QCoreApplication(argc, argv);
+    // Loopback peers only: no system proxy lookup.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     return app;
 }
 

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QProcess>
 #include <QSettings>
 #include <QTcpSocket>
@@ -32,6 +33,8 @@ QCoreApplication* ensureApp() {
     static QCoreApplication* app = QCoreApplication::instance() != nullptr
                                        ? QCoreApplication::instance()
                                        : new QCoreApplication(argc, argv);
+    // Loopback peers only: no system proxy lookup.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     return app;
 }
 
