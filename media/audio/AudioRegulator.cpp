@@ -243,8 +243,17 @@ bool AudioRegulator::feed(const AVFrame* frame) {
     }
 
     // Drift estimate: a cumulative moving average of the fill over a window,
-    // nudged by what this feed gained or lost.
-    const std::uint32_t fill = ring_.fill();
+    // nudged by what this feed gained or lost. Underruns pull it down: the
+    // consumer played silence because the ring was too low.
+    //
+    // The fill taken is the middle of this feed's interval, between what the
+    // consumer had left and what this write added. Right after a write the
+    // ring holds at least one whole packet: with a target below one packet
+    // (20 ms against 1024-frame AAC frames at 44.1 kHz) that peak never reads
+    // as below the target, so the signal was never stretched, and with equal
+    // clocks it was shrunk until the ring ran dry between packets.
+    const std::uint32_t peak = ring_.fill();
+    const std::uint32_t fill = peak - std::min(peak, written / 2);
     const std::int64_t nudge = static_cast<std::int64_t>(written) - frame->nb_samples -
                                static_cast<std::int64_t>(dropped) - underrun;
     averageWindowValue_ += static_cast<float>(nudge);

@@ -188,8 +188,10 @@ TEST(AudioRegulatorTest, ApplySpeakerVolumeTruncatesTowardZero) {
     EXPECT_EQ(samples[0], 1);
 }
 
-// Drives feed and fill so that every feed leaves the ring at `fillAfterFeed`
-// frames; returns the compensation after one second of audio.
+// Drives feed and fill so that the fill the regulator averages (the middle of
+// each 1024-frame feed: the ring holds want - 512 before it and want + 512
+// after it) follows `fills`; returns the compensation after one second of
+// audio.
 int compensationForSteadyFill(std::uint32_t target, std::vector<std::uint32_t> fills) {
     SpeakerLevels levels;
     levels.volumePercent = 100;
@@ -206,7 +208,7 @@ int compensationForSteadyFill(std::uint32_t target, std::vector<std::uint32_t> f
     // 47 feeds of 1024 frames reach one second of audio (48128 frames).
     for (int i = 0; i < 47; ++i) {
         const std::uint32_t want = fills[std::min<std::size_t>(i, fills.size() - 1)];
-        const std::uint32_t before = want - 1024;
+        const std::uint32_t before = want - 512;
         const std::uint32_t now = regulator.bufferedFrames();
         if (now > before) {
             regulator.fill(sink.data(), now - before);
@@ -289,7 +291,7 @@ DriftRun runDrift(int rate, std::uint32_t target, std::uint32_t deviceFrames, do
     return run;
 }
 
-TEST(AudioRegulatorTest, ConvergesWithProducerHalfPercentFastOrSlow) {
+TEST(AudioRegulatorTest, ConvergesWithProducerFastOrSlow) {
     struct Case {
         const char* name;
         int rate;
@@ -297,12 +299,16 @@ TEST(AudioRegulatorTest, ConvergesWithProducerHalfPercentFastOrSlow) {
         std::uint32_t deviceFrames;
         double ratio;
     };
-    // The Android configurations buffer 20 ms, less than one 1024-frame AAC
-    // packet (23 ms), so only their fast side can settle without underruns.
     const Case cases[] = {
         {"iPhone cable, producer 0.5% fast", 48000, 7200, 1200, 1.005},
         {"iPhone cable, producer 0.5% slow", 48000, 7200, 1200, 0.995},
+        {"iPhone cable, equal clocks", 48000, 7200, 1200, 1.0},
         {"Android Wi-Fi, producer 0.5% fast", 44100, 882, 220, 1.005},
+        {"Android Wi-Fi, equal clocks", 44100, 882, 220, 1.0},
+        {"Android Wi-Fi, producer 0.05% slow", 44100, 882, 220, 0.9995},
+        {"Android USB, producer 0.5% fast", 44100, 882, 44, 1.005},
+        {"Android USB, equal clocks", 44100, 882, 44, 1.0},
+        {"Android USB, producer 0.05% slow", 44100, 882, 44, 0.9995},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,12 +320,30 @@ TEST(AudioRegulatorTest, ConvergesWithProducerHalfPercentFastOrSlow) {
         const std::uint32_t limit = c.rate * 60 / 1000 + c.target * 11 / 10;
         EXPECT_GT(run.minFillLate, 0u);
         EXPECT_LT(run.maxFillLate, limit);
-        // Steering in the right direction.
+        // Steering in the right direction, and not at all with equal clocks.
         if (c.ratio > 1) {
             EXPECT_LT(run.compensation, 0);
-        } else {
+        } else if (c.ratio < 1) {
             EXPECT_GT(run.compensation, 0);
+        } else {
+            EXPECT_EQ(run.compensation, 0);
         }
+    }
+}
+
+// A 20 ms target cannot absorb a producer 0.5% slow: correcting it takes 882
+// samples per four seconds, the whole target, which the proportional decision
+// asks for only when the ring is empty. The regulator still stretches, and
+// the gaps stay well below the producer's shortfall.
+TEST(AudioRegulatorTest, TwentyMillisecondTargetStretchesForHalfPercentSlowProducer) {
+    for (const std::uint32_t deviceFrames : {220u, 44u}) {
+        SCOPED_TRACE(deviceFrames);
+        const DriftRun run = runDrift(44100, 882, deviceFrames, 0.995, 240, 120);
+        EXPECT_GT(run.compensation, 0);
+        EXPECT_EQ(run.droppedLate, 0u);
+        // Unregulated, 120 s of playback would lack 0.5% of 120 x 44100.
+        const double shortfall = 0.005 * 120 * 44100;
+        EXPECT_LT(static_cast<double>(run.silenceLate), 0.7 * shortfall);
     }
 }
 

@@ -147,8 +147,9 @@ off_t fileSize(const std::string& path) {
 
 // 10 s of a 1 kHz AAC tone played through SDL's disk driver at volume 50,
 // then 2 s muted. The producer is paced by the playback itself (it feeds
-// whenever the regulator's buffer falls below its target), so the two clocks
-// agree and the regulator has no drift to correct.
+// whenever the regulator's buffer falls low enough that the middle of the
+// next 1024-frame packet sits on the target, give or take half a device
+// period), so the two clocks agree and the regulator has no drift to correct.
 TEST_F(CastAudioDecoderTest, DiskPlaybackHoldsToneAtVolumeAndMuteSilences) {
     const std::string diskFile = streams->dir + "/played.raw";
     startSdl("disk", diskFile);
@@ -163,7 +164,7 @@ TEST_F(CastAudioDecoderTest, DiskPlaybackHoldsToneAtVolumeAndMuteSilences) {
     // paces in whole milliseconds.
     ASSERT_TRUE(decoder.open(150000, 20000, CastAudioDecoder::kTypeAndroidWifi));
     const std::uint32_t target = 6615;
-    const std::uint32_t feedBelow = target - 1024 + 441;
+    const std::uint32_t feedBelow = target - 512 + 441;
     const std::size_t tonePackets = 10 * 44100 / 1024;  // 10 s
     const std::size_t totalPackets = std::min<std::size_t>(streams->sine.size(), tonePackets + 86);
     off_t muteOffset = 0;
