@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include "audiodriver/host/EndpointRegistry.h"
 #include "audiodriver/host/WavWriter.h"
 #include "platform/portdriver/KernelEvent.h"
 #include "platform/portdriver/PoolAllocator.h"
@@ -159,6 +160,10 @@ bool AudioHost::start(const std::string& libraryPath, std::string* error) {
         return false;
     }
     started_ = true;
+    // Record the device and its endpoints in the device database, as the
+    // system's installation would; a user who may not change the machine
+    // hive only reads what is there.
+    EndpointRegistry(platform::RegistryStore::fromEnvironment()).registerDevice();
     return true;
 }
 
@@ -179,6 +184,15 @@ void AudioHost::list(std::FILE* out) const {
     std::fprintf(out, "endpoints:\n");
     std::fprintf(out, "  speaker: TopologySpeaker + WaveSpeaker\n");
     std::fprintf(out, "  microphone array: TopologyMicArray1 + WaveMicArray1\n");
+    const EndpointRegistry registry(platform::RegistryStore::fromEnvironment());
+    const std::string deviceName = registry.deviceName();
+    std::fprintf(out, "device name: %s\n",
+                 deviceName.empty() ? "(not recorded)" : deviceName.c_str());
+    std::fprintf(out, "endpoint names:\n");
+    for (const EndpointName& name : registry.endpointNames()) {
+        std::fprintf(out, "  %s: %s\n", name.subdevice.c_str(),
+                     name.friendlyName.empty() ? "(not recorded)" : name.friendlyName.c_str());
+    }
     std::fprintf(out, "subdevices:\n");
     for (const auto& view : device_.subdevices()) {
         std::fprintf(out, "  %s (%s): %u pins, %u nodes\n", view.name.c_str(),

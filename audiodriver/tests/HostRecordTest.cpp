@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include "audiodriver/tests/ProcessHelpers.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/shm/SharedSection.h"
 #include "vmic/AudioSectionFormat.h"
+#include "vmic/DeviceDatabase.h"
+#include "vmic/MorvaneMicApi.h"
 
 namespace {
 
@@ -26,6 +31,8 @@ protected:
         const std::string ns = "adrec" + std::to_string(getpid()) + "_" +
                                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         setenv("OZRA_IPC_NAMESPACE", ns.c_str(), 1);
+        // The host records the device in the registry store: this case's own.
+        setenv("OZRA_REGISTRY_DIR", (dir_ + "/registry").c_str(), 1);
         source_ = dir_ + "/sine.raw";
         const std::string made =
             commandOutput("sox -n -r 48000 -c 2 -b 16 -e signed-integer -t raw " + source_ +
@@ -38,6 +45,7 @@ protected:
         }
         commandOutput("rm -rf " + dir_);
         unsetenv("OZRA_IPC_NAMESPACE");
+        unsetenv("OZRA_REGISTRY_DIR");
     }
 
     // Starts the writer and waits (bounded) until its section exists.
@@ -197,7 +205,6 @@ TEST_P(AudioDriverHostRecordMicTest, EndToEndWithTheMicrophoneLibrary) {
         GTEST_SKIP() << "the microphone library is not part of this build";
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("OZRA_REGISTRY_DIR", dir_.c_str(), 1);
     const std::string log = dir_ + "/player.log";
     const pid_t player = fork();
     if (player == 0) {
@@ -231,7 +238,6 @@ TEST_P(AudioDriverHostRecordMicTest, EndToEndWithTheMicrophoneLibrary) {
     const std::string reported = commandOutput("cat " + log);
     EXPECT_NE(reported.find("driver stats: fresh=1 captureStarts=1"), std::string::npos)
         << reported;
-    unsetenv("OZRA_REGISTRY_DIR");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AudioDriverHostRecordMicTest,
@@ -258,6 +264,47 @@ TEST_F(AudioDriverHostRecordTest, HostListsEndpointsSubdevicesAndFormatsAndLeave
         commandOutput("./morvane_audio_host render --format 44k16 --seconds 0.3");
     EXPECT_NE(render.find("pool blocks left after unload: 0"), std::string::npos) << render;
     EXPECT_EQ(render.find("rendered 0 packets"), std::string::npos) << render;
+}
+
+// The host records the device and its endpoints in the device database and
+// shows their names; a rename by the microphone library is what it shows
+// next time, and a later start keeps it.
+TEST_F(AudioDriverHostRecordTest, EndpointNamesComeFromTheDeviceDatabase) {
+    const std::string first = commandOutput("./morvane_audio_host list");
+    for (const char* expected : {"device name: Teskar Audio Driver\n", "  WaveSpeaker: Speakers\n",
+                                 "  WaveMicArray1: Microphone Array\n"}) {
+        EXPECT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
+    }
+
+    std::string renamed = "Studio Mic";
+    void* mic = dlopen("./libMorvaneMic.so", RTLD_NOW | RTLD_LOCAL);
+    if (mic != nullptr) {
+        auto setName =
+            reinterpret_cast<MorvaneMicSetDeviceNameFn>(dlsym(mic, "setTeskarmicDeviceName"));
+        ASSERT_NE(setName, nullptr);
+        EXPECT_EQ(setName(L"Studio Mic"), 0);
+        dlclose(mic);
+    } else {
+        // Without the library in this build, rename the way it does.
+        const platform::RegistryStore store = platform::RegistryStore::fromEnvironment();
+        const std::string node = std::string(vmic::devicedb::kEnumRootKey) + "\\MEDIA\\0000";
+        for (const std::string& key : {node,
+                                       std::string(vmic::devicedb::kCaptureEndpointsKey) +
+                                           "\\{0.0.1.00000000}.{WaveMicArray1}",
+                                       std::string(vmic::devicedb::kRenderEndpointsKey) +
+                                           "\\{0.0.0.00000000}.{WaveSpeaker}"}) {
+            ASSERT_EQ(store.setValue(platform::RegistryHive::LocalMachine,
+                                     platform::RegistryView::Default, key, "FriendlyName",
+                                     platform::RegistryValue::string(renamed)),
+                      0u);
+        }
+    }
+    const std::string second = commandOutput("./morvane_audio_host list");
+    for (const std::string& expected :
+         {"device name: " + renamed + "\n", "  WaveSpeaker: " + renamed + "\n",
+          "  WaveMicArray1: " + renamed + "\n"}) {
+        EXPECT_NE(second.find(expected), std::string::npos) << expected << "\n" << second;
+    }
 }
 
 }  // namespace
