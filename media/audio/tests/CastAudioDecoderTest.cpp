@@ -409,6 +409,44 @@ TEST_F(CastAudioDecoderTest, ApplePcmStagedPayloadPlaysAt48k) {
     EXPECT_FALSE(decoder.stagePendingPacket(nullptr, 10, 0));
 }
 
+// The Android USB form: AAC payloads staged into the decoder's own buffer,
+// which keeps FFmpeg's zeroed input padding behind every payload, then
+// decoded; an oversized payload is refused at staging and the stream goes on.
+TEST_F(CastAudioDecoderTest, AndroidUsbStagedAacPlaysAndRefusesOversizedPayload) {
+    startSdl("dummy");
+    captureLog();
+    SpeakerLevels levels;
+    levels.volumePercent = 100;
+    SourcePcmHub hub;
+    hub.setConsumerEnabled(SourcePcmConsumer::VirtualMicrophone, true);
+    CastAudioDecoder decoder(levels, hub);
+    decoder.setFeedsHub(true);
+    ASSERT_TRUE(decoder.open(20000, 1000, CastAudioDecoder::kTypeAndroidCable));
+    std::vector<std::int16_t> pcm;
+    std::vector<std::uint8_t> huge(CastAudioDecoder::kMaxPayloadBytes + 1, 0x11);
+    for (std::size_t i = 0; i < 100; ++i) {
+        if (i == 50) {
+            EXPECT_FALSE(decoder.stagePendingPacket(huge.data(), static_cast<int>(huge.size()),
+                                                    static_cast<std::int64_t>(i) * kAacFrameUs));
+            decoder.decodePendingPacket();  // nothing staged: nothing decoded
+        }
+        // A fresh copy per packet, sized exactly: the decoder must not rely
+        // on room behind the caller's bytes.
+        const std::vector<std::uint8_t> payload = streams->sine[i];
+        ASSERT_TRUE(decoder.stagePendingPacket(payload.data(), static_cast<int>(payload.size()),
+                                               static_cast<std::int64_t>(i) * kAacFrameUs));
+        decoder.decodePendingPacket();
+        drainHub(hub, SourcePcmConsumer::VirtualMicrophone, pcm);
+    }
+    EXPECT_TRUE(logContains(log_, "oversized payload dropped"));
+    EXPECT_EQ(decoder.rejectedPackets(), 1u);
+    // 100 packets of 1024 frames at 44.1 kHz: about 111 hub blocks of 960.
+    EXPECT_GT(pcm.size() / 2, 105u * 960u);
+    const auto left = test::channel(pcm, 2, 0, 4800, pcm.size() / 2);
+    EXPECT_NEAR(test::zeroCrossingFrequency(left, 48000), 1000.0, 1.0);
+    EXPECT_GT(test::rms(left), 1000.0);
+}
+
 // Without an output the device stays paused; a callback that runs anyway
 // writes silence. A request that is not whole frames is answered with
 // silence and a critical log line.
