@@ -136,7 +136,20 @@ TEST_F(ExportsTest, ResultCodesAndLastErrors) {
          static_cast<int>(0x80070002u)},
         {"material cleared", [&] { return material(nullptr); }, 0, 0},
         {"pcm on", [&] { return startPcm(1); }, 0, 0},
-        {"buffered without driver", [&] { return buffered(); }, -11, MicHrNotReady},
+        // The read never waits: while a mixer tick holds the engine it says
+        // busy (-10), so ask again (bounded) for the answer of interest.
+        {"buffered without driver",
+         [&] {
+             int result = -10;
+             for (int i = 0; i < 1000 && result == -10; ++i) {
+                 result = buffered();
+                 if (result == -10) {
+                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                 }
+             }
+             return result;
+         },
+         -11, MicHrNotReady},
         {"flush", [&] { return flush(); }, 0, 0},
         {"pcm off", [&] { return startPcm(0); }, 0, 0},
         {"mic off", [&] { return startMic(0); }, 0, 0},
