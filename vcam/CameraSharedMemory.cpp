@@ -4,6 +4,8 @@
 #include <cstring>
 #include <thread>
 
+#include "vcam/FrameConverter.h"
+
 namespace vcam {
 
 namespace {
@@ -121,6 +123,24 @@ void CameraSharedMemory::announceSettingsChange() const {
 
 void CameraSharedMemory::setOutputFormat(int width, int height, bool nv12Primary) const {
     increment(Field::FrameSeqLock);
+    // The slots hold the last frame at the old output size, and readers
+    // read them at the header's size: the frame is scaled to the new size
+    // with it, so a repeat (or a conversion after a display-setting change)
+    // never reads the old bytes with the new geometry.
+    int oldWidth = load(Field::OutputWidth);
+    int oldHeight = load(Field::OutputHeight);
+    if (validSide(oldWidth) && validSide(oldHeight)) {
+        oldWidth &= ~1;
+        oldHeight &= ~1;
+        if (oldWidth != width || oldHeight != height) {
+            const std::size_t oldLuma = static_cast<std::size_t>(oldWidth) * oldHeight;
+            const std::size_t newLuma = static_cast<std::size_t>(width) * height;
+            if (nv12Scale(slotA(), oldWidth, slotA() + oldLuma, oldWidth, oldWidth, oldHeight,
+                          slotB(), width, slotB() + newLuma, width, width, height)) {
+                std::memcpy(slotA(), slotB(), nv12Bytes(width, height));
+            }
+        }
+    }
     store(Field::OutputWidth, width);
     store(Field::OutputHeight, height);
     store(Field::Nv12Primary, nv12Primary ? 1 : 0);

@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: vcam_capture [--list|--caps] [--device NAME] [--format N | "
                      "--media-type N] [--size WxH] [--count N] [--y4m FILE] [--raw FILE] "
-                     "[--print-samples] [--timeout-ms MS]\n");
+                     "[--print-samples] [--timeout-ms MS] [--interval N]\n");
         return kExitArgs;
     }
     const dshow::FilterMapper mapper;

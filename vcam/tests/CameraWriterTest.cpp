@@ -439,3 +439,34 @@ TEST_F(CameraWriterTest, FirstOpenLeavesALiveWritersLockAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new output size without a new frame: the frame in the slots is scaled
+// with it, so readers (who read the slots at the header's size) see the
+// last picture, not its old bytes in the new geometry.
+TEST_F(CameraWriterTest, OutputSizeChangeScalesTheFrameInTheSlots) {
+    const CameraSharedMemory m = memory();
+    ASSERT_EQ(setOutputFormat(64, 64, 1), 0u);
+    std::vector<std::uint8_t> frame(64 * 64 * 3 / 2, 128);
+    std::memset(frame.data(), 90, 64 * 64);
+    ASSERT_EQ(sendFrameNv12(frame.data(), 64, 64, 64), 0u);
+    const std::int32_t sequence = m.load(Field::FrameSequence);
+    struct Case {
+        int width, height;
+    } sizes[] = {{32, 48}, {96, 16}, {96, 16}};
+    for (const Case& c : sizes) {
+        ASSERT_EQ(setOutputFormat(c.width, c.height, 1), 0u);
+        const std::size_t luma = static_cast<std::size_t>(c.width) * c.height;
+        for (const std::uint8_t* slot : {m.slotA(), m.slotB()}) {
+            for (std::size_t i = 0; i < luma * 3 / 2; ++i) {
+                // Bilinear filtering may round a flat plane down a little.
+                ASSERT_NEAR(slot[i], i < luma ? 90 : 128, 3)
+                    << c.width << "x" << c.height << " @" << i;
+            }
+        }
+    }
+    EXPECT_EQ(m.load(Field::FrameSequence), sequence);
+}
+
+}  // namespace
