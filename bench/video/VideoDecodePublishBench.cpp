@@ -52,14 +52,14 @@ double ffmpegFramesPerSecond(const std::string& input, int frames) {
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 240;
-    media::testing::StreamSpec spec;
-    spec.width = 1920;
-    spec.height = 1080;
-    spec.frames = frames;
-    spec.gop = 60;
-    spec.bitrateKbps = 6000;
+    media::testing::StreamRecipe recipe;
+    recipe.width = 1920;
+    recipe.height = 1080;
+    recipe.frames = frames;
+    recipe.gop = 60;
+    recipe.bitrateKbps = 6000;
     std::fprintf(stderr, "encoding %d frames of 1920x1080...\n", frames);
-    const auto stream = media::testing::makeStream(spec);
+    const auto stream = media::testing::makeStream(recipe);
     if (!stream.ok()) {
         std::fprintf(stderr, "libx264 is not available\n");
         return 1;

@@ -48,14 +48,14 @@ int main(int argc, char** argv) {
     const bool library = media::loadmorvanedll() == 0 && media::Morvane_InitVcam() == 0;
     media::Morvane_setVcamOn(true);
 
-    media::testing::StreamSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.frames = frames;
-    spec.gop = 60;
-    spec.bitrateKbps = 6000;
+    media::testing::StreamRecipe recipe;
+    recipe.width = w;
+    recipe.height = h;
+    recipe.frames = frames;
+    recipe.gop = 60;
+    recipe.bitrateKbps = 6000;
     std::fprintf(stderr, "encoding %d frames of %dx%d...\n", frames, w, h);
-    const auto stream = media::testing::makeStream(spec);
+    const auto stream = media::testing::makeStream(recipe);
     if (!stream.ok()) {
         return 1;
     }

@@ -92,12 +92,12 @@ TEST(MediaFullRoadTest, FramesReachACameraClientInOrder) {
         view.resize(kWidth, kHeight);
         view.show();
 
-        media::testing::StreamSpec spec;
-        spec.width = kWidth;
-        spec.height = kHeight;
-        spec.frames = kFrames;
-        spec.gop = 30;
-        const auto stream = media::testing::makeStream(spec);
+        media::testing::StreamRecipe recipe;
+        recipe.width = kWidth;
+        recipe.height = kHeight;
+        recipe.frames = kFrames;
+        recipe.gop = 30;
+        const auto stream = media::testing::makeStream(recipe);
         ASSERT_TRUE(stream.ok());
         ReceiverStandIn standIn(ReceiverStandIn::Mode::AndroidWifi, stream.codecId, &view, &view);
         ASSERT_TRUE(standIn.startStream(stream));
@@ -155,12 +155,12 @@ TEST(MediaFullRoadTest, ViewDeletedWhileItsSessionRuns) {
     media::MediaNotifier notifier;
     media::MediaNotifier::install(&notifier);
     media::resolutionTier.store(media::kTierSource);
-    media::testing::StreamSpec small;
+    media::testing::StreamRecipe small;
     small.width = 160;
     small.height = 96;
     small.frames = 20;
     small.gop = 10;
-    media::testing::StreamSpec large = small;
+    media::testing::StreamRecipe large = small;
     large.width = 96;
     large.height = 160;
     large.firstIndex = 20;

@@ -33,7 +33,7 @@ using media::testing::AccessUnit;
 using media::testing::EncodedStream;
 using media::testing::FrameCollector;
 using media::testing::ReceiverStandIn;
-using media::testing::StreamSpec;
+using media::testing::StreamRecipe;
 using media::testing::waitFor;
 using Mode = ReceiverStandIn::Mode;
 
@@ -151,13 +151,13 @@ TEST_F(MediaRoadTest, EveryModeDeliversFramesInOrderMatchingFfmpeg) {
                              &caseCollector, &FrameCollector::onAppleFrame, Qt::DirectConnection);
         QObject::disconnect(notifier.get(), &media::MediaNotifier::renderAppleVideoSig, &collector,
                             &FrameCollector::onAppleFrame);
-        StreamSpec spec;
-        spec.encoder = c.encoder;
-        spec.width = 320;
-        spec.height = 240;
-        spec.frames = 40;
-        spec.gop = 20;
-        const EncodedStream stream = media::testing::makeStream(spec);
+        StreamRecipe recipe;
+        recipe.encoder = c.encoder;
+        recipe.width = 320;
+        recipe.height = 240;
+        recipe.frames = 40;
+        recipe.gop = 20;
+        const EncodedStream stream = media::testing::makeStream(recipe);
         ASSERT_TRUE(stream.ok());
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
@@ -175,7 +175,7 @@ TEST_F(MediaRoadTest, EveryModeDeliversFramesInOrderMatchingFfmpeg) {
         const auto frames = caseCollector.frames();
         expectStrictlyIncreasing(frames);
         ASSERT_FALSE(frames.empty());
-        EXPECT_EQ(frames.back().index, spec.frames - 1);
+        EXPECT_EQ(frames.back().index, recipe.frames - 1);
         EXPECT_GE(frames.size(), stream.units.size() * 95 / 100);
         EXPECT_EQ(stats.dropped, 0u);
         EXPECT_GE(caseCollector.geometryCount(), 1);
@@ -196,12 +196,12 @@ TEST_F(MediaRoadTest, EveryModeDeliversFramesInOrderMatchingFfmpeg) {
 }
 
 TEST_F(MediaRoadTest, SizeChangeMidStreamAndCodecSwitchRecover) {
-    StreamSpec small;
+    StreamRecipe small;
     small.width = 320;
     small.height = 240;
     small.frames = 10;
     small.gop = 10;
-    StreamSpec large = small;
+    StreamRecipe large = small;
     large.width = 480;
     large.height = 848;
     large.firstIndex = 10;
@@ -226,7 +226,7 @@ TEST_F(MediaRoadTest, SizeChangeMidStreamAndCodecSwitchRecover) {
     EXPECT_EQ(collector.lastGeometry().sourceHeight, 848);
 
     // A new session with another codec continues the same road.
-    StreamSpec hevc = small;
+    StreamRecipe hevc = small;
     hevc.encoder = "libx265";
     hevc.firstIndex = 20;
     const EncodedStream c = media::testing::makeStream(hevc);
@@ -244,12 +244,12 @@ TEST_F(MediaRoadTest, SizeChangeMidStreamAndCodecSwitchRecover) {
 }
 
 TEST_F(MediaRoadTest, BadInputIsDroppedAndTheRoadRecoversAtTheNextKeyFrame) {
-    StreamSpec spec;
-    spec.frames = 30;
-    spec.gop = 10;
-    const EncodedStream stream = media::testing::makeStream(spec);
+    StreamRecipe recipe;
+    recipe.frames = 30;
+    recipe.gop = 10;
+    const EncodedStream stream = media::testing::makeStream(recipe);
     ASSERT_TRUE(stream.ok());
-    StreamSpec huge;
+    StreamRecipe huge;
     huge.width = 4224;
     huge.height = 64;
     huge.frames = 2;
@@ -309,10 +309,10 @@ TEST_F(MediaRoadTest, BadInputIsDroppedAndTheRoadRecoversAtTheNextKeyFrame) {
 }
 
 TEST_F(MediaRoadTest, StalledWifiDecoderResumesFromTheCachedGroup) {
-    StreamSpec spec;
-    spec.frames = 30;
-    spec.gop = 30;
-    const EncodedStream stream = media::testing::makeStream(spec);
+    StreamRecipe recipe;
+    recipe.frames = 30;
+    recipe.gop = 30;
+    const EncodedStream stream = media::testing::makeStream(recipe);
     ASSERT_TRUE(stream.ok());
     ReceiverStandIn standIn(Mode::AndroidWifi, stream.codecId, &collector, &collector, false);
     ASSERT_TRUE(standIn.startStream(stream));
@@ -332,12 +332,12 @@ TEST_F(MediaRoadTest, StalledWifiDecoderResumesFromTheCachedGroup) {
 }
 
 TEST_F(MediaRoadTest, StalledCableDecoderDropsTheBacklogAndWaitsForAKeyFrame) {
-    StreamSpec spec;
-    spec.frames = 150;
-    spec.gop = 130;
-    spec.width = 160;
-    spec.height = 96;
-    const EncodedStream stream = media::testing::makeStream(spec);
+    StreamRecipe recipe;
+    recipe.frames = 150;
+    recipe.gop = 130;
+    recipe.width = 160;
+    recipe.height = 96;
+    const EncodedStream stream = media::testing::makeStream(recipe);
     ASSERT_TRUE(stream.ok());
     ReceiverStandIn standIn(Mode::AppleCable, stream.codecId, &collector, &collector, false);
     ASSERT_TRUE(standIn.startStream(stream));

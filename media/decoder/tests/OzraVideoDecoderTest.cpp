@@ -189,9 +189,9 @@ TEST_F(OzraVideoDecoderTest, ParameterSetResendWaitsForTheSessionScratch) {
 TEST_F(OzraVideoDecoderTest, ParameterSetsSwappedWhileResendingAreReadUnderTheLock) {
     // A receiver replaces the sets while the decode thread resends them; run
     // under the thread sanitizer this shows any unlocked read.
-    media::testing::StreamSpec spec;
-    spec.frames = 1;
-    const auto stream = media::testing::makeStream(spec);
+    media::testing::StreamRecipe recipe;
+    recipe.frames = 1;
+    const auto stream = media::testing::makeStream(recipe);
     ASSERT_TRUE(stream.ok());
     media::OzraVideoDecoder decoder;
     ASSERT_TRUE(decoder.openH264Decoder());

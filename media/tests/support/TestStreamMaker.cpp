@@ -90,13 +90,13 @@ void collect(AVCodecContext* context, EncodedStream& stream, AVPacket* packet) {
 
 }  // namespace
 
-EncodedStream makeStream(const StreamSpec& spec) {
+EncodedStream makeStream(const StreamRecipe& recipe) {
     EncodedStream stream;
-    stream.encoder = spec.encoder;
-    stream.width = spec.width;
-    stream.height = spec.height;
+    stream.encoder = recipe.encoder;
+    stream.width = recipe.width;
+    stream.height = recipe.height;
     av_log_set_level(AV_LOG_ERROR);
-    const AVCodec* codec = avcodec_find_encoder_by_name(spec.encoder.c_str());
+    const AVCodec* codec = avcodec_find_encoder_by_name(recipe.encoder.c_str());
     if (codec == nullptr) {
         return stream;
     }
@@ -110,24 +110,24 @@ EncodedStream makeStream(const StreamSpec& spec) {
         av_packet_free(&packet);
         return stream;
     }
-    context->width = spec.width;
-    context->height = spec.height;
+    context->width = recipe.width;
+    context->height = recipe.height;
     context->pix_fmt = AV_PIX_FMT_YUV420P;
-    context->time_base = AVRational{1, spec.fps};
-    context->framerate = AVRational{spec.fps, 1};
-    context->gop_size = spec.gop;
+    context->time_base = AVRational{1, recipe.fps};
+    context->framerate = AVRational{recipe.fps, 1};
+    context->gop_size = recipe.gop;
     context->max_b_frames = 0;
     context->thread_count = 1;
-    if (spec.bitrateKbps > 0) {
-        context->bit_rate = static_cast<std::int64_t>(spec.bitrateKbps) * 1000;
+    if (recipe.bitrateKbps > 0) {
+        context->bit_rate = static_cast<std::int64_t>(recipe.bitrateKbps) * 1000;
     }
     av_opt_set(context->priv_data, "preset", "ultrafast", 0);
     av_opt_set(context->priv_data, "tune", "zerolatency", 0);
-    if (spec.bitrateKbps == 0) {
+    if (recipe.bitrateKbps == 0) {
         av_opt_set(context->priv_data, "crf", "18", 0);
     }
-    if (spec.encoder == "libx265") {
-        const std::string gop = std::to_string(spec.gop);
+    if (recipe.encoder == "libx265") {
+        const std::string gop = std::to_string(recipe.gop);
         const std::string params =
             "log-level=error:repeat-headers=1:keyint=" + gop + ":min-keyint=" + gop + ":scenecut=0";
         av_opt_set(context->priv_data, "x265-params", params.c_str(), 0);
@@ -141,17 +141,17 @@ EncodedStream makeStream(const StreamSpec& spec) {
         return stream;
     }
     frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = spec.width;
-    frame->height = spec.height;
+    frame->width = recipe.width;
+    frame->height = recipe.height;
     av_frame_get_buffer(frame, 0);
-    for (int i = 0; i < spec.frames; ++i) {
-        const int index = spec.firstIndex + i;
-        const auto picture = makeI420Picture(spec.width, spec.height, index);
+    for (int i = 0; i < recipe.frames; ++i) {
+        const int index = recipe.firstIndex + i;
+        const auto picture = makeI420Picture(recipe.width, recipe.height, index);
         av_frame_make_writable(frame);
         const std::uint8_t* src = picture.data();
         for (int plane = 0; plane < 3; ++plane) {
-            const int w = plane == 0 ? spec.width : spec.width / 2;
-            const int h = plane == 0 ? spec.height : spec.height / 2;
+            const int w = plane == 0 ? recipe.width : recipe.width / 2;
+            const int h = plane == 0 ? recipe.height : recipe.height / 2;
             for (int r = 0; r < h; ++r) {
                 std::memcpy(frame->data[plane] + r * frame->linesize[plane], src + r * w,
                             static_cast<std::size_t>(w));
@@ -165,7 +165,7 @@ EncodedStream makeStream(const StreamSpec& spec) {
     avcodec_send_frame(context, nullptr);
     collect(context, stream, packet);
     for (auto& unit : stream.units) {
-        unit.ptsUs = static_cast<std::int64_t>(unit.index) * 1000000 / spec.fps;
+        unit.ptsUs = static_cast<std::int64_t>(unit.index) * 1000000 / recipe.fps;
     }
     if (codec->id == AV_CODEC_ID_H264 && !stream.units.empty()) {
         for (const auto& nal : splitNalUnits(stream.units.front().bytes)) {

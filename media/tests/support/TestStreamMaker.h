@@ -28,7 +28,7 @@ struct EncodedStream {
     bool ok() const { return !units.empty(); }
 };
 
-struct StreamSpec {
+struct StreamRecipe {
     std::string encoder = "libx264";
     int width = 320;
     int height = 240;
@@ -39,8 +39,8 @@ struct StreamSpec {
     int bitrateKbps = 0;  // 0: constant quality (crf 18)
 };
 
-// Encodes `spec`; an empty stream when the encoder is not available.
-EncodedStream makeStream(const StreamSpec& spec);
+// Encodes `recipe`; an empty stream when the encoder is not available.
+EncodedStream makeStream(const StreamRecipe& recipe);
 
 // The raw I420 picture the maker feeds the encoder for frame `index`.
 std::vector<std::uint8_t> makeI420Picture(int width, int height, int index);
