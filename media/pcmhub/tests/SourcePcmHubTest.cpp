@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -329,12 +330,14 @@ TEST(SourcePcmHubTest, MultiWriterStress) {
         std::uint64_t delivered = 0;
         std::uint64_t torn = 0;
         std::uint64_t outOfOrder = 0;
+        std::uint64_t olderSession = 0;  // delivered after a newer session's block
     };
     auto reader = [&](SourcePcmConsumer slot, ReaderStats& stats) {
         std::vector<std::int16_t> out(kSourcePcmBlockSamples);
         std::vector<int> lastSeq(kWriters, -1);
         std::vector<std::uint64_t> lastToken(kWriters, 0);
         SourcePcmBlockHeader header;
+        std::uint64_t newestToken = 0;
         for (;;) {
             const bool finished = writersDone.load() == kWriters;
             if (!hub->read(slot, out.data(), out.size(), &header)) {
@@ -345,6 +348,12 @@ TEST(SourcePcmHubTest, MultiWriterStress) {
                 continue;
             }
             ++stats.delivered;
+            // Sessions only move forward: once a block of a newer session was
+            // delivered, an older session's block is stale and never comes.
+            if (header.sessionToken < newestToken) {
+                ++stats.olderSession;
+            }
+            newestToken = std::max(newestToken, header.sessionToken);
             const int id = out[0];
             const int seq = out[1];
             bool whole =
@@ -382,6 +391,7 @@ TEST(SourcePcmHubTest, MultiWriterStress) {
         EXPECT_GT(stats.delivered, 0u);
         EXPECT_EQ(stats.torn, 0u);
         EXPECT_EQ(stats.outOfOrder, 0u);
+        EXPECT_EQ(stats.olderSession, 0u);
         // The readers drained the slot: every stored block was delivered or
         // counted by the reader as dropped (stale session or skipped).
         EXPECT_EQ(hub->queuedBlocks(slot), 0u);
