@@ -24,9 +24,10 @@ struct SwrContext;
 // first reaches the target; underruns are padded with silence; a ring grown
 // too far past the target loses its oldest frames; once playing, one
 // compensation decision per second of audio lets the resampler stretch or
-// shrink the signal by at most 2 % to steer the average fill back to the
-// target. Speaker volume and mute are applied to what is played. Sample rate
-// and output channel layout never change.
+// shrink the signal by at most 2 % to steer the average fill (taken in the
+// middle of each feed's interval) back to the target. Speaker volume and
+// mute are applied to what is played. Sample rate and output channel layout
+// never change.
 //
 // Threads: init(), feed() and close() on the decoder thread; fill() on the
 // audio callback thread. init()/close() must not run while fill() can (the
