@@ -181,8 +181,27 @@ bool sendToGroup(const ResponderSocket& socket, const std::vector<uint8_t>& mess
         to.sin6_port = htons(port);
         inet_pton(AF_INET6, "ff02::fb", &to.sin6_addr);
         to.sin6_scope_id = socket.interfaceIndex;
-        sent = sendto(socket.handle, message.data(), message.size(), MSG_NOSIGNAL,
-                      reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+        // The socket is bound to the wildcard address; the packet info makes
+        // this socket's own address the source, as for IPv4 the outgoing
+        // multicast interface address does.
+        in6_pktinfo info{};
+        info.ipi6_addr = reinterpret_cast<const sockaddr_in6&>(socket.address).sin6_addr;
+        info.ipi6_ifindex = socket.interfaceIndex;
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in6_pktinfo))] = {};
+        iovec iov{const_cast<uint8_t*>(message.data()), message.size()};
+        msghdr msg{};
+        msg.msg_name = &to;
+        msg.msg_namelen = sizeof(to);
+        msg.msg_iov = &iov;
+        msg.msg_iovlen = 1;
+        msg.msg_control = control;
+        msg.msg_controllen = sizeof(control);
+        cmsghdr* c = CMSG_FIRSTHDR(&msg);
+        c->cmsg_level = IPPROTO_IPV6;
+        c->cmsg_type = IPV6_PKTINFO;
+        c->cmsg_len = CMSG_LEN(sizeof(in6_pktinfo));
+        std::memcpy(CMSG_DATA(c), &info, sizeof(info));
+        sent = sendmsg(socket.handle, &msg, MSG_NOSIGNAL);
     } else {
         sockaddr_in to{};
         to.sin_family = AF_INET;

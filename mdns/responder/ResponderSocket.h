@@ -36,7 +36,8 @@ std::vector<InterfaceAddress> listInterfaceAddresses(
 // (shared with SO_REUSEADDR/SO_REUSEPORT), joins the group on its own
 // interface, receives only the groups it joined (IP_MULTICAST_ALL off) and
 // drops datagrams that arrived on another interface (packet info). It sends
-// through its own interface with its own address as source.
+// through its own interface with its own address as source (IPv4: the
+// outgoing multicast interface address; IPv6: packet info on every send).
 struct ResponderSocket {
     int handle = -1;
     bool isIpv6 = false;

@@ -3,6 +3,7 @@
 // B. The services are registered by the AirPlay registration client, so the
 // TXT records checked here are exactly the lines it writes.
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -299,6 +301,71 @@ TEST_F(MdnsNetwork, RawQuestionsGetExactlyTheirAnswers) {
         EXPECT_EQ(bye->answers[0].ttl, 0u);
         EXPECT_EQ(bye->additional[0].ttl, 0u);
     }
+}
+
+// On IPv6 every socket sends from its own address: the AAAA record a message
+// carries names the address the message came from.
+TEST_F(MdnsNetwork, Ipv6MessagesComeFromTheAddressTheyName) {
+    const int fd = mdnstest::NamespacePair::socketIn(ns_.b(), AF_INET6, SOCK_DGRAM);
+    ASSERT_GE(fd, 0);
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    int one = 1;
+    setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof(one));
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+    setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof(one));
+    sockaddr_in6 any{};
+    any.sin6_family = AF_INET6;
+    any.sin6_port = htons(5353);
+    any.sin6_addr = in6addr_any;
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof(any)), 0);
+    ifreq ifr{};
+    std::strncpy(ifr.ifr_name, "vb", IFNAMSIZ - 1);
+    ASSERT_EQ(ioctl(fd, SIOCGIFINDEX, &ifr), 0);  // resolved in namespace B
+    ipv6_mreq group{};
+    inet_pton(AF_INET6, "ff02::fb", &group.ipv6mr_multiaddr);
+    group.ipv6mr_interface = static_cast<unsigned>(ifr.ifr_ifindex);
+    ASSERT_EQ(setsockopt(fd, IPPROTO_IPV6, IPV6_JOIN_GROUP, &group, sizeof(group)), 0);
+
+    registerBoth();  // announcements carry the AAAA record of each socket
+
+    bool sawGlobal = false;
+    int checked = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!sawGlobal && std::chrono::steady_clock::now() < deadline) {
+        pollfd pfd{fd, POLLIN, 0};
+        if (poll(&pfd, 1, 50) <= 0) {
+            continue;
+        }
+        std::vector<uint8_t> buf(4096);
+        sockaddr_in6 from{};
+        socklen_t fromLength = sizeof(from);
+        ssize_t n = recvfrom(fd, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&from),
+                             &fromLength);
+        if (n <= 0) {
+            continue;
+        }
+        buf.resize(static_cast<std::size_t>(n));
+        auto m = mdnstest::decodeResponse(buf);
+        if (!m || (m->flags & 0x8000) == 0) {
+            continue;
+        }
+        char source[INET6_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET6, &from.sin6_addr, source, sizeof(source));
+        std::vector<mdnstest::DecodedRecord> records = m->answers;
+        records.insert(records.end(), m->additional.begin(), m->additional.end());
+        for (const auto& r : records) {
+            if (r.type == 28) {
+                EXPECT_EQ(r.address, source) << "AAAA record and source differ";
+                sawGlobal = sawGlobal || r.address == ns_.address6A();
+                ++checked;
+            }
+        }
+    }
+    EXPECT_TRUE(sawGlobal) << "no message from " << ns_.address6A();
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace

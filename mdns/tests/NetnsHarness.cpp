@@ -65,6 +65,21 @@ NamespacePair::NamespacePair(bool linked) : linked_(linked) {
           run("ip -n " + a_ + " addr add fd31:231:" + s + "::1/64 dev va nodad") &&
           run("ip -n " + b_ + " addr add fd31:231:" + s + "::2/64 dev vb nodad") &&
           run("ip -n " + a_ + " link set va up") && run("ip -n " + b_ + " link set vb up");
+    // The kernel reports the carrier of a new veth pair with a delay; until
+    // then IPv6 is not up on the link. Wait (bounded) until both ends are up
+    // and hold their link-local addresses.
+    auto ready = [this](const std::string& ns, const char* dev) {
+        return run("ip -n " + ns + " -o link show dev " + dev + " | grep -q 'state UP'") &&
+               run("ip -n " + ns + " -o -6 addr show dev " + dev + " scope link | grep -q fe80");
+    };
+    bool up = false;
+    for (int i = 0; ok_ && i < 100 && !up; ++i) {
+        up = ready(a_, "va") && ready(b_, "vb");
+        if (!up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ok_ = ok_ && up;
 }
 
 NamespacePair::~NamespacePair() {
