@@ -1,5 +1,7 @@
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -217,6 +219,27 @@ TEST_F(CastViewTest, FullScreenWindowRequest) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0], (std::array<int, 2>{0, -2}));
     EXPECT_EQ(requests[1], (std::array<int, 2>{0, -1}));
+}
+
+// A request from another thread is carried out on the view's thread, and
+// not at all when the view is gone by then.
+TEST_F(CastViewTest, WindowRequestFromAnotherThreadIsPosted) {
+    int requests = 0;
+    QObject::connect(&notifier, &media::MediaNotifier::changeWindowSizeSig,
+                     [&](int w, int h, bool) {
+                         EXPECT_GT(w, 0);
+                         EXPECT_GT(h, 0);
+                         ++requests;
+                     });
+    auto view = std::make_unique<media::OzraScreenCastWidget>();
+    std::thread([&] { media::requestWindowSizeForFrame(view.get(), 1080, 1920); }).join();
+    EXPECT_EQ(requests, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requests, 1);
+    std::thread([&] { media::requestWindowSizeForFrame(view.get(), 1080, 1920); }).join();
+    view.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requests, 1);
 }
 
 // The local-media recovery schedule, with failing presents, an injected clock
