@@ -264,6 +264,15 @@ TEST(AirplayIdentity, AdapterChoiceFollowsTheLanAddress) {
     for (const char* link : {"p1", "p2"}) {
         ASSERT_TRUE(sh("ip -n " + b + " link set " + link + " up"));
     }
+    // The carrier of a new veth pair is reported with a delay; an adapter
+    // counts only once it is running.
+    auto running = [&](const char* link) {
+        return sh("ip -n " + a + " -o link show dev " + link + " | grep -q 'state UP'");
+    };
+    for (int i = 0; i < 100 && !(running("e1") && running("e2")); ++i) {
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(running("e1") && running("e2"));
 
     struct Case {
         std::string route;  // default route of namespace a, or none
