@@ -470,3 +470,30 @@ TEST_F(CameraWriterTest, OutputSizeChangeScalesTheFrameInTheSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+// Decoded sizes: rounded down to even, then at most 4096 a side.
+TEST_F(CameraWriterTest, FilePlaybackTakesTheFileSizeWithinLimits) {
+    struct Case {
+        const char* size;
+        std::uint32_t expected;
+        int width, height;
+    } cases[] = {{"4097x2161", 0, 4096, 2160}, {"4098x16", 13, 0, 0}, {"35x21", 0, 34, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string file = path(std::string(c.size) + ".mkv");
+        ASSERT_EQ(vcamtest::runProgram({"/usr/bin/ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                        std::string("color=c=red:s=") + c.size, "-frames:v", "1",
+                                        "-c:v", "ffv1", file}),
+                  0);
+        ASSERT_EQ(setOutputFormat(64, 64, 1), 0u);
+        const std::u16string wide(file.begin(), file.end());
+        EXPECT_EQ(getImageToCamera(wide.c_str()), c.expected);
+        const CameraSharedMemory m = *CameraSections::writerSide().memory();
+        EXPECT_EQ(m.load(Field::OutputWidth), c.expected == 0 ? c.width : 64);
+        EXPECT_EQ(m.load(Field::OutputHeight), c.expected == 0 ? c.height : 64);
+    }
+}
+
+}  // namespace
