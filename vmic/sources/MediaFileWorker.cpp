@@ -1,5 +1,6 @@
 #include "vmic/sources/MediaFileWorker.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -86,7 +87,17 @@ void MediaFileWorker::run(std::string path) {
         control_.running.store(false);
     };
 
-    AVFormatContext* rawFormat = nullptr;
+    // The path may be a URL: a stop request interrupts a stalled open or
+    // read instead of leaving stop() waiting on the network.
+    AVFormatContext* rawFormat = avformat_alloc_context();
+    if (rawFormat == nullptr) {
+        fail(kOutOfMemory);
+        return;
+    }
+    rawFormat->interrupt_callback.callback = [](void* flag) {
+        return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+    };
+    rawFormat->interrupt_callback.opaque = &control_.stopFlag;
     if (const int rc = avformat_open_input(&rawFormat, path.c_str(), nullptr, nullptr); rc < 0) {
         fail(openError(rc));
         return;

@@ -1,6 +1,13 @@
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +115,30 @@ TEST_F(MediaFiles, FilesThatCannotPlayFailWithTheirCause) {
         EXPECT_EQ(worker.lastResult(), c.result) << c.path;
         EXPECT_FALSE(worker.running());
     }
+}
+
+// A source named by URL whose peer accepts and then stays silent: the open
+// stalls, start gives up after its second, and stop still returns at once
+// instead of waiting on the network.
+TEST_F(MediaFiles, StopInterruptsASourceThatStalls) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string url = "tcp://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+    EXPECT_FALSE(worker.start(url, &ring));
+    auto stopped = std::async(std::launch::async, [&] { worker.stop(); });
+    const bool prompt = stopped.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    close(listener);  // ends the pending connection, so a stuck stop returns too
+    stopped.wait();
+    EXPECT_TRUE(prompt) << "stop waited on the network";
+    EXPECT_FALSE(worker.running());
 }
 
 class MaterialEngineTest : public vmic::test::EngineFixture {
