@@ -94,6 +94,12 @@ int main(int argc, char** argv) {
     sh("ip link add va netns " + a + " type veth peer name vb netns " + b);
     sh("ip -n " + a + " addr add 10.231.250.1/24 dev va && ip -n " + a + " link set va up");
     sh("ip -n " + b + " addr add 10.231.250.2/24 dev vb && ip -n " + b + " link set vb up");
+    // The host opens sockets only on running links; the carrier of a new
+    // veth pair is reported with a delay.
+    for (int i = 0; i < 100 && !sh("ip -n " + a + " -o link show dev va | grep -q 'state UP'");
+         ++i) {
+        std::this_thread::sleep_for(50ms);
+    }
     char runDir[] = "/tmp/mdnsbench-XXXXXX";
     mkdtemp(runDir);
     setenv("XDG_RUNTIME_DIR", runDir, 1);
