@@ -14,6 +14,10 @@
 //
 // SDL's audio subsystem is initialised on first use and released when the
 // backend and every stream it opened are gone.
+//
+// Threads: SDL's own audio threads run the device callbacks, which touch only
+// a stream's slots or ring under its mutex; every method may be called from
+// any thread, and one consumer thread drives each stream.
 namespace platform::audio {
 
 class SdlAudioSubsystem;

@@ -7,6 +7,8 @@
 // cleared; synchronization events release one waiter and clear themselves.
 // set() and clear() are allowed up to DISPATCH; wait() with a time-out other
 // than 0 only at PASSIVE/APC (checked).
+//
+// Threads: owns none; every method may be called from any thread.
 namespace platform::portdriver {
 
 class KernelEvent {

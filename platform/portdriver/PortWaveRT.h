@@ -8,6 +8,10 @@
 
 // The WaveRT port (PcNewPort with the WaveRT class): opens pin instances,
 // counts the engine events its miniport writes and plays the DRM port.
+//
+// Threads: owns none. Init and newStream run at PASSIVE level on the host's
+// thread; the event counters and content ids are atomics, written from the
+// streams' timer threads as well.
 namespace platform::portdriver {
 
 class PortWaveRT final : public PortBase,

@@ -7,6 +7,8 @@
 
 // The port stream of a WaveRT pin instance: allocates and maps the pages of
 // the stream's cyclic buffer (pool tag "PcMd").
+//
+// Threads: owns none; called at PASSIVE level by the miniport's stream.
 namespace platform::portdriver {
 
 class PortWaveRTStream final : public UnknownObject, public IPortWaveRTStream {

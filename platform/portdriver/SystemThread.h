@@ -6,6 +6,9 @@
 
 // A kernel system thread (PsCreateSystemThread): runs at PASSIVE level with
 // a name; join() waits for it to end (ZwWaitForSingleObject on its handle).
+//
+// Threads: owns the one thread it starts; start(), join() and the destructor
+// (which joins) belong to the owner's thread, never to the started one.
 namespace platform::portdriver {
 
 class SystemThread {
