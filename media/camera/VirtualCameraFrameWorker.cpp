@@ -114,6 +114,7 @@ void VirtualCameraFrameWorker::run() {
     int lastHeight = 0;
     int lastFormat = -1;
     std::uint64_t seen = 0;
+    std::uint64_t formatFailures = 0;
     for (;;) {
         SnapshotRef s;
         int format = -1;
@@ -145,9 +146,17 @@ void VirtualCameraFrameWorker::run() {
                 ++formatCalls_;
             }
             if (result != 0) {
-                qWarning() << "Morvane_SetOutputFormat failed:" << result << s->width << s->height;
+                // Every frame retries; while the library refuses (for example
+                // when it is not bound) only the first failure and then every
+                // power of two are logged.
+                ++formatFailures;
+                if ((formatFailures & (formatFailures - 1)) == 0) {
+                    qWarning() << "Morvane_SetOutputFormat failed:" << result << s->width
+                               << s->height << "(" << formatFailures << "times )";
+                }
                 send = false;
             } else {
+                formatFailures = 0;
                 lastWidth = s->width;
                 lastHeight = s->height;
                 lastFormat = format;
