@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
-    media::testing::StreamSpec spec;
+    media::testing::StreamRecipe spec;
     spec.width = 1080;
     spec.height = 1920;
     spec.frames = frames;

@@ -65,7 +65,7 @@ TEST(AndroidWifiCameraTest, CastPicturesReachACameraClientInOrder) {
     if (!QFile::exists(bin + "/vcam_capture") || !QFile::exists(bin + "/libMorvane.so")) {
         GTEST_SKIP() << "camera library or capture client not built";
     }
-    media::testing::StreamSpec spec;
+    media::testing::StreamRecipe spec;
     spec.width = kWidth;
     spec.height = kHeight;
     spec.frames = kFrames;

@@ -45,6 +45,13 @@ constexpr int kWidth = 1080;
 constexpr int kHeight = 2340;
 constexpr int kFrames = 24;
 constexpr int kGop = 12;
+// Under the thread sanitizer decoding runs several times slower and the
+// transformer's catch-up drops frames; order and content are still checked.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kCheckRate = false;
+#else
+constexpr bool kCheckRate = true;
+#endif
 
 QCoreApplication* ensureApp() {
     static int argc = 1;
@@ -107,7 +114,7 @@ protected:
     static void SetUpTestSuite() {
         ensureApp();
         clips = new Clips;
-        media::testing::StreamSpec spec;
+        media::testing::StreamRecipe spec;
         spec.width = kWidth;
         spec.height = kHeight;
         spec.frames = kFrames;
@@ -307,7 +314,9 @@ TEST_F(AndroidWifiRoadTest, CastsPictureAndSoundEndToEnd) {
                         f.nv12.size()));
     }
     EXPECT_EQ(last, kFrames - 1);
-    EXPECT_GE(frames.size(), static_cast<std::size_t>(kFrames) * 3 / 4);
+    if (kCheckRate) {
+        EXPECT_GE(frames.size(), static_cast<std::size_t>(kFrames) * 3 / 4);
+    }
     EXPECT_GT(worst, 40.0);
     EXPECT_EQ(receivers::sourceFrameWidth.load(), kWidth);
     EXPECT_EQ(receivers::sourceFrameHeight.load(), kHeight);
