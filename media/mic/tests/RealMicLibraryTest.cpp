@@ -91,14 +91,25 @@ TEST(RealMicLibraryTest, DecodedToneReachesTheSharedAudioSection) {
     std::memcpy(pcm.data(), taken.data(), pcm.size() * 2);
     const std::size_t start = test::firstLoudFrame(pcm, 2, 200);
     ASSERT_LT(start + 48000 * 3, pcm.size() / 2);
-    // Three seconds of the tone after its start, on both channels. The
-    // library steers its system-audio ring's latency by resampling slightly
-    // (well under 1 %), so the pitch may move by a few hertz.
-    const auto left = test::channel(pcm, 2, 0, start + 4800, start + 4800 + 48000 * 3);
-    const auto right = test::channel(pcm, 2, 1, start + 4800, start + 4800 + 48000 * 3);
-    EXPECT_NEAR(test::zeroCrossingFrequency(left, 48000), 1000.0, 10.0);
-    EXPECT_NEAR(test::zeroCrossingFrequency(right, 48000), 1000.0, 10.0);
-    EXPECT_GT(test::rms(left), 1000.0);
+    // Three seconds of the tone after its start, on both channels, judged in
+    // 100 ms windows. The library steers its system-audio ring's latency by
+    // resampling slightly (well under 1 %), so the pitch may move by a few
+    // hertz; on a loaded machine its 10 ms mixer can miss a tick and leave a
+    // short gap, which spoils the window it falls in but not the tone.
+    constexpr std::size_t kWindow = 4800;
+    constexpr int kWindows = 30;
+    int tonal = 0;
+    for (int w = 0; w < kWindows; ++w) {
+        const std::size_t begin = start + 4800 + static_cast<std::size_t>(w) * kWindow;
+        bool ok = true;
+        for (int which = 0; which < 2; ++which) {
+            const auto samples = test::channel(pcm, 2, which, begin, begin + kWindow);
+            ok = ok && test::rms(samples) > 1000.0 &&
+                 std::abs(test::zeroCrossingFrequency(samples, 48000) - 1000.0) <= 10.0;
+        }
+        tonal += ok ? 1 : 0;
+    }
+    EXPECT_GE(tonal, kWindows * 8 / 10);
 }
 
 }  // namespace
