@@ -269,8 +269,9 @@ TEST(SourcePcmHubTest, WriteMeetingHeldLockIsLostUncounted) {
         }
     });
     std::vector<std::int16_t> samples(1920, 5);
-    // Bounded: either some write is lost or we give up after many tries.
-    while (attempts.load() < 200000 &&
+    // Bounded: either some write is lost or we give up after many tries
+    // (even on one processor a loss comes within some ten thousand).
+    while (attempts.load() < 1000000 &&
            hub->writtenBlocks(kMic) + hub->droppedBlocks(kMic) == attempts.load()) {
         hub->write(token, samples.data(), 960, 48000, 2, kNone);
         attempts.fetch_add(1);
@@ -282,8 +283,9 @@ TEST(SourcePcmHubTest, WriteMeetingHeldLockIsLostUncounted) {
     stop = true;
     toggler.join();
     // Every attempt either stored a block, dropped one for a full ring, or was
-    // lost to the lock without a trace in the counters.
-    EXPECT_LE(hub->writtenBlocks(kMic) + hub->droppedBlocks(kMic), attempts.load());
+    // lost to the lock without a trace in the counters; and one was lost (a
+    // writer that waited for the lock, or counted the loss, never is).
+    EXPECT_LT(hub->writtenBlocks(kMic) + hub->droppedBlocks(kMic), attempts.load());
 }
 
 // Several writers share the current session while a session-changer and two
