@@ -13,6 +13,7 @@ targets=(
     "MdnsQueryFuzz mdns/tests/fuzz/corpus/mdns_query"
     "PipeCommandFuzz mdns/tests/fuzz/corpus/pipe_command"
     "AudioDriverFormatFuzz audiodriver/tests/fuzz/corpus/format_request"
+    "AndroidCastPacketFuzz receivers/framing/tests/fuzz/corpus/android_cast_packet"
     "VcamBmpFuzz -"
 )
 
