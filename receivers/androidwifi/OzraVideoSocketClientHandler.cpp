@@ -32,16 +32,19 @@ const std::uint8_t* bytesAt(const QByteArray& buffer, qint64 offset) {
     return reinterpret_cast<const std::uint8_t*>(buffer.constData()) + offset;
 }
 
-bool waitThread(QThread* thread, const char* timeoutText) {
-    if (thread == nullptr || !thread->isRunning()) {
-        return true;
+// Waits up to 3000 ms for a session thread and deletes it once it has
+// ended; a thread that does not end is left (with its log line) rather
+// than destroyed while it runs.
+void finishThread(QThread* thread, const char* timeoutText) {
+    if (thread == nullptr) {
+        return;
     }
     thread->requestInterruption();
-    if (!thread->wait(3000)) {
+    if (thread->isRunning() && !thread->wait(3000)) {
         qWarning().noquote() << timeoutText;
-        return false;
+        return;
     }
-    return true;
+    delete thread;
 }
 
 }  // namespace
@@ -103,11 +106,9 @@ void OzraVideoSocketClientHandler::startReceive() {
     connect(render, &QThread::started, decoder_, &media::OzraVideoDecoder::runRenderLoop);
     connect(decoder_, &media::OzraVideoDecoder::finishPktToFrmSig, render, &QThread::quit,
             Qt::DirectConnection);
-    connect(render, &QThread::finished, render, &QObject::deleteLater);
     connect(decodeLoop, &QThread::started, transformer_, &media::OzraPktTransformer::runDecodeLoop);
     connect(transformer_, &media::OzraPktTransformer::finishFrmToRenderSig, decodeLoop,
             &QThread::quit, Qt::DirectConnection);
-    connect(decodeLoop, &QThread::finished, decodeLoop, &QObject::deleteLater);
     // The transformer's decode loop uses the decoder until it ends, and the
     // two loops end in either order; the workers are freed only once both
     // threads have finished (by whichever finishes last, on its way out).
@@ -448,8 +449,9 @@ void OzraVideoSocketClientHandler::stopSession(bool notify) {
             castStopRequested.store(true);
         }
         if (sessionStarted_) {
-            waitThread(decodeLoopThread_.data(), "安卓无线视频包转换线程未能在会话结束时及时退出");
-            waitThread(renderThread_.data(), "安卓无线视频解码线程未能在会话结束时及时退出");
+            finishThread(decodeLoopThread_.data(),
+                         "安卓无线视频包转换线程未能在会话结束时及时退出");
+            finishThread(renderThread_.data(), "安卓无线视频解码线程未能在会话结束时及时退出");
             // The threads free their workers when both have finished.
             decoder_ = nullptr;
             transformer_ = nullptr;

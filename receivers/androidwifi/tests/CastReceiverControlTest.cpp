@@ -48,10 +48,11 @@ protected:
         ensureApp();
         receivers::resetCastSource();
         setOzraHub(&hub);
-        QObject::connect(&hub, &OzraIntermidate::startAirPlaySig, [this] { ++airPlayStarts; });
-        QObject::connect(&hub, &OzraIntermidate::startCastSig, [this] { ++castStarts; });
-        QObject::connect(&hub, &OzraIntermidate::stopCastSig, [this] { ++castStops; });
-        QObject::connect(&hub, &OzraIntermidate::changeResolutionSig,
+        QObject::connect(&hub, &OzraIntermidate::startAirPlaySig, &hub,
+                         [this] { ++airPlayStarts; });
+        QObject::connect(&hub, &OzraIntermidate::startCastSig, &hub, [this] { ++castStarts; });
+        QObject::connect(&hub, &OzraIntermidate::stopCastSig, &hub, [this] { ++castStops; });
+        QObject::connect(&hub, &OzraIntermidate::changeResolutionSig, &hub,
                          [this] { ++resolutionChanges; });
         control.setPorts({0, 0, 0, 0});
         control.setDiscoveryEnabled(false);
@@ -93,6 +94,7 @@ TEST_F(CastReceiverControlTest, EnableOnceThenStopClosesTheCast) {
                 record(2, QByteArray("\x68\xce\x3c\x80", 4)) +
                 record(4, R"({"deviceWidth":720,"deviceHeight":1600})"));
     ASSERT_TRUE(waitFor([&] { return receivers::sourceFrameWidth.load() == 720; }, 10000));
+    waitFor([&] { return castStarts >= 1; }, 5000);  // the hub delivers it queued
     EXPECT_EQ(castStarts, 1);
     control.stopAllCasts();
     EXPECT_TRUE(control.appQuitting().load());
