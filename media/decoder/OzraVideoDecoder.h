@@ -40,8 +40,9 @@ struct SwsContext;
 // threads start; runRenderLoop() on the render thread; receiveFrames(),
 // resendParameterSets() on the decode thread; store*ParameterSet*() and the
 // stop functions on the receiver's thread. Destroyed after the render thread
-// ended. Lock order: viewMutex_ before the frame-data lock; frameMutex_ and
-// parameterSetMutex_ are never held together with another lock.
+// ended. Lock order: frameMutex_ before viewMutex_ (the render loop's wait
+// checks the link); viewMutex_ before the frame-data lock.
+// parameterSetMutex_ is never held together with another lock.
 namespace media {
 
 class CastViewSink;
