@@ -17,6 +17,22 @@ bool isAcceptableHttpsAddress(const QString& text) {
            url.userInfo().isEmpty() && !url.hasQuery() && !url.hasFragment();
 }
 
+// A port value from the file: the default when absent, else 0..65535 (0: any
+// free port, for isolated runs).
+quint16 readPort(const QSettings& file, const QString& key, quint16 fallback) {
+    const QVariant value = file.value(key);
+    if (!value.isValid()) {
+        return fallback;
+    }
+    bool ok = false;
+    const uint port = value.toString().trimmed().toUInt(&ok);
+    if (!ok || port > 65535) {
+        qWarning().noquote() << "[shell/config]" << key << "ignored: not a port number 0..65535";
+        return fallback;
+    }
+    return static_cast<quint16>(port);
+}
+
 }  // namespace
 
 QString AppConfig::defaultPath(const QString& applicationFolder) {
@@ -54,6 +70,16 @@ AppConfig AppConfig::load(const QString& path) {
     }
     config.sourcePath = path;
     config.loaded = true;
+    const QString discovery =
+        file.value(QStringLiteral("Receivers/discovery")).toString().trimmed().toLower();
+    config.discoveryEnabled =
+        discovery != QLatin1String("false") && discovery != QLatin1String("0");
+    config.androidVideoPort =
+        readPort(file, QStringLiteral("Receivers/androidVideoPort"), config.androidVideoPort);
+    config.androidAudioPort =
+        readPort(file, QStringLiteral("Receivers/androidAudioPort"), config.androidAudioPort);
+    config.discoveryHttpPort =
+        readPort(file, QStringLiteral("Receivers/discoveryHttpPort"), config.discoveryHttpPort);
     if (!baseUrl.isEmpty()) {
         if (isAcceptableHttpsAddress(baseUrl)) {
             config.accountServiceBaseUrl = baseUrl;

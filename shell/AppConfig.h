@@ -13,6 +13,11 @@ namespace shell {
 //   signingSuffix=<24 characters>         ; empty: requests are not signed/sent
 //   [WebSite]
 //   origin=https://www.example            ; empty: download and help links off
+//   [Receivers]
+//   discovery=true                        ; false: no SSDP discovery beacon
+//   androidVideoPort=3299                 ; Android Wi-Fi video server
+//   androidAudioPort=10186                ; Android Wi-Fi audio server
+//   discoveryHttpPort=10187               ; discovery description server
 //
 // Every value is optional and defaults to empty, which switches the feature
 // off; nothing secret is compiled in. Invalid values are ignored with a log
@@ -21,6 +26,13 @@ struct AppConfig {
     QString accountServiceBaseUrl;
     QString webSiteOrigin;
     QString requestSigningSuffix;
+    // The Android Wi-Fi receivers and their discovery beacon. The phone app
+    // expects the default ports; other values (0: any free port) serve
+    // isolated test runs.
+    bool discoveryEnabled = true;
+    quint16 androidVideoPort = 3299;
+    quint16 androidAudioPort = 10186;
+    quint16 discoveryHttpPort = 10187;
     QString sourcePath;  // the file read, empty when none was found
     bool loaded = false;
 

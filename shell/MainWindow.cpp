@@ -40,6 +40,7 @@
 #include "shell/SettingsStore.h"
 #include "shell/WindowOperations.h"
 #include "shell/audiodevices/AudioDeviceSettings.h"
+#include "shell/casts/CastReceiverControl.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
 #include "shell/responder/ResponderHostControl.h"
@@ -94,6 +95,10 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
 
     hub_ = new OzraIntermidate();
     setOzraHub(hub_);
+    casts_ = new CastReceiverControl(hub_, this);
+    casts_->setPorts({appConfig().androidVideoPort, appConfig().androidAudioPort,
+                      CastReceiverControl::Ports{}.ssdp, appConfig().discoveryHttpPort});
+    casts_->setDiscoveryEnabled(appConfig().discoveryEnabled);
     accountNetworkManager_ = new QNetworkAccessManager(this);
 
     signInButton_->setText(tr8("登录"));
@@ -508,8 +513,9 @@ void MainWindow::onUpdateUserBtnAvtar(bool isAvtarEmpty) {
     onlyUpdateUserAvtar(isAvtarEmpty && !cached);
     signInButton_->hide();
     userButton_->show();
-    qInfo().noquote() << "[shell/account] signed-in account loaded; the cast receivers are not "
-                         "part of this build, none started";
+    qInfo().noquote() << "[shell/account] signed-in account loaded; starting the cast receivers";
+    casts_->setResolutionSetting(processSettings().resolutionSetting);
+    casts_->enableAllCasts();
 }
 
 void MainWindow::onlyUpdateUserAvtar(bool useDefaultAvtar) {
@@ -654,6 +660,8 @@ void MainWindow::showMainWindow() {
         show();
     }
     audioDevices_->stopSourcePcmToVirtualMic();
+    casts_->setResolutionSetting(processSettings().resolutionSetting);
+    casts_->resetCastState();
     if (audioDevices_->loopbackCapture() != nullptr) {
         qInfo() << "直播/通话已停止";
     }
@@ -681,7 +689,7 @@ void MainWindow::onTrayIconActivated(QSystemTrayIcon::ActivationReason reason) {
 }
 
 void MainWindow::onRestartCastDaemon(int type) {
-    Q_UNUSED(type);
+    casts_->onRestartCastDaemon(type);
 }
 
 void MainWindow::refreshLanguage(int index) {
@@ -760,7 +768,7 @@ void MainWindow::beginFinalShutdown() {
         notifications_->dropAll();
     }
     ResponderHostControl::sendResponderPipeQuit(kResponderPipeName, kResponderQuitPipeWait);
-    // No receiver or AirPlay thread exists in this build.
+    casts_->stopAllCasts();
     finishShutdown();
 }
 

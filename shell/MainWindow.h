@@ -15,6 +15,7 @@
 #include "shell/hub/TestDialogMsgCode.h"
 
 class AboutWidget;
+class CastReceiverControl;
 class GetAndroidAppUrl;
 class OzraIntermidate;
 class QAction;
@@ -99,6 +100,9 @@ public:
     OzraIntermidate* hub() const { return hub_; }
     AudioDeviceSettings* audioDevices() const { return audioDevices_; }
     ResponderHostControl& responderHost() { return *responderHost_; }
+    // The Android Wi-Fi receivers and the discovery beacon (started once a
+    // signed-in account is loaded).
+    CastReceiverControl* castReceivers() const { return casts_; }
 
     // Starts the responder host on "morvanednsresponder" (or finds it
     // running); the AirPlay receiver starts only after true.
@@ -195,6 +199,7 @@ private:
     // The microphone side (child; owns the physical-microphone controller).
     AudioDeviceSettings* audioDevices_ = nullptr;
     std::unique_ptr<ResponderHostControl> responderHost_;
+    CastReceiverControl* casts_ = nullptr;  // child of the window
 
     exitWidget* exitWidget_ = nullptr;
     SettingWidget* settingWidget_ = nullptr;

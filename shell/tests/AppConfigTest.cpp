@@ -43,6 +43,42 @@ TEST(AppConfigTest, ReadsValidValuesAndIgnoresUnsafeOnes) {
     }
 }
 
+TEST(AppConfigTest, ReceiverPortsAndDiscovery) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool discovery;
+        quint16 video;
+        quint16 audio;
+        quint16 http;
+    };
+    const Case cases[] = {
+        {"defaults", "", true, 3299, 10186, 10187},
+        {"all set",
+         "[Receivers]\ndiscovery=false\nandroidVideoPort=4000\nandroidAudioPort=4001\n"
+         "discoveryHttpPort=0\n",
+         false, 4000, 4001, 0},
+        {"bad values keep the defaults",
+         "[Receivers]\ndiscovery=yes\nandroidVideoPort=70000\nandroidAudioPort=-1\n"
+         "discoveryHttpPort=port\n",
+         true, 3299, 10186, 10187},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ozracast.conf"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text);
+        file.close();
+        const shell::AppConfig config = shell::AppConfig::load(path);
+        EXPECT_EQ(config.discoveryEnabled, c.discovery);
+        EXPECT_EQ(config.androidVideoPort, c.video);
+        EXPECT_EQ(config.androidAudioPort, c.audio);
+        EXPECT_EQ(config.discoveryHttpPort, c.http);
+    }
+}
+
 TEST(AppConfigTest, MissingFileGivesDefaultsAndEnvironmentOverridesPath) {
     const shell::AppConfig config = shell::AppConfig::load(QStringLiteral("/nonexistent/x.conf"));
     EXPECT_FALSE(config.loaded);

@@ -12,9 +12,13 @@
 #include "platform/audio/ScriptedAudioBackend.h"
 #include "platform/secret/SecretStore.h"
 #include "preview/cameraWidget.h"
+#include "receivers/androidwifi/OzraAudioTcpServer.h"
+#include "receivers/androidwifi/OzraVideoTcpServer.h"
+#include "shell/AppConfig.h"
 #include "shell/CameraLibraryStarter.h"
 #include "shell/MainWindow.h"
 #include "shell/NotificationCenter.h"
+#include "shell/casts/CastReceiverControl.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
 #include "shell/tests/TestApp.h"
@@ -78,6 +82,12 @@ protected:
         qputenv("SDL_VIDEODRIVER", "offscreen");
         qputenv("SDL_AUDIODRIVER", "dummy");
         testApp();
+        // A stored account starts the Android Wi-Fi receivers: free ports, and
+        // no discovery beacon announcing on the machine's interfaces.
+        shell::appConfig().discoveryEnabled = false;
+        shell::appConfig().androidVideoPort = 0;
+        shell::appConfig().androidAudioPort = 0;
+        shell::appConfig().discoveryHttpPort = 0;
         previous_ = qInstallMessageHandler(captureHandler);
         secrets_ = std::make_unique<platform::SecretStore>(
             dir_.filePath(QStringLiteral("keys/protected-store.key")).toStdString());
@@ -160,6 +170,22 @@ TEST_F(MainWindowTest, StoredAccountSignsInAfterTheEventLoopTurns) {
     EXPECT_TRUE(window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     ASSERT_TRUE(waitUntil([] { return accountSignedIn().load(); }));
     EXPECT_EQ(signedInAccount().email, QStringLiteral("a@example.test"));
+
+    // The signed-in account starts the Android Wi-Fi receivers once; the
+    // staged shutdown stops them.
+    CastReceiverControl* casts = window_->castReceivers();
+    ASSERT_NE(casts, nullptr);
+    EXPECT_TRUE(casts->castsEnabled());
+    ASSERT_NE(casts->videoServer(), nullptr);
+    ASSERT_NE(casts->audioServer(), nullptr);
+    EXPECT_TRUE(casts->videoServer()->isListening());
+    EXPECT_TRUE(casts->audioServer()->isListening());
+    EXPECT_FALSE(casts->enableAllCasts());
+    window_->onCloseWindow();
+    window_->beginFinalShutdown();
+    EXPECT_EQ(casts->videoServer(), nullptr);
+    EXPECT_EQ(casts->audioServer(), nullptr);
+    EXPECT_TRUE(casts->appQuitting().load());
 }
 
 TEST_F(MainWindowTest, PendingShutdownIsCancelledButFinalStageIsNot) {

@@ -20,6 +20,15 @@ Sandbox::Sandbox() {
     QFile::setPermissions(root_.filePath(QStringLiteral("run")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile::copy(QStringLiteral(OZRACAST_BINARY), root_.filePath(QStringLiteral("app/ozracast")));
+    // A launched program with a stored account starts the Android Wi-Fi
+    // receivers: keep them on free ports and the discovery beacon (which
+    // announces on every network interface) off.
+    QFile config(root_.filePath(QStringLiteral("app/ozracast.conf")));
+    if (config.open(QIODevice::WriteOnly)) {
+        config.write(
+            "[Receivers]\ndiscovery=false\nandroidVideoPort=0\nandroidAudioPort=0\n"
+            "discoveryHttpPort=0\n");
+    }
 }
 
 Sandbox::~Sandbox() {
