@@ -13,7 +13,7 @@
 
 #include "media/camera/CameraExportTable.h"
 #include "media/camera/CameraLibrary.h"
-#include "media/mic/LibraryPathRules.h"
+#include "media/libpath/LibraryPathRules.h"
 #include "platform/base/LastError.h"
 #include "platform/base/Win32Error.h"
 #include "platform/dl/DynamicLibrary.h"

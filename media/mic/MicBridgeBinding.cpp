@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "media/mic/LibraryPathRules.h"
+#include "media/libpath/LibraryPathRules.h"
 #include "platform/base/LastError.h"
 #include "platform/base/Win32Error.h"
 

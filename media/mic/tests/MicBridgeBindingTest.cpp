@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "media/mic/LibraryPathRules.h"
+#include "media/libpath/LibraryPathRules.h"
 #include "media/mic/MicBridgeBinding.h"
 #include "media/mic/tests/RecorderControl.h"
 #include "platform/base/LastError.h"

@@ -1,4 +1,4 @@
-#include "media/mic/LibraryPathRules.h"
+#include "media/libpath/LibraryPathRules.h"
 
 #include <cctype>
 #include <filesystem>
