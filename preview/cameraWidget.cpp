@@ -1,8 +1,14 @@
 #include "preview/cameraWidget.h"
 
 #include <QDebug>
+#include <QVBoxLayout>
 
+#include "media/camera/CameraLibrary.h"
+#include "media/castview/OzraScreenCastWidget.h"
+#include "media/session/SessionFlags.h"
+#include "receivers/androidwifi/AndroidWifiCastView.h"
 #include "shell/hub/OzraIntermidate.h"
+#include "shell/hub/ProcessValues.h"
 
 namespace {
 cameraWidget* gPreviewWindow = nullptr;  // GUI thread only.
@@ -10,14 +16,24 @@ cameraWidget* gPreviewWindow = nullptr;  // GUI thread only.
 
 cameraWidget::cameraWidget(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Morvane"));
+    castView_ = new media::OzraScreenCastWidget(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(castView_);
+    resize(360, 780);
+    receivers::setAndroidWifiCastView(castView_, castView_);
     if (OzraIntermidate* hub = ozraHub()) {
         connect(hub, &OzraIntermidate::startPlayTatalVideoSig, this,
                 &cameraWidget::onPlayTotalVideo);
         connect(hub, &OzraIntermidate::closeCameraWidgetSig, this, &cameraWidget::onConfirm);
+        connect(hub, &OzraIntermidate::changeWindowSizeSig, this, &cameraWidget::changeWindowSize);
     }
 }
 
 cameraWidget::~cameraWidget() {
+    if (receivers::androidWifiCastView().view == castView_) {
+        receivers::setAndroidWifiCastView(nullptr, nullptr);
+    }
     if (gPreviewWindow == this) {
         gPreviewWindow = nullptr;
     }
@@ -33,6 +49,21 @@ void cameraWidget::onConfirm() {
         emit hub->writeMicSpeakerSettingSig();
         emit hub->stopCastSig();
     }
+}
+
+void cameraWidget::vcamSlotsSwitcher(bool on) {
+    media::virtualCameraEnabled.store(on);
+    processSettings().virtualCameraEnabled.store(on);
+    media::Morvane_setVcamOn(on);
+    qInfo().noquote() << "[preview] virtual camera" << (on ? "on" : "off");
+}
+
+void cameraWidget::changeWindowSize(int width, int height, bool isRotate) {
+    Q_UNUSED(isRotate);
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    resize(width, height);
 }
 
 cameraWidget* previewWindow() {

@@ -2,9 +2,18 @@
 
 #include <QWidget>
 
-// The preview window. Stand-in: a hidden top-level window with the hub
-// handlers the shell relies on; it shows no cast (no cast view exists in this
-// build) and says so in the log when asked to play. GUI thread.
+namespace media {
+class OzraScreenCastWidget;
+}
+
+// The preview window. Stand-in for the full window: it hosts the cast view
+// (the one OzraScreenCastWidget, a child kept for the window's lifetime, which
+// new Android Wi-Fi sessions report to), follows the hub's window-size
+// requests, owns the camera switch and handles the hub signals the shell
+// relies on. Its form, menus, overlays, microphone controls and local
+// playback are not built; asked to play, it says so in the log.
+//
+// Threads: GUI thread only.
 class cameraWidget : public QWidget {
     Q_OBJECT
 
@@ -16,9 +25,21 @@ public:
     cameraWidget(cameraWidget&&) = delete;
     cameraWidget& operator=(cameraWidget&&) = delete;
 
+    media::OzraScreenCastWidget* castView() const { return castView_; }
+
 public slots:
     void onPlayTotalVideo();
     void onConfirm();
+    // The camera switch: sets the process-wide virtualCameraEnabled (and the
+    // stored default written at shutdown) and turns the camera library's
+    // output on or off.
+    void vcamSlotsSwitcher(bool on);
+    // Resizes the window for a requested view size; a non-positive size
+    // (the full-screen requests) leaves the size alone.
+    void changeWindowSize(int width, int height, bool isRotate);
+
+private:
+    media::OzraScreenCastWidget* castView_ = nullptr;  // child
 };
 
 // The process-wide preview window (may be null). GUI thread.

@@ -32,6 +32,9 @@
 
 #include "account/OzraUser.h"
 #include "media/audio/SpeakerLevels.h"
+#include "media/frames/FrameExchange.h"
+#include "media/session/MediaNotifier.h"
+#include "media/session/SessionFlags.h"
 #include "preview/cameraWidget.h"
 #include "shell/AppConfig.h"
 #include "shell/BuildConstants.h"
@@ -95,6 +98,21 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
 
     hub_ = new OzraIntermidate();
     setOzraHub(hub_);
+    // The video road's frame buffers and its notifications; the notifier must
+    // be installed before the preview window builds the cast view.
+    media::allocateGlobalFrameBuffers();
+    mediaNotifier_ = std::make_unique<media::MediaNotifier>();
+    media::MediaNotifier::install(mediaNotifier_.get());
+    connect(mediaNotifier_.get(), &media::MediaNotifier::renderAppleVideoSig, hub_,
+            &OzraIntermidate::renderAppleVideoSig);
+    connect(mediaNotifier_.get(), &media::MediaNotifier::update169LabelSig, hub_,
+            &OzraIntermidate::update169LabelSig);
+    connect(mediaNotifier_.get(), &media::MediaNotifier::onDefaultUltrRes, hub_,
+            &OzraIntermidate::onDefaultUltrRes);
+    connect(mediaNotifier_.get(), &media::MediaNotifier::stopCastSig, hub_,
+            &OzraIntermidate::stopCastSig);
+    connect(mediaNotifier_.get(), &media::MediaNotifier::changeWindowSizeSig, hub_,
+            &OzraIntermidate::changeWindowSizeSig);
     casts_ = new CastReceiverControl(hub_, this);
     casts_->setPorts({appConfig().androidVideoPort, appConfig().androidAudioPort,
                       CastReceiverControl::Ports{}.ssdp, appConfig().discoveryHttpPort});
@@ -152,8 +170,10 @@ MainWindow::~MainWindow() {
         }
     }
     if (cameraWidget* preview = previewWindow()) {
+        setPreviewWindow(nullptr);
         delete preview;
     }
+    media::MediaNotifier::install(nullptr);
     if (settingsStore_ && appSettings() == &settingsStore_->settings()) {
         appSettings() = nullptr;
     }
@@ -249,7 +269,14 @@ void MainWindow::loadPayLoad() {
     media::SpeakerLevels& speaker = media::processSpeakerLevels();
     // The speaker starts unmuted; its level comes from the settings below.
     speaker.muted.store(false);
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
+    if (qEnvironmentVariableIsSet("SDL_AUDIODRIVER") &&
+        qEnvironmentVariable("SDL_AUDIODRIVER") != QLatin1String("dummy")) {
+        // An explicitly chosen sound driver (a file, a network sink) is an
+        // output even where the system lists no speaker.
+        qInfo().noquote() << "[shell/audio] sound output through the chosen driver"
+                          << qEnvironmentVariable("SDL_AUDIODRIVER");
+        speaker.outputAvailable.store(true);
+    } else if (QMediaDevices::defaultAudioOutput().isNull()) {
         qputenv("SDL_AUDIODRIVER", "dummy");
         speaker.outputAvailable.store(false);
         onPopupNotification(kMsgNoAudioOutput);
@@ -381,6 +408,8 @@ void MainWindow::loadSettings() {
                                                      signedInAccount(), services_.secrets);
     const SettingsStore::LoadResult loaded = settingsStore_->load();
     appSettings() = &settingsStore_->settings();
+    // The camera switch starts as the stored default ("vcamDefaultStatus").
+    media::virtualCameraEnabled.store(processSettings().virtualCameraEnabled.load());
     bool storedAccount = false;
     bool avatarEmpty = true;
     if (!loaded.fileExisted || !loaded.readable) {
@@ -442,8 +471,14 @@ bool MainWindow::startCameraLibraryAndUpdateCheck() {
         onPopupNotification(kMsgAudioVideoInitFailed);
         return false;
     }
-    services_.cameraLibrary.initVirtualCameraLibrary(
+    const CameraLibraryStarter::Outcome camera = services_.cameraLibrary.initVirtualCameraLibrary(
         QDir(services_.applicationFolder).filePath(QLatin1String(kPortraitPlaceholderImage)));
+    if (camera != CameraLibraryStarter::Outcome::NotAvailable) {
+        // The library is bound: it follows the camera switch from now on.
+        if (cameraWidget* preview = previewWindow()) {
+            preview->vcamSlotsSwitcher(media::virtualCameraEnabled.load());
+        }
+    }
     if (hub_ != nullptr) {
         emit hub_->updateVcamStatusLabelSig();
     }

@@ -30,6 +30,10 @@ class SettingWidget;
 class exitWidget;
 class techSupWidget;
 
+namespace media {
+class MediaNotifier;
+}
+
 namespace platform {
 class SecretStore;
 }
@@ -189,6 +193,9 @@ private:
     QProgressBar* progressBar_ = nullptr;
 
     OzraIntermidate* hub_ = nullptr;  // owned; deleted by the accepted close
+    // The video road's notifications, forwarded to the hub; installed for
+    // the window's lifetime.
+    std::unique_ptr<media::MediaNotifier> mediaNotifier_;
     QNetworkAccessManager* accountNetworkManager_ = nullptr;
     QAction* settingAction_ = nullptr;
     QAction* checkingAction_ = nullptr;

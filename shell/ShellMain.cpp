@@ -30,9 +30,9 @@
 #include "platform/secret/SecretStore.h"
 #include "shell/AppConfig.h"
 #include "shell/BuildConstants.h"
+#include "shell/CameraBindingStarter.h"
 #include "shell/LogFile.h"
 #include "shell/MainWindow.h"
-#include "shell/MissingCameraLibraryStarter.h"
 #include "shell/SettingsStore.h"
 #include "shell/SingleInstanceClient.h"
 #include "shell/SingleInstanceGuard.h"
@@ -122,7 +122,7 @@ int runOzracast(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/main/morvane.ico")));
 
     platform::SecretStore secrets(platform::SecretStore::defaultKeyPath());
-    MissingCameraLibraryStarter cameraLibrary;
+    CameraBindingStarter cameraLibrary;
     MainWindowServices services{cameraLibrary, secrets, SettingsStore::defaultFilePath(),
                                 applicationFolder};
 

@@ -9,12 +9,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 namespace shell::testing {
 
 Sandbox::Sandbox() {
-    for (const char* folder : {"app", "home/.config", "home/.local/share", "run", "tmp"}) {
+    for (const char* folder :
+         {"app", "home/.config", "home/.local/share", "registry", "run", "tmp"}) {
         QDir().mkpath(root_.filePath(QLatin1String(folder)));
     }
     QFile::setPermissions(root_.filePath(QStringLiteral("run")),
@@ -23,12 +25,29 @@ Sandbox::Sandbox() {
     // A launched program with a stored account starts the Android Wi-Fi
     // receivers: keep them on free ports and the discovery beacon (which
     // announces on every network interface) off.
+    writeConfig(
+        "[Receivers]\ndiscovery=false\nandroidVideoPort=0\nandroidAudioPort=0\n"
+        "discoveryHttpPort=0\n");
+}
+
+bool Sandbox::writeConfig(const QByteArray& contents) const {
     QFile config(root_.filePath(QStringLiteral("app/ozracast.conf")));
-    if (config.open(QIODevice::WriteOnly)) {
-        config.write(
-            "[Receivers]\ndiscovery=false\nandroidVideoPort=0\nandroidAudioPort=0\n"
-            "discoveryHttpPort=0\n");
-    }
+    return config.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           config.write(contents) == contents.size();
+}
+
+QString Sandbox::buildFolder() {
+    return QFileInfo(QStringLiteral(OZRACAST_BINARY)).absolutePath();
+}
+
+bool Sandbox::copyCompanion(const QString& fileName) const {
+    const QString target = QDir(appFolder()).filePath(fileName);
+    QFile::remove(target);
+    return QFile::copy(QDir(buildFolder()).filePath(fileName), target);
+}
+
+void Sandbox::setEnvironmentValue(const QString& name, const QString& value) {
+    extra_.insert(name, value);
 }
 
 Sandbox::~Sandbox() {
@@ -64,13 +83,21 @@ QProcessEnvironment Sandbox::environment() const {
     env.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
     env.remove(QStringLiteral("OZRACAST_CONFIG"));
+    env.insert(QStringLiteral("OZRA_REGISTRY_DIR"), root_.filePath(QStringLiteral("registry")));
+    // Unique per sandbox: the temporary folder's own unique name.
+    env.insert(QStringLiteral("OZRA_IPC_NAMESPACE"),
+               QStringLiteral("sbx-") + QFileInfo(root_.path()).fileName());
+    for (const QString& name : extra_.keys()) {
+        env.insert(name, extra_.value(name));
+    }
     return env;
 }
 
 void Sandbox::applyToThisProcess() const {
     const QProcessEnvironment env = environment();
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR",
-                             "TMPDIR", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"}) {
+    for (const char* name :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "TMPDIR",
+          "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "OZRA_REGISTRY_DIR", "OZRA_IPC_NAMESPACE"}) {
         qputenv(name, env.value(QLatin1String(name)).toLocal8Bit());
     }
 }

@@ -13,7 +13,9 @@ namespace shell::testing {
 
 // A private world for real launches of ozracast: its own copy of the program
 // (the log and crash dumps go beside it), HOME, XDG folders and TMPDIR (where
-// Qt keeps the single-instance key files and the local server's socket).
+// Qt keeps the single-instance key files and the local server's socket), its
+// own registry folder and shared-memory namespace (the camera library's
+// registration and sections never reach the real user's).
 // Processes still running at the end are killed, and the System V objects
 // they left behind are removed.
 class Sandbox {
@@ -26,6 +28,15 @@ public:
     Sandbox& operator=(Sandbox&&) = delete;
 
     QProcess* launch(const QStringList& arguments = {});
+    // Copies a companion of the program (a file beside the built program,
+    // e.g. "libMorvane.so") into the sandbox's program folder.
+    bool copyCompanion(const QString& fileName) const;
+    // The folder of the built program and its companions.
+    static QString buildFolder();
+    // Replaces the program's deployment configuration.
+    bool writeConfig(const QByteArray& contents) const;
+    // Sets a variable of the launched programs' environment.
+    void setEnvironmentValue(const QString& name, const QString& value);
     QString appFolder() const;
     QString configHome() const;
     QString tmpFolder() const;
@@ -49,6 +60,7 @@ public:
 
 private:
     QTemporaryDir root_;
+    QProcessEnvironment extra_;
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
 
