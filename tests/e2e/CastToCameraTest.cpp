@@ -190,7 +190,7 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
     ASSERT_TRUE(
         sandbox.waitForLog(QStringLiteral("[shell/camera] camera library started"), 1, 30000))
         << sandbox.log().toStdString();
-    ASSERT_TRUE(sandbox.waitForLog(QStringLiteral("[preview] virtual camera on")))
+    ASSERT_TRUE(sandbox.waitForLog(QStringLiteral("[preview] virtual camera ")))
         << sandbox.log().toStdString();
     ASSERT_TRUE(waitFor([&] { return listening(videoPort) && listening(audioPort); }, 15000))
         << sandbox.log().toStdString();

@@ -108,7 +108,7 @@ TEST_F(LaunchTest, StartUpScheduleRunsInOrder) {
         QStringLiteral("BOOT: before exec"),
         QStringLiteral("0 ms: support-contact request"),
         QStringLiteral("300 ms: camera library and update check"),
-        QStringLiteral("InitVcam not called: no camera binding is present"),
+        QStringLiteral("[shell/camera] camera library not available"),
         QStringLiteral("800 ms: start-up files"),
         QStringLiteral("1000 ms: phone-app link request"),
     };
