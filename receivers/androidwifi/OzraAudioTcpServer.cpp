@@ -24,13 +24,7 @@ void OzraAudioTcpServer::setPipelineFactory(OzraAudioSocketClientHandler::Pipeli
 }
 
 int OzraAudioTcpServer::connectionCount() const {
-    int n = 0;
-    for (const Entry& e : entries_) {
-        if (!e.thread.isNull() && e.thread->isRunning()) {
-            ++n;
-        }
-    }
-    return n;
+    return connections_.running();
 }
 
 void OzraAudioTcpServer::incomingConnection(qintptr socketDescriptor) {
@@ -40,20 +34,10 @@ void OzraAudioTcpServer::incomingConnection(qintptr socketDescriptor) {
         refused.abort();
         return;
     }
-    auto* thread = new QThread();
-    thread->setObjectName(QStringLiteral("awifi-audio-rx"));
-    auto* handler = new OzraAudioSocketClientHandler(socketDescriptor, pipelineFactory_);
-    handler->moveToThread(thread);
-    entries_.append(Entry{thread, handler});
-    connect(thread, &QThread::started, handler, &OzraAudioSocketClientHandler::startReceive);
-    connect(handler, &OzraAudioSocketClientHandler::dataRcvFinishedSig, thread, &QThread::quit);
-    connect(thread, &QThread::finished, handler, &QObject::deleteLater);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    connect(thread, &QThread::finished, this, [this, thread] {
-        entries_.removeIf(
-            [thread](const Entry& e) { return e.thread.isNull() || e.thread == thread; });
-    });
-    thread->start(QThread::InheritPriority);
+    connections_.start(this, QStringLiteral("awifi-audio-rx"),
+                       new OzraAudioSocketClientHandler(socketDescriptor, pipelineFactory_),
+                       &OzraAudioSocketClientHandler::startReceive,
+                       &OzraAudioSocketClientHandler::dataRcvFinishedSig);
 }
 
 void OzraAudioTcpServer::closeServer() {
@@ -66,23 +50,7 @@ void OzraAudioTcpServer::closeServer() {
 }
 
 void OzraAudioTcpServer::closeAllClients() {
-    // Blocking queued call: a handler thread never waits for the GUI thread.
-    for (const Entry& e : entries_) {
-        if (!e.handler.isNull() && !e.thread.isNull() && e.thread->isRunning()) {
-            QMetaObject::invokeMethod(e.handler.data(), "closeServerSocket",
-                                      Qt::BlockingQueuedConnection);
-        }
-    }
-    for (const Entry& e : entries_) {
-        if (!e.thread.isNull() && e.thread->isRunning()) {
-            e.thread->quit();
-        }
-    }
-    for (const Entry& e : entries_) {
-        if (!e.thread.isNull() && e.thread->isRunning() && !e.thread->wait(3000)) {
-            qWarning().noquote() << "安卓无线音频客户端线程未能在监听服务关闭时及时退出";
-        }
-    }
+    connections_.closeAll(QStringLiteral("安卓无线音频客户端线程未能在监听服务关闭时及时退出"));
 }
 
 }  // namespace receivers

@@ -5,6 +5,7 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include "receivers/androidwifi/ConnectionThreads.h"
 #include "receivers/androidwifi/OzraAudioSocketClientHandler.h"
 
 // The Android Wi-Fi audio server: listens on TCP 10186 (any address) and
@@ -34,12 +35,8 @@ protected:
 private:
     void closeAllClients();
 
-    struct Entry {
-        QPointer<QThread> thread;
-        QPointer<OzraAudioSocketClientHandler> handler;
-    };
     // GUI thread only:
-    QList<Entry> entries_;
+    ConnectionThreads connections_;
     bool closing_ = false;
     OzraAudioSocketClientHandler::PipelineFactory pipelineFactory_;
 };

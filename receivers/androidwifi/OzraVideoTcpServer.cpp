@@ -22,13 +22,7 @@ OzraVideoTcpServer::~OzraVideoTcpServer() {
 }
 
 int OzraVideoTcpServer::connectionCount() const {
-    int n = 0;
-    for (const Entry& e : entries_) {
-        if (!e.thread.isNull() && e.thread->isRunning()) {
-            ++n;
-        }
-    }
-    return n;
+    return connections_.running();
 }
 
 void OzraVideoTcpServer::incomingConnection(qintptr socketDescriptor) {
@@ -38,20 +32,10 @@ void OzraVideoTcpServer::incomingConnection(qintptr socketDescriptor) {
         refused.abort();
         return;
     }
-    auto* thread = new QThread();
-    thread->setObjectName(QStringLiteral("awifi-video"));
-    auto* handler = new OzraVideoSocketClientHandler(socketDescriptor);
-    handler->moveToThread(thread);
-    entries_.append(Entry{thread, handler});
-    connect(thread, &QThread::started, handler, &OzraVideoSocketClientHandler::startReceive);
-    connect(handler, &OzraVideoSocketClientHandler::DataRcvfinishedSig, thread, &QThread::quit);
-    connect(thread, &QThread::finished, handler, &QObject::deleteLater);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    connect(thread, &QThread::finished, this, [this, thread] {
-        entries_.removeIf(
-            [thread](const Entry& e) { return e.thread.isNull() || e.thread == thread; });
-    });
-    thread->start(QThread::InheritPriority);
+    connections_.start(this, QStringLiteral("awifi-video"),
+                       new OzraVideoSocketClientHandler(socketDescriptor),
+                       &OzraVideoSocketClientHandler::startReceive,
+                       &OzraVideoSocketClientHandler::DataRcvfinishedSig);
 }
 
 void OzraVideoTcpServer::closeServer() {
@@ -64,24 +48,7 @@ void OzraVideoTcpServer::closeServer() {
 }
 
 void OzraVideoTcpServer::closeAllClients() {
-    // Blocking queued call: the handler's thread runs its own event loop and
-    // never waits for the GUI thread, so it cannot deadlock.
-    for (const Entry& e : entries_) {
-        if (!e.handler.isNull() && !e.thread.isNull() && e.thread->isRunning()) {
-            QMetaObject::invokeMethod(e.handler.data(), "closeServerSocket",
-                                      Qt::BlockingQueuedConnection);
-        }
-    }
-    for (const Entry& e : entries_) {
-        if (!e.thread.isNull() && e.thread->isRunning()) {
-            e.thread->quit();
-        }
-    }
-    for (const Entry& e : entries_) {
-        if (!e.thread.isNull() && e.thread->isRunning() && !e.thread->wait(3000)) {
-            qWarning().noquote() << "安卓无线视频客户端线程未能在监听服务关闭时及时退出";
-        }
-    }
+    connections_.closeAll(QStringLiteral("安卓无线视频客户端线程未能在监听服务关闭时及时退出"));
 }
 
 }  // namespace receivers

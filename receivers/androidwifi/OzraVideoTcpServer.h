@@ -5,6 +5,8 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include "receivers/androidwifi/ConnectionThreads.h"
+
 // The Android Wi-Fi video server: listens on TCP 3299 (any address, IPv4
 // and IPv6) and gives every accepted connection its own thread and
 // OzraVideoSocketClientHandler; the handler's construction runs the cast
@@ -38,12 +40,8 @@ protected:
 private:
     void closeAllClients();
 
-    struct Entry {
-        QPointer<QThread> thread;
-        QPointer<OzraVideoSocketClientHandler> handler;
-    };
     // GUI thread only:
-    QList<Entry> entries_;
+    ConnectionThreads connections_;
     bool closing_ = false;
 };
 
