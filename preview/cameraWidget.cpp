@@ -27,6 +27,8 @@ cameraWidget::cameraWidget(QWidget* parent) : QWidget(parent) {
                 &cameraWidget::onPlayTotalVideo);
         connect(hub, &OzraIntermidate::closeCameraWidgetSig, this, &cameraWidget::onConfirm);
         connect(hub, &OzraIntermidate::changeWindowSizeSig, this, &cameraWidget::changeWindowSize);
+        connect(hub, &OzraIntermidate::updateVcamStatusLabelSig, this,
+                &cameraWidget::onUpdateLiveLogo);
     }
 }
 
@@ -51,9 +53,18 @@ void cameraWidget::onConfirm() {
     }
 }
 
-void cameraWidget::vcamSlotsSwitcher(bool on) {
-    media::virtualCameraEnabled.store(on);
+void cameraWidget::vcamSlotsSwitcher() {
+    bool was = media::virtualCameraEnabled.load();
+    while (!media::virtualCameraEnabled.compare_exchange_weak(was, !was)) {
+    }
+    const bool on = !was;
     processSettings().virtualCameraEnabled.store(on);
+    media::Morvane_setVcamOn(on);
+    qInfo().noquote() << "[preview] virtual camera switched" << (on ? "on" : "off");
+}
+
+void cameraWidget::onUpdateLiveLogo() {
+    const bool on = media::virtualCameraEnabled.load();
     media::Morvane_setVcamOn(on);
     qInfo().noquote() << "[preview] virtual camera" << (on ? "on" : "off");
 }

@@ -30,10 +30,14 @@ public:
 public slots:
     void onPlayTotalVideo();
     void onConfirm();
-    // The camera switch: sets the process-wide virtualCameraEnabled (and the
-    // stored default written at shutdown) and turns the camera library's
-    // output on or off.
-    void vcamSlotsSwitcher(bool on);
+    // The camera switch: inverts the process-wide virtualCameraEnabled (and
+    // the stored default written at shutdown) and turns the camera library's
+    // output on or off to match.
+    void vcamSlotsSwitcher();
+    // Brings the camera library's output in line with the switch (hub
+    // updateVcamStatusLabelSig: after the start-up load and at each cast
+    // start).
+    void onUpdateLiveLogo();
     // Resizes the window for a requested view size; a non-positive size
     // (the full-screen requests) leaves the size alone.
     void changeWindowSize(int width, int height, bool isRotate);

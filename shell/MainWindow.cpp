@@ -32,6 +32,7 @@
 
 #include "account/OzraUser.h"
 #include "media/audio/SpeakerLevels.h"
+#include "media/camera/CameraLibrary.h"
 #include "media/frames/FrameExchange.h"
 #include "media/session/MediaNotifier.h"
 #include "media/session/SessionFlags.h"
@@ -471,14 +472,10 @@ bool MainWindow::startCameraLibraryAndUpdateCheck() {
         onPopupNotification(kMsgAudioVideoInitFailed);
         return false;
     }
-    const CameraLibraryStarter::Outcome camera = services_.cameraLibrary.initVirtualCameraLibrary(
+    services_.cameraLibrary.initVirtualCameraLibrary(
         QDir(services_.applicationFolder).filePath(QLatin1String(kPortraitPlaceholderImage)));
-    if (camera != CameraLibraryStarter::Outcome::NotAvailable) {
-        // The library is bound: it follows the camera switch from now on.
-        if (cameraWidget* preview = previewWindow()) {
-            preview->vcamSlotsSwitcher(media::virtualCameraEnabled.load());
-        }
-    }
+    // The preview window brings the library's output in line with the
+    // camera switch.
     if (hub_ != nullptr) {
         emit hub_->updateVcamStatusLabelSig();
     }
@@ -691,6 +688,17 @@ void MainWindow::hideMainWindow() {
 }
 
 void MainWindow::showMainWindow() {
+    media::Morvane_setVcamOn(false);
+    // A fresh, hidden preview window for the next cast. The old one may be
+    // the sender of this cast end, so it goes once control has left it.
+    if (cameraWidget* old = previewWindow()) {
+        setPreviewWindow(nullptr);
+        old->hide();
+        old->deleteLater();
+    }
+    auto* preview = new cameraWidget();
+    setPreviewWindow(preview);
+    preview->hide();
     if (!shutdown_.requested) {
         show();
     }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <set>
 #include <vector>
 
@@ -283,6 +284,10 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
     }
     ASSERT_LT(loud + 44100, samples.size()) << "no tone reached the speaker";
     EXPECT_NEAR(toneFrequency(samples, loud / 2 + 2205, 44100), 1000.0, 30.0);
+    if (::testing::Test::HasFailure()) {
+        std::cout << "program log:\n" << sandbox.log().toStdString() << "\ncapture client:\n"
+                  << clientOutput.toStdString() << '\n';
+    }
 }
 
 }  // namespace
