@@ -1,17 +1,23 @@
 #include <atomic>
 #include <memory>
 
+#include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "media/castview/OzraScreenCastWidget.h"
 #include "media/mic/WasapiLoopbackCapture.h"
+#include "media/session/MediaNotifier.h"
+#include "media/session/SessionFlags.h"
 #include "platform/audio/ScriptedAudioBackend.h"
 #include "platform/secret/SecretStore.h"
 #include "preview/cameraWidget.h"
+#include "receivers/androidwifi/AndroidWifiCastView.h"
 #include "receivers/androidwifi/OzraAudioTcpServer.h"
 #include "receivers/androidwifi/OzraVideoTcpServer.h"
 #include "shell/AppConfig.h"
@@ -223,6 +229,61 @@ TEST_F(MainWindowTest, PendingShutdownIsCancelledButFinalStageIsNot) {
     EXPECT_EQ(ozraHub(), nullptr);
     EXPECT_EQ(previewWindow(), nullptr);
     EXPECT_EQ(appSettings(), nullptr);
+}
+
+TEST_F(MainWindowTest, CastViewIsWiredAndRebuiltAfterEachCast) {
+    // The stored default switches the camera on.
+    QDir().mkpath(dir_.filePath(QStringLiteral("Morvane")));
+    {
+        QFile ini(iniPath());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(
+            "[FormatInfo]\nvcamName=Morvane\nvcamDefaultStatus=true\nfps=30\n"
+            "resolution=1080\ntipWhenClose=true\npinTopCkbx=false\nwifiCast=720P\n");
+    }
+    media::virtualCameraEnabled.store(false);
+    build();
+    EXPECT_TRUE(media::virtualCameraEnabled.load());
+
+    // The video road's notifications reach the hub.
+    media::MediaNotifier* notifier = media::MediaNotifier::instance();
+    ASSERT_NE(notifier, nullptr);
+    int sizeRequests = 0;
+    QObject::connect(ozraHub(), &OzraIntermidate::changeWindowSizeSig, ozraHub(),
+                     [&](int w, int h, bool) { sizeRequests += (w == 400 && h == 800) ? 1 : 0; });
+    emit notifier->changeWindowSizeSig(400, 800, false);
+    EXPECT_EQ(sizeRequests, 1);
+
+    QPointer<cameraWidget> first = previewWindow();
+    ASSERT_FALSE(first.isNull());
+    ASSERT_NE(first->castView(), nullptr);
+    EXPECT_EQ(receivers::androidWifiCastView().view, first->castView());
+    EXPECT_EQ(first->size(), QSize(400, 800));  // the request resized it
+
+    // A cast: the preview shows; at its end a fresh hidden preview window
+    // takes the cast view's place and the old one goes.
+    ASSERT_TRUE(window_->castReceivers()->enableAllCasts());
+    emit ozraHub()->startCastSig();
+    EXPECT_TRUE(first->isVisible());
+    emit ozraHub()->stopCastSig();
+    cameraWidget* second = previewWindow();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first.data());
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(receivers::androidWifiCastView().view, second->castView());
+    // Outside a running event loop deferred deletions run only on request.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(receivers::androidWifiCastView().view, second->castView());
+
+    // The switch flips the process value and the stored default together.
+    second->vcamSlotsSwitcher();
+    EXPECT_FALSE(media::virtualCameraEnabled.load());
+    EXPECT_FALSE(processSettings().virtualCameraEnabled.load());
+    second->vcamSlotsSwitcher();
+    EXPECT_TRUE(media::virtualCameraEnabled.load());
+    media::virtualCameraEnabled.store(false);
+    processSettings().virtualCameraEnabled.store(false);
 }
 
 }  // namespace
