@@ -40,6 +40,7 @@ constexpr int kHeight = 2340;
 constexpr int kFrames = 30;
 constexpr int kCaptureWidth = 360;
 constexpr int kCaptureHeight = 780;
+constexpr int kSecondFirstIndex = 100;
 
 QCoreApplication* ensureApp() {
     static int argc = 1;
@@ -138,6 +139,12 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
     ASSERT_TRUE(stream.ok());
     const QString clip = work + QStringLiteral("/clip.h264");
     ASSERT_TRUE(media::testing::writeElementaryStream(stream, clip.toStdString()));
+    // The second cast's clip goes on from a higher index.
+    recipe.firstIndex = kSecondFirstIndex;
+    const auto secondStream = media::testing::makeStream(recipe);
+    ASSERT_TRUE(secondStream.ok());
+    const QString secondClip = work + QStringLiteral("/clip2.h264");
+    ASSERT_TRUE(media::testing::writeElementaryStream(secondStream, secondClip.toStdString()));
     const QString tone = work + QStringLiteral("/tone.aac");
     ASSERT_TRUE(
         runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i",
@@ -198,8 +205,8 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
     // The camera's registration stayed inside the sandbox.
     EXPECT_FALSE(QDir(sandbox.configHome() + QStringLiteral("/ozracast/registry")).exists());
 
-    // The capture client: 10 samples a second for 8 s, before, during and
-    // after the cast.
+    // The capture client: 10 samples a second for 15 s, before, during and
+    // after two casts.
     const QString raw = work + QStringLiteral("/capture.raw");
     QProcess client;
     client.setProcessEnvironment(sandbox.environment());
@@ -207,7 +214,7 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
     client.start(bin + QStringLiteral("/vcam_capture"),
                  {"--media-type", "0", "--size",
                   QStringLiteral("%1x%2").arg(kCaptureWidth).arg(kCaptureHeight), "--interval",
-                  "1000000", "--count", "80", "--raw", raw, "--timeout-ms", "40000"});
+                  "1000000", "--count", "150", "--raw", raw, "--timeout-ms", "60000"});
     QByteArray clientOutput;
     ASSERT_TRUE(waitFor(
         [&] {
@@ -217,40 +224,65 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
         20000));
     ASSERT_TRUE(clientOutput.contains("connected")) << clientOutput.toStdString();
 
-    QProcess sim;
-    sim.start(QStringLiteral("python3"),
-              {bin + QStringLiteral("/phone_sim.py"), "--video-port", QString::number(videoPort),
-               "--audio-port", QString::number(audioPort), "--video", clip, "--audio", tone,
-               "--width", QString::number(kWidth), "--height", QString::number(kHeight), "--fps",
-               "10", "--hold-ms", "1000"});
-    ASSERT_TRUE(waitFor([&] { return sim.state() == QProcess::NotRunning; }, 60000));
-    const QByteArray simOut = sim.readAllStandardOutput();
-    EXPECT_EQ(sim.exitCode(), 0) << simOut.toStdString()
-                                 << sim.readAllStandardError().toStdString();
-    const QJsonObject summary =
-        QJsonDocument::fromJson(simOut.trimmed().split('\n').last()).object();
+    // One cast of the phone; its summary line.
+    auto cast = [&](const QStringList& media) {
+        QProcess sim;
+        sim.start(
+            QStringLiteral("python3"),
+            QStringList{bin + QStringLiteral("/phone_sim.py"), "--video-port",
+                        QString::number(videoPort), "--audio-port", QString::number(audioPort),
+                        "--width", QString::number(kWidth), "--height", QString::number(kHeight),
+                        "--fps", "10", "--hold-ms", "1000"} +
+                media);
+        const bool ended = waitFor([&] { return sim.state() == QProcess::NotRunning; }, 60000);
+        EXPECT_TRUE(ended) << "the simulator did not end";
+        if (!ended) {
+            sim.kill();
+            sim.waitForFinished(5000);
+        }
+        const QByteArray out = sim.readAllStandardOutput();
+        EXPECT_EQ(sim.exitCode(), 0)
+            << out.toStdString() << sim.readAllStandardError().toStdString();
+        return QJsonDocument::fromJson(out.trimmed().split('\n').last()).object();
+    };
+    const QString castEnded = QStringLiteral("重置投屏对象");
+
+    const QJsonObject summary = cast({"--video", clip, "--audio", tone});
     EXPECT_EQ(summary.value(QStringLiteral("frames_sent")).toInt(), kFrames);
     EXPECT_GT(summary.value(QStringLiteral("audio_frames_sent")).toInt(), 80);
+    ASSERT_TRUE(sandbox.waitForLog(castEnded, 1)) << sandbox.log().toStdString();
+    // The speaker output of the first cast (a later sound device would
+    // start the file afresh).
+    const QString speakerCopy = work + QStringLiteral("/speaker-first.raw");
+    ASSERT_TRUE(QFile::copy(speaker, speakerCopy)) << "no sound output was opened";
+
+    // A second cast reaches the rebuilt preview window and the camera again.
+    const QJsonObject second = cast({"--video", secondClip});
+    EXPECT_EQ(second.value(QStringLiteral("frames_sent")).toInt(), kFrames);
+    EXPECT_TRUE(sandbox.waitForLog(castEnded, 2)) << sandbox.log().toStdString();
 
     ASSERT_TRUE(waitFor(
         [&] {
             clientOutput += client.readAll();
             return client.state() == QProcess::NotRunning;
         },
-        45000));
+        60000));
     EXPECT_EQ(client.exitCode(), 0) << clientOutput.toStdString();
     EXPECT_EQ(program->state(), QProcess::Running);
     sandbox.killAll();
     EXPECT_TRUE(Sandbox::waitForExit(program));
 
-    // Pictures at the camera client: the clip's frames in order, up to its
-    // last one; samples before the cast carry no index (the placeholder).
+    // Pictures at the camera client: each clip's frames in order, up to its
+    // last one; samples before the first cast carry no index (the
+    // placeholder).
     QFile captured(raw);
     ASSERT_TRUE(captured.open(QIODevice::ReadOnly));
     const QByteArray bytes = captured.readAll();
     const qsizetype sampleBytes = qsizetype{kCaptureWidth} * kCaptureHeight * 3 / 2;
     ASSERT_GE(bytes.size(), sampleBytes * 40);
     std::set<int> distinct;
+    std::set<int> secondDistinct;
+    int lastOfFirst = -1;
     int last = -1;
     int backwards = 0;
     int unindexed = 0;
@@ -264,17 +296,24 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
         }
         backwards += index < last ? 1 : 0;
         last = index;
-        distinct.insert(index);
+        if (index < kSecondFirstIndex) {
+            lastOfFirst = index;
+            distinct.insert(index);
+        } else {
+            secondDistinct.insert(index);
+        }
     }
     EXPECT_EQ(backwards, 0);
     EXPECT_GE(distinct.size(), static_cast<std::size_t>(kFrames / 2));
-    EXPECT_EQ(last, kFrames - 1);
+    EXPECT_EQ(lastOfFirst, kFrames - 1);
+    EXPECT_GE(secondDistinct.size(), static_cast<std::size_t>(kFrames / 2));
+    EXPECT_EQ(last, kSecondFirstIndex + kFrames - 1);
     EXPECT_GT(unindexed, 0) << "the placeholder was never seen before the cast";
 
     // Sound at the speaker (SDL disk output, 16-bit stereo at the clip's
     // rate): the tone, at its pitch.
-    QFile played(speaker);
-    ASSERT_TRUE(played.open(QIODevice::ReadOnly)) << "no sound output was opened";
+    QFile played(speakerCopy);
+    ASSERT_TRUE(played.open(QIODevice::ReadOnly));
     const QByteArray pcm = played.readAll();
     std::vector<std::int16_t> samples(static_cast<std::size_t>(pcm.size()) / 2);
     std::memcpy(samples.data(), pcm.constData(), samples.size() * 2);
@@ -285,7 +324,8 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
     ASSERT_LT(loud + 44100, samples.size()) << "no tone reached the speaker";
     EXPECT_NEAR(toneFrequency(samples, loud / 2 + 2205, 44100), 1000.0, 30.0);
     if (::testing::Test::HasFailure()) {
-        std::cout << "program log:\n" << sandbox.log().toStdString() << "\ncapture client:\n"
+        std::cout << "program log:\n"
+                  << sandbox.log().toStdString() << "\ncapture client:\n"
                   << clientOutput.toStdString() << '\n';
     }
 }
