@@ -546,6 +546,13 @@ void MainWindow::onUpdateUserBtnAvtar(bool isAvtarEmpty) {
     signInButton_->hide();
     userButton_->show();
     qInfo().noquote() << "[shell/account] signed-in account loaded; starting the cast receivers";
+    // A phone may connect before the 300 ms start-up step initialises SDL:
+    // the cast sound needs the audio subsystem from the first session on.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        qWarning().noquote() << "[shell/audio] SDL audio could not be initialised:"
+                             << SDL_GetError();
+    }
     casts_->setResolutionSetting(processSettings().resolutionSetting);
     casts_->enableAllCasts();
 }
