@@ -39,13 +39,29 @@ int openLockFile(const std::string& path, mode_t mode) {
 
 // Holds an exclusive lock on the name's guard file for its lifetime. Every
 // create, open and last close of a name happens under it, so the users lock
-// and the section appear and disappear together.
+// and the section appear and disappear together. The last user removes the
+// lock files too; a process that was waiting on a removed guard file finds
+// its inode gone from the path and locks the new file instead.
 class GuardLock {
 public:
-    explicit GuardLock(const std::string& path, mode_t mode = 0600) {
-        fd_ = openLockFile(path, mode);
-        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-            ::close(fd_);
+    explicit GuardLock(const std::string& path, mode_t mode = 0600) : path_(path) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            fd_ = openLockFile(path, mode);
+            if (fd_ < 0) {
+                return;
+            }
+            if (::flock(fd_, LOCK_EX) != 0) {
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+            struct stat held {};
+            struct stat named {};
+            if (::fstat(fd_, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+                return;
+            }
+            ::close(fd_);  // removed while we waited: lock the current file
             fd_ = -1;
         }
     }
@@ -57,9 +73,16 @@ public:
     }
     GuardLock(const GuardLock&) = delete;
     GuardLock& operator=(const GuardLock&) = delete;
+    // Removes the guard file; only while held, by the name's last user.
+    void removeFile() {
+        if (fd_ >= 0) {
+            ::unlink(path_.c_str());
+        }
+    }
     bool held() const { return fd_ >= 0; }
 
 private:
+    std::string path_;
     int fd_ = -1;
 };
 
@@ -215,6 +238,8 @@ SharedSection::~SharedSection() {
     // try fails and the section stays.
     if (guard.held() && ::flock(usersLockFd_, LOCK_EX | LOCK_NB) == 0) {
         ::shm_unlink(shmName(mappedName_).c_str());
+        ::unlink(usersPath(mappedName_).c_str());
+        guard.removeFile();
     }
     ::flock(usersLockFd_, LOCK_UN);
     ::close(usersLockFd_);

@@ -1,11 +1,14 @@
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "platform/base/IpcName.h"
 #include "platform/base/Win32Error.h"
 #include "platform/shm/SharedSection.h"
 
@@ -81,6 +84,51 @@ TEST(SharedSection, LivesWhileAnyProcessHoldsIt) {
     auto missing = SharedSection::openExisting(name, 64);
     EXPECT_EQ(missing.section, nullptr);
     EXPECT_EQ(missing.error, platform::win32::kFileNotFound);
+}
+
+TEST(SharedSection, LastCloseLeavesNoLockFilesAndRacingOpenersStayConsistent) {
+    const std::string name = uniqueName("race");
+    const std::string mapped = platform::mapIpcName(name);
+    auto lockFilesLeft = [&] {
+        struct stat st {};
+        const std::string folder = platform::ipcLockFolder() + "/.ozra-" + mapped;
+        return ::stat((folder + ".guard").c_str(), &st) == 0 ||
+               ::stat((folder + ".users").c_str(), &st) == 0;
+    };
+    {
+        auto once = SharedSection::createOrOpen(name, 64);
+        ASSERT_NE(once.section, nullptr);
+        EXPECT_TRUE(lockFilesLeft());
+    }
+    EXPECT_FALSE(lockFilesLeft());
+
+    // Processes opening and closing the same name at once: every opener sees
+    // the creator's initialisation, never a section another process is just
+    // removing or has not initialised yet.
+    std::vector<pid_t> children;
+    for (int child = 0; child < 4; ++child) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            for (int i = 0; i < 300; ++i) {
+                auto opened = SharedSection::createOrOpen(name, 64, [](void* data, std::size_t) {
+                    static_cast<unsigned char*>(data)[0] = 0xAB;
+                });
+                if (!opened.section ||
+                    static_cast<unsigned char*>(opened.section->data())[0] != 0xAB) {
+                    _exit(1);
+                }
+            }
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_FALSE(SharedSection::exists(name));
+    EXPECT_FALSE(lockFilesLeft());
 }
 
 TEST(SharedSection, SectionOfCrashedProcessesIsCreatedAfresh) {
