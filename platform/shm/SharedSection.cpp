@@ -161,6 +161,9 @@ SharedSection::OpenResult SharedSection::open(std::string_view name, std::size_t
     if (nobodyElse) {
         ::shm_unlink(shmName(mapped).c_str());
         if (!mayCreate) {
+            // Nobody uses the name: leave no lock files behind either.
+            ::unlink(usersPath(mapped).c_str());
+            guard.removeFile();
             ::flock(usersFd, LOCK_UN);
             ::close(usersFd);
             return {nullptr, win32::kFileNotFound};

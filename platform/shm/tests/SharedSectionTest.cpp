@@ -129,6 +129,8 @@ TEST(SharedSection, LastCloseLeavesNoLockFilesAndRacingOpenersStayConsistent) {
     }
     EXPECT_FALSE(SharedSection::exists(name));
     EXPECT_FALSE(lockFilesLeft());
+    EXPECT_EQ(SharedSection::openExisting(name, 64).section, nullptr);
+    EXPECT_FALSE(lockFilesLeft());
 }
 
 TEST(SharedSection, SectionOfCrashedProcessesIsCreatedAfresh) {
