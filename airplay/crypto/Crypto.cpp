@@ -51,6 +51,28 @@ struct sha_ctx {
     EVP_MD_CTX* ctx = nullptr;
 };
 
+// Wraps 32 raw key bytes of `type` (public, or private when `isPrivate`) in
+// the key record Key; null after a report when the bytes are refused.
+template <typename Key>
+static Key* keyFromRaw(int type, const uint8_t raw[32], bool isPrivate, const char* where) {
+    EVP_PKEY* pkey = isPrivate ? EVP_PKEY_new_raw_private_key(type, nullptr, raw, 32)
+                               : EVP_PKEY_new_raw_public_key(type, nullptr, raw, 32);
+    if (pkey == nullptr) {
+        report(where);
+        return nullptr;
+    }
+    auto* key = new Key();
+    key->pkey = pkey;
+    return key;
+}
+
+static void rawPublicKey(EVP_PKEY* pkey, uint8_t raw[32], const char* where) {
+    size_t length = 32;
+    if (EVP_PKEY_get_raw_public_key(pkey, raw, &length) != 1 || length != 32) {
+        fatal(where);
+    }
+}
+
 static void aesStart(aes_ctx* c, const char* where) {
     if (EVP_CipherInit_ex(c->ctx, c->cipher, nullptr, c->key, c->iv, c->direction) != 1) {
         fatal(where);
@@ -265,21 +287,11 @@ ed25519_key* ed25519_key_generate(const char* /*device*/, const char* keyFilePat
 }
 
 ed25519_key* ed25519_key_from_raw(const uint8_t raw[32]) {
-    EVP_PKEY* pkey = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, raw, 32);
-    if (pkey == nullptr) {
-        report("ed25519_key_from_raw");
-        return nullptr;
-    }
-    auto* key = new ed25519_key();
-    key->pkey = pkey;
-    return key;
+    return keyFromRaw<ed25519_key>(EVP_PKEY_ED25519, raw, false, "ed25519_key_from_raw");
 }
 
 void ed25519_key_get_raw(const ed25519_key* key, uint8_t raw[32]) {
-    size_t length = 32;
-    if (EVP_PKEY_get_raw_public_key(key->pkey, raw, &length) != 1 || length != 32) {
-        fatal("ed25519_key_get_raw");
-    }
+    rawPublicKey(key->pkey, raw, "ed25519_key_get_raw");
 }
 
 ed25519_key* ed25519_key_copy(ed25519_key* key) {
@@ -335,32 +347,15 @@ x25519_key* x25519_key_generate() {
 }
 
 x25519_key* x25519_key_from_raw(const uint8_t raw[32]) {
-    EVP_PKEY* pkey = EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr, raw, 32);
-    if (pkey == nullptr) {
-        report("x25519_key_from_raw");
-        return nullptr;
-    }
-    auto* key = new x25519_key();
-    key->pkey = pkey;
-    return key;
+    return keyFromRaw<x25519_key>(EVP_PKEY_X25519, raw, false, "x25519_key_from_raw");
 }
 
 x25519_key* x25519_key_from_private_raw(const uint8_t raw[32]) {
-    EVP_PKEY* pkey = EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr, raw, 32);
-    if (pkey == nullptr) {
-        report("x25519_key_from_raw");
-        return nullptr;
-    }
-    auto* key = new x25519_key();
-    key->pkey = pkey;
-    return key;
+    return keyFromRaw<x25519_key>(EVP_PKEY_X25519, raw, true, "x25519_key_from_private_raw");
 }
 
 void x25519_key_get_raw(const x25519_key* key, uint8_t raw[32]) {
-    size_t length = 32;
-    if (EVP_PKEY_get_raw_public_key(key->pkey, raw, &length) != 1 || length != 32) {
-        fatal("x25519_key_get_raw");
-    }
+    rawPublicKey(key->pkey, raw, "x25519_key_get_raw");
 }
 
 int x25519_derive_secret(uint8_t secret[32], const x25519_key* own, const x25519_key* peer) {
