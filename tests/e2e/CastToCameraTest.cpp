@@ -27,6 +27,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "media/audio/tests/ToneAnalysis.h"
 #include "media/tests/support/FrameIndexPattern.h"
 #include "media/tests/support/TestStreamMaker.h"
 #include "tests/shell/Sandbox.h"
@@ -94,27 +95,6 @@ bool runTool(const QString& program, const QStringList& args) {
     process.start(program, args);
     return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
            process.exitCode() == 0;
-}
-
-// Frequency of the left channel of interleaved stereo samples, from its
-// rising zero crossings after `skipFrames`.
-double toneFrequency(const std::vector<std::int16_t>& stereo, std::size_t skipFrames, int rate) {
-    int crossings = 0;
-    std::size_t first = 0;
-    std::size_t last = 0;
-    for (std::size_t f = skipFrames + 1; f < stereo.size() / 2; ++f) {
-        if (stereo[(f - 1) * 2] < 0 && stereo[f * 2] >= 0) {
-            if (crossings == 0) {
-                first = f;
-            }
-            last = f;
-            ++crossings;
-        }
-    }
-    if (crossings < 2) {
-        return 0;
-    }
-    return static_cast<double>(crossings - 1) * rate / static_cast<double>(last - first);
 }
 
 TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
@@ -322,7 +302,7 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
         ++loud;
     }
     ASSERT_LT(loud + 44100, samples.size()) << "no tone reached the speaker";
-    EXPECT_NEAR(toneFrequency(samples, loud / 2 + 2205, 44100), 1000.0, 30.0);
+    EXPECT_NEAR(media::test::leftChannelFrequency(samples, loud / 2 + 2205, 44100), 1000.0, 30.0);
     if (::testing::Test::HasFailure()) {
         std::cout << "program log:\n"
                   << sandbox.log().toStdString() << "\ncapture client:\n"

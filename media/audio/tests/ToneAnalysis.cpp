@@ -34,6 +34,11 @@ std::vector<double> channel(const std::vector<std::int16_t>& interleaved, int ch
     return out;
 }
 
+double leftChannelFrequency(const std::vector<std::int16_t>& stereo, std::size_t skipFrames,
+                            int sampleRate) {
+    return zeroCrossingFrequency(channel(stereo, 2, 0, skipFrames, stereo.size() / 2), sampleRate);
+}
+
 double zeroCrossingFrequency(const std::vector<double>& samples, int sampleRate) {
     double first = -1;
     double last = -1;

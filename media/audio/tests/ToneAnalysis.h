@@ -17,6 +17,10 @@ std::vector<double> channel(const std::vector<std::int16_t>& interleaved, int ch
 // than two crossings.
 double zeroCrossingFrequency(const std::vector<double>& samples, int sampleRate);
 double rms(const std::vector<double>& samples);
+// Frequency of the left channel of interleaved stereo from frame `skipFrames`
+// on; 0 when it has fewer than two crossings.
+double leftChannelFrequency(const std::vector<std::int16_t>& stereo, std::size_t skipFrames,
+                            int sampleRate);
 // Index of the first frame whose sample on any channel exceeds |threshold|;
 // `frames` when none does.
 std::size_t firstLoudFrame(const std::vector<std::int16_t>& interleaved, int channels,

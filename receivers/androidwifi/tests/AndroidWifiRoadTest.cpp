@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "media/audio/SpeakerLevels.h"
+#include "media/audio/tests/ToneAnalysis.h"
 #include "media/frames/OutputGeometry.h"
 #include "media/pcmhub/SourcePcmHub.h"
 #include "media/session/MediaNotifier.h"
@@ -78,26 +79,6 @@ double psnr(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
         sum += d * d;
     }
     return sum == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / (sum / static_cast<double>(n)));
-}
-
-// Frequency from rising zero crossings of one channel of interleaved stereo.
-double toneFrequency(const std::vector<std::int16_t>& stereo, std::size_t skipFrames, int rate) {
-    int crossings = 0;
-    std::size_t first = 0;
-    std::size_t last = 0;
-    for (std::size_t f = skipFrames + 1; f < stereo.size() / 2; ++f) {
-        if (stereo[(f - 1) * 2] < 0 && stereo[f * 2] >= 0) {
-            if (crossings == 0) {
-                first = f;
-            }
-            last = f;
-            ++crossings;
-        }
-    }
-    if (crossings < 2) {
-        return 0;
-    }
-    return static_cast<double>(crossings - 1) * rate / static_cast<double>(last - first);
 }
 
 struct Clips {
@@ -326,7 +307,7 @@ TEST_F(AndroidWifiRoadTest, CastsPictureAndSoundEndToEnd) {
     // Sound in hub slot 1: the 1 kHz tone, 48 kHz stereo.
     ASSERT_EQ(hubRate, 48000);
     ASSERT_GT(hubSamples.size(), 48000u);  // more than half a second
-    EXPECT_NEAR(toneFrequency(hubSamples, 4800, 48000), 1000.0, 10.0);
+    EXPECT_NEAR(media::test::leftChannelFrequency(hubSamples, 4800, 48000), 1000.0, 10.0);
 
     // Sound at the speaker (SDL disk output, the device's own format).
     std::ifstream file(diskFile.toStdString(), std::ios::binary);
@@ -341,7 +322,8 @@ TEST_F(AndroidWifiRoadTest, CastsPictureAndSoundEndToEnd) {
     ASSERT_LT(loud + 44100, played.size()) << "no tone reached the speaker";
     // The player's drift correction may bend the pitch a little, more so
     // when the sanitizer slows everything down.
-    EXPECT_NEAR(toneFrequency(played, loud / 2 + 2205, 44100), 1000.0, kCheckRate ? 10.0 : 30.0);
+    EXPECT_NEAR(media::test::leftChannelFrequency(played, loud / 2 + 2205, 44100), 1000.0,
+                kCheckRate ? 10.0 : 30.0);
 }
 
 struct DamageCase {
