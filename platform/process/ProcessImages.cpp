@@ -1,8 +1,13 @@
 #include "platform/process/ProcessImages.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include <dirent.h>
@@ -10,6 +15,42 @@
 #include <unistd.h>
 
 namespace platform {
+namespace {
+
+constexpr char kDeletedSuffix[] = " (deleted)";
+
+// An image replaced on disk while running reads "<path> (deleted)".
+void dropDeletedSuffix(std::string& imagePath) {
+    const std::string deleted = kDeletedSuffix;
+    if (imagePath.size() > deleted.size() &&
+        imagePath.compare(imagePath.size() - deleted.size(), deleted.size(), deleted) == 0) {
+        imagePath.resize(imagePath.size() - deleted.size());
+    }
+}
+
+// The kernel keeps at most this many bytes of a command name.
+constexpr std::size_t kCommandNameLength = 15;
+
+// /proc/<pid>/comm without its line end; nothing when it cannot be read.
+std::optional<std::string> readCommandName(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "re");
+    if (file == nullptr) {
+        return std::nullopt;
+    }
+    char text[64] = {};
+    const bool read = std::fgets(text, sizeof(text), file) != nullptr;
+    std::fclose(file);
+    if (!read) {
+        return std::nullopt;
+    }
+    std::string name(text);
+    if (!name.empty() && name.back() == '\n') {
+        name.pop_back();
+    }
+    return name;
+}
+
+}  // namespace
 
 std::string canonicalImagePath(const std::string& path) {
     if (path.empty()) {
@@ -56,12 +97,7 @@ std::vector<pid_t> listSameImageProcesses(const std::string& executablePath) {
             continue;
         }
         std::string imagePath(image, static_cast<std::size_t>(n));
-        // An image replaced on disk while running reads "<path> (deleted)".
-        const std::string deleted = " (deleted)";
-        if (imagePath.size() > deleted.size() &&
-            imagePath.compare(imagePath.size() - deleted.size(), deleted.size(), deleted) == 0) {
-            imagePath.resize(imagePath.size() - deleted.size());
-        }
+        dropDeletedSuffix(imagePath);
         if (canonicalImagePath(imagePath) == target) {
             result.push_back(static_cast<pid_t>(pid));
         }
@@ -69,6 +105,68 @@ std::vector<pid_t> listSameImageProcesses(const std::string& executablePath) {
     closedir(dir);
     std::sort(result.begin(), result.end());
     return result;
+}
+
+ProcessPresence isProcessRunning(const std::string& fileName, const std::string& procRoot) {
+    if (fileName.empty() || fileName.find('/') != std::string::npos) {
+        return ProcessPresence::NotRunning;
+    }
+    DIR* dir = opendir(procRoot.c_str());
+    if (dir == nullptr) {
+        std::fprintf(stderr, "[platform/process] process list %s cannot be read (%s)\n",
+                     procRoot.c_str(), std::strerror(errno));
+        return ProcessPresence::Unknown;
+    }
+    int unreadable = 0;
+    int firstError = 0;
+    while (dirent* entry = readdir(dir)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0') {
+            continue;
+        }
+        char image[4096];
+        const std::string link = procRoot + "/" + entry->d_name + "/exe";
+        const ssize_t n = readlink(link.c_str(), image, sizeof(image) - 1);
+        if (n <= 0) {
+            // ENOENT: a kernel thread (no image) or a process that has just
+            // ended; neither runs a program file.
+            if (errno == ENOENT || errno == ESRCH) {
+                continue;
+            }
+            // The image link can be closed to us (another user namespace);
+            // the command name (the image's file name cut to 15 bytes) still
+            // tells a process that cannot be the one asked for.
+            const int linkError = errno;
+            const std::optional<std::string> command =
+                readCommandName(procRoot + "/" + entry->d_name + "/comm");
+            if (command && *command != fileName.substr(0, kCommandNameLength)) {
+                continue;
+            }
+            if (unreadable++ == 0) {
+                firstError = linkError;
+            }
+            continue;
+        }
+        std::string imagePath(image, static_cast<std::size_t>(n));
+        dropDeletedSuffix(imagePath);
+        const std::size_t slash = imagePath.rfind('/');
+        const std::string_view name =
+            std::string_view(imagePath).substr(slash == std::string::npos ? 0 : slash + 1);
+        if (name == fileName) {
+            closedir(dir);
+            return ProcessPresence::Running;
+        }
+    }
+    closedir(dir);
+    if (unreadable > 0) {
+        std::fprintf(stderr,
+                     "[platform/process] %d process image(s) under %s cannot be read (%s); "
+                     "whether %s runs is unknown\n",
+                     unreadable, procRoot.c_str(), std::strerror(firstError), fileName.c_str());
+        return ProcessPresence::Unknown;
+    }
+    return ProcessPresence::NotRunning;
 }
 
 }  // namespace platform

@@ -17,4 +17,28 @@ std::string canonicalImagePath(const std::string& path);
 // id order. Processes of other users are never listed.
 std::vector<pid_t> listSameImageProcesses(const std::string& executablePath);
 
+// Answer of isProcessRunning.
+enum class ProcessPresence {
+    NotRunning,
+    Running,
+    // The process list could not be read, or some process's image could not
+    // be read and none of the readable ones matched: the caller cannot tell.
+    Unknown,
+};
+
+// Whether a process of any user runs the executable file `fileName` (the bare
+// file name of its image, e.g. "installer_x64.exe": no folder; compared
+// exactly, letter case included). The image name is the last component of
+// /proc/<pid>/exe, so a renamed copy of a program is found under its new
+// name. Processes whose image has gone (kernel threads, exited) are skipped;
+// one whose image link cannot be read is judged by its command name (the
+// image name cut to 15 bytes): a different one rules it out, an equal or
+// unreadable one makes a no-match answer Unknown, logged once per call to
+// stderr. An empty name or one holding '/'
+// is never running. `procRoot` is the process-list folder ("/proc"; tests
+// give their own). One pass over the list; stops at the first match.
+// Threads: no shared state, callable from any thread.
+ProcessPresence isProcessRunning(const std::string& fileName,
+                                 const std::string& procRoot = "/proc");
+
 }  // namespace platform

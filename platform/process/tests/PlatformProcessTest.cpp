@@ -1,3 +1,4 @@
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -177,3 +178,107 @@ TEST_F(PlatformProcess, ProcessesOfOtherUsersAreNotListed) {
 }
 
 }  // namespace
+
+// isProcessRunning against the real process list: a renamed copy of sleep is
+// found under its new name only, letter case included.
+TEST(ProcessRunning, FindsARenamedCopyOfSleepByItsExactName) {
+    char dirTemplate[] = "/tmp/procname-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    const fs::path dir = dirTemplate;
+    // Unique per run, so parallel runs never see each other's copy.
+    const std::string name = "OzraSleeper" + std::to_string(getpid());
+    fs::copy_file("/bin/sleep", dir / name);
+    fs::permissions(dir / name, fs::perms::owner_all);
+
+    using platform::ProcessPresence;
+    EXPECT_EQ(platform::isProcessRunning(name), ProcessPresence::NotRunning);
+    SpawnOptions options;
+    options.program = (dir / name).string();
+    options.arguments = {"60"};
+    Process sleeper = Process::spawn(options);
+    ASSERT_TRUE(sleeper.valid());
+
+    struct Case {
+        std::string query;
+        ProcessPresence expected;
+    };
+    std::string lower = name;
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    const Case cases[] = {
+        {name, ProcessPresence::Running},
+        {lower, ProcessPresence::NotRunning},                  // letter case differs
+        {(dir / name).string(), ProcessPresence::NotRunning},  // a path is not a name
+        {name.substr(0, name.size() - 1), ProcessPresence::NotRunning},
+        {"sleep", ProcessPresence::NotRunning},  // the copy's image is not sleep
+        {"", ProcessPresence::NotRunning},
+    };
+    // The spawned copy has exec'd once its pidfd exists; wait with a bound
+    // for its image to show.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (platform::isProcessRunning(name) != ProcessPresence::Running &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    for (const Case& c : cases) {
+        if (c.query == "sleep") {
+            continue;  // another program of the machine may run sleep
+        }
+        EXPECT_EQ(platform::isProcessRunning(c.query), c.expected) << c.query;
+    }
+    sleeper.terminate();
+    sleeper.wait(5s);
+    EXPECT_EQ(platform::isProcessRunning(name), ProcessPresence::NotRunning);
+    fs::remove_all(dir);
+}
+
+// A process list made by the test: entries without an image are skipped, an
+// entry whose image cannot be read makes a no-match answer Unknown (never
+// Running), and a list that cannot be opened is Unknown.
+TEST(ProcessRunning, UnreadableEntriesAnswerUnknownNeverRunning) {
+    char dirTemplate[] = "/tmp/procroot-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    const fs::path root = dirTemplate;
+    auto addProcess = [&](const std::string& pid, const std::string& image) {
+        fs::create_directories(root / pid);
+        fs::create_symlink(image, root / pid / "exe");
+    };
+    addProcess("100", "/opt/tools/installer_x64.exe");
+    addProcess("101", "/usr/bin/replaced (deleted)");
+    fs::create_directories(root / "2");  // kernel thread: no exe link
+    fs::create_directories(root / "self");
+
+    using platform::ProcessPresence;
+    struct Case {
+        const char* query;
+        ProcessPresence expected;
+    };
+    const Case clean[] = {
+        {"installer_x64.exe", ProcessPresence::Running},
+        {"Installer_x64.exe", ProcessPresence::NotRunning},
+        {"replaced", ProcessPresence::Running},
+        {"other", ProcessPresence::NotRunning},
+    };
+    for (const Case& c : clean) {
+        EXPECT_EQ(platform::isProcessRunning(c.query, root.string()), c.expected) << c.query;
+    }
+    // An image that is not a link cannot be read (EINVAL); a command name
+    // that differs rules the process out.
+    fs::create_directories(root / "102" / "exe");
+    std::ofstream(root / "102" / "comm") << "unrelated\n";
+    EXPECT_EQ(platform::isProcessRunning("other", root.string()), ProcessPresence::NotRunning);
+    // Without a readable command name (or with the asked-for one) it is
+    // unknown whether the program runs; a readable match still answers.
+    fs::remove(root / "102" / "comm");
+    const Case withUnreadable[] = {
+        {"installer_x64.exe", ProcessPresence::Running},
+        {"other", ProcessPresence::Unknown},
+    };
+    for (const Case& c : withUnreadable) {
+        EXPECT_EQ(platform::isProcessRunning(c.query, root.string()), c.expected) << c.query;
+    }
+    EXPECT_EQ(platform::isProcessRunning("other", (root / "missing").string()),
+              ProcessPresence::Unknown);
+    fs::remove_all(root);
+}
