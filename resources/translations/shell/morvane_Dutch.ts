@@ -1,0 +1,51 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="nl" sourcelanguage="zh_CN">
+<context>
+    <name>TeskarTextDef</name>
+    <message>
+        <source>还原</source>
+        <translation>Herstellen</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Afsluiten</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Inloggen</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>Meer</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimaliseren</translation>
+    </message>
+    <message>
+        <source>版本号:</source>
+        <translation>Versie:</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>Zoeken naar updates</translation>
+    </message>
+    <message>
+        <source>手机端下载</source>
+        <translation>Telefoon-app</translation>
+    </message>
+    <message>
+        <source>帮助中心</source>
+        <translation>Helpcentrum</translation>
+    </message>
+    <message>
+        <source>用户交流</source>
+        <translation>Community</translation>
+    </message>
+    <message>
+        <source>以太网</source>
+        <translation>Ethernet</translation>
+    </message>
+</context>
+</TS>

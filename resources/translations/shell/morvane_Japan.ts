@@ -1,0 +1,51 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja" sourcelanguage="zh_CN">
+<context>
+    <name>TeskarTextDef</name>
+    <message>
+        <source>还原</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>ログイン</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>その他</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>版本号:</source>
+        <translation>バージョン:</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>アップデートを確認</translation>
+    </message>
+    <message>
+        <source>手机端下载</source>
+        <translation>スマホアプリ</translation>
+    </message>
+    <message>
+        <source>帮助中心</source>
+        <translation>ヘルプセンター</translation>
+    </message>
+    <message>
+        <source>用户交流</source>
+        <translation>コミュニティ</translation>
+    </message>
+    <message>
+        <source>以太网</source>
+        <translation>イーサネット</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,51 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="th" sourcelanguage="zh_CN">
+<context>
+    <name>TeskarTextDef</name>
+    <message>
+        <source>还原</source>
+        <translation>คืนค่า</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>ออก</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>เข้าสู่ระบบ</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>เพิ่มเติม</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>ย่อ</translation>
+    </message>
+    <message>
+        <source>版本号:</source>
+        <translation>เวอร์ชัน:</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>ตรวจหาอัปเดต</translation>
+    </message>
+    <message>
+        <source>手机端下载</source>
+        <translation>แอปมือถือ</translation>
+    </message>
+    <message>
+        <source>帮助中心</source>
+        <translation>ศูนย์ช่วยเหลือ</translation>
+    </message>
+    <message>
+        <source>用户交流</source>
+        <translation>ชุมชน</translation>
+    </message>
+    <message>
+        <source>以太网</source>
+        <translation>อีเทอร์เน็ต</translation>
+    </message>
+</context>
+</TS>

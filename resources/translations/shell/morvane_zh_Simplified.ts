@@ -1,0 +1,51 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
+<context>
+    <name>TeskarTextDef</name>
+    <message>
+        <source>还原</source>
+        <translation>还原</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>更多设置</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>版本号:</source>
+        <translation>版本号:</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>检查更新</translation>
+    </message>
+    <message>
+        <source>手机端下载</source>
+        <translation>手机端下载</translation>
+    </message>
+    <message>
+        <source>帮助中心</source>
+        <translation>帮助中心</translation>
+    </message>
+    <message>
+        <source>用户交流</source>
+        <translation>用户交流</translation>
+    </message>
+    <message>
+        <source>以太网</source>
+        <translation>以太网</translation>
+    </message>
+</context>
+</TS>

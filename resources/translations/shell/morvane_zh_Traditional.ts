@@ -1,0 +1,51 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
+<context>
+    <name>TeskarTextDef</name>
+    <message>
+        <source>还原</source>
+        <translation>還原</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>登入</translation>
+    </message>
+    <message>
+        <source>更多设置</source>
+        <translation>更多設定</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>版本号:</source>
+        <translation>版本號:</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>檢查更新</translation>
+    </message>
+    <message>
+        <source>手机端下载</source>
+        <translation>手機端下載</translation>
+    </message>
+    <message>
+        <source>帮助中心</source>
+        <translation>說明中心</translation>
+    </message>
+    <message>
+        <source>用户交流</source>
+        <translation>使用者交流</translation>
+    </message>
+    <message>
+        <source>以太网</source>
+        <translation>乙太網路</translation>
+    </message>
+</context>
+</TS>
