@@ -41,6 +41,7 @@
 #include "shell/BuildConstants.h"
 #include "shell/CameraLibraryStarter.h"
 #include "shell/NotificationCenter.h"
+#include "shell/RequestSigner.h"
 #include "shell/SettingsStore.h"
 #include "shell/WindowOperations.h"
 #include "shell/audiodevices/AudioDeviceSettings.h"
@@ -48,11 +49,11 @@
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
 #include "shell/responder/ResponderHostControl.h"
-#include "ui/AboutWidget.h"
-#include "ui/GetAndroidAppUrl.h"
-#include "ui/SettingWidget.h"
-#include "ui/exitWidget.h"
-#include "ui/techSupWidget.h"
+#include "shell/secondary/SecondaryWindows.h"
+#include "ui/dialogs/exitWidget.h"
+#include "ui/panels/GetAndroidAppUrl.h"
+#include "ui/panels/techSupWidget.h"
+#include "ui/settings/SettingWidget.h"
 
 namespace shell {
 namespace {
@@ -120,19 +121,12 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     casts_->setDiscoveryEnabled(appConfig().discoveryEnabled);
     accountNetworkManager_ = new QNetworkAccessManager(this);
 
-    signInButton_->setText(tr8("登录"));
-    moreButton_->setToolTip(tr8("更多设置"));
-    minimiseButton_->setToolTip(tr8("最小化"));
-    closeButton_->setToolTip(tr8("关闭"));
-    versionLabel_->setToolTip(tr8("版本号:"));
-    userButton_->setToolTip(tr8("个人中心"));
-    supportLabel_->setText(tr8("技术支持"));
-
-    settingAction_ = new QAction(tr8("设置中心"));
-    checkingAction_ = new QAction(tr8("检查更新"));
-    aboutAction_ = new QAction(tr8("手机端下载"));
-    helpAction_ = new QAction(tr8("帮助中心"));
-    communicateAction_ = new QAction(tr8("用户交流"));
+    settingAction_ = new QAction();
+    checkingAction_ = new QAction();
+    aboutAction_ = new QAction();
+    helpAction_ = new QAction();
+    communicateAction_ = new QAction();
+    setTexts();
     for (QAction* action :
          {settingAction_, checkingAction_, aboutAction_, helpAction_, communicateAction_}) {
         action->setParent(moreMenu_);
@@ -143,10 +137,6 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     qDebug() << "主界面加载完成";
     progressBar_->setTextVisible(true);
     progressBar_->hide();
-    versionLabel_->setText(tr8("版本号:") + QLatin1String(kProgramVersion));
-
-    // The connected Wi-Fi network's name is not known in this build.
-    networkName_ = tr8("以太网");
 
     connect(hub_, &OzraIntermidate::pinTopMainWindowSig, this, &MainWindow::pinTopMainWindow);
     connect(hub_, &OzraIntermidate::signalLanguageChanged, this, &MainWindow::refreshLanguage);
@@ -220,6 +210,26 @@ void MainWindow::setUpInterface() {
     resize(960, 600);
 }
 
+void MainWindow::setTexts() {
+    restoreAction_->setText(tr8("还原"));
+    quitAction_->setText(tr8("退出"));
+    signInButton_->setText(tr8("登录"));
+    moreButton_->setToolTip(tr8("更多设置"));
+    minimiseButton_->setToolTip(tr8("最小化"));
+    closeButton_->setToolTip(tr8("关闭"));
+    versionLabel_->setToolTip(tr8("版本号:"));
+    versionLabel_->setText(tr8("版本号:") + QLatin1String(kProgramVersion));
+    userButton_->setToolTip(tr8("个人中心"));
+    supportLabel_->setText(tr8("技术支持"));
+    settingAction_->setText(tr8("设置中心"));
+    checkingAction_->setText(tr8("检查更新"));
+    aboutAction_->setText(tr8("手机端下载"));
+    helpAction_->setText(tr8("帮助中心"));
+    communicateAction_->setText(tr8("用户交流"));
+    // The connected Wi-Fi network's name is not known in this build.
+    networkName_ = tr8("以太网");
+}
+
 void MainWindow::initTrayIcon() {
     trayIcon_->setIcon(QIcon(QStringLiteral(":/images/main/morvane.ico")));
     trayIcon_->setToolTip(QStringLiteral("Morvane"));
@@ -242,21 +252,12 @@ void MainWindow::connectMoreMenuActions() {
             qInfo().noquote() << "[shell/menu]" << what << "is not available in this build";
         };
     };
-    connect(settingAction_, &QAction::triggered, this, [this] {
-        if (hub_ != nullptr) {
-            emit hub_->loadMorvaneNameSig();
-        }
-        settingWidget_->show();
-        settingWidget_->raise();
-        settingWidget_->activateWindow();
-    });
+    connect(settingAction_, &QAction::triggered, windows_, &SecondaryWindows::showSettings);
     connect(checkingAction_, &QAction::triggered, this, notBuilt("the update check window"));
-    connect(aboutAction_, &QAction::triggered, this, [this] {
-        aboutWidget_->show();
-        aboutWidget_->raise();
-    });
+    connect(aboutAction_, &QAction::triggered, windows_, &SecondaryWindows::showAbout);
     connect(helpAction_, &QAction::triggered, this, notBuilt("the help page"));
-    connect(communicateAction_, &QAction::triggered, this, notBuilt("the user community page"));
+    connect(communicateAction_, &QAction::triggered, windows_, &SecondaryWindows::showSupport);
+    connect(userButton_, &QPushButton::clicked, windows_, &SecondaryWindows::showAccount);
     moreMenu_->addAction(settingAction_);
     moreMenu_->addAction(checkingAction_);
     moreMenu_->addAction(aboutAction_);
@@ -293,10 +294,17 @@ void MainWindow::loadPayLoad() {
     qDebug() << "投屏窗口准备完成";
 
     initTrayIcon();
-    exitWidget_ = new exitWidget(this);
-    settingWidget_ = new SettingWidget(this);
-    aboutWidget_ = new AboutWidget(this);
-    techSupWidget_ = new techSupWidget(this);
+    windows_ = new SecondaryWindows(*this, user_, this);
+    windows_->setOfficialSiteUrl(appConfig().webSiteOrigin);
+    windows_->bindSettings(SettingsWindowStore{
+        [this] { return settingsStore_ && settingsStore_->writeSettingsWindowSave(); },
+        [this](bool microphoneExists) {
+            if (settingsStore_) {
+                settingsStore_->writeSettingsWindowReset(microphoneExists);
+            }
+        },
+        [this](int index) { return settingsStore_ && settingsStore_->writeLanguage(index); },
+        [this] { return audioDevices_->microphoneNames(); }});
     connectMoreMenuActions();
     loadSettings();
 
@@ -311,8 +319,8 @@ void MainWindow::loadPayLoad() {
             .filePath(QStringLiteral("WhatsAppGroup.cache"));
     if (!QImage(groupPicture).isNull()) {
         supportContact().whatsAppGroupQrImagePath = groupPicture;
-        techSupWidget_->onUpdateWhatsAppEmail();
     }
+    windows_->support()->onUpdateWhatsAppEmail();
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         screenWidth_ = screen->geometry().width();
@@ -347,10 +355,6 @@ void MainWindow::loadPayLoad() {
     connect(hub_, &OzraIntermidate::startCheckingLibusbKSig, this,
             &MainWindow::onStartCheckingLibusbK);
     connect(hub_, &OzraIntermidate::changeAdbStatusSig, this, &MainWindow::onChangeAdbStatus);
-    connect(hub_, &OzraIntermidate::updateWhatsAppSig, techSupWidget_,
-            &techSupWidget::onUpdateWhatsAppEmail);
-    connect(hub_, &OzraIntermidate::updateMobileAppQrCodeSig, aboutWidget_,
-            &AboutWidget::onUpdateMobileAppQrCode);
     connect(hub_, &OzraIntermidate::popupDialogConfirmCloseCastSig, this,
             &MainWindow::onPopupDialog);
     connect(hub_, &OzraIntermidate::popupNotificationSig, this, &MainWindow::onPopupNotification);
@@ -373,7 +377,14 @@ void MainWindow::loadPayLoad() {
     // belong to the USB device watching, which this build does not have; the
     // timers are never started.
 
-    appUrlRequester_ = std::make_unique<GetAndroidAppUrl>();
+    GetAndroidAppUrl::Service appUrlService;
+    if (appConfig().accountServiceConfigured()) {
+        appUrlService.baseUrl = appConfig().accountServiceBaseUrl;
+        appUrlService.sign = [](const QMap<QString, QString>& parameters) {
+            return signRequestParameters(parameters, appConfig().requestSigningSuffix);
+        };
+    }
+    appUrlRequester_ = std::make_unique<GetAndroidAppUrl>(std::move(appUrlService));
 
     QTimer::singleShot(0, this, [this] {
         qInfo().noquote() << "[shell/startup] 0 ms: support-contact request";
@@ -441,7 +452,7 @@ void MainWindow::loadSettings() {
         userButton_->hide();
         signInButton_->show();
     }
-    settingWidget_->loadConfigInfo();
+    windows_->settings()->loadConfigInfo();
     if (storedAccount) {
         QTimer::singleShot(0, this, [this, avatarEmpty] {
             accountSignedIn().store(true);
@@ -512,8 +523,7 @@ void MainWindow::trayShowNormal() {
     cameraWidget* preview = previewWindow();
     QWidget* target =
         (preview != nullptr && preview->isVisible()) ? static_cast<QWidget*>(preview) : this;
-    for (QWidget* child : std::initializer_list<QWidget*>{exitWidget_, settingWidget_, aboutWidget_,
-                                                          techSupWidget_}) {
+    for (QWidget* child : windows_->all()) {
         if (child != nullptr && child->isVisible() && isWindowRelatedTo(child, target)) {
             qInfo().noquote() << "[shell/window] bringing" << child->metaObject()->className()
                               << "to the front";
@@ -744,7 +754,7 @@ void MainWindow::onRestartCastDaemon(int type) {
 
 void MainWindow::refreshLanguage(int index) {
     Q_UNUSED(index);
-    versionLabel_->setText(tr8("版本号:") + QLatin1String(kProgramVersion));
+    setTexts();
 }
 
 // Shutdown -------------------------------------------------------------------
@@ -756,19 +766,8 @@ void MainWindow::onCloseBtn() {
         }
         return;
     }
-    for (QWidget* child : std::initializer_list<QWidget*>{exitWidget_, settingWidget_, aboutWidget_,
-                                                          techSupWidget_}) {
-        child->hide();
-    }
     progressBar_->hide();
-    const QPoint centre = mapToGlobal(rect().center());
-    exitWidget_->adjustSize();
-    exitWidget_->move(centre.x() - exitWidget_->width() / 2,
-                      centre.y() - exitWidget_->height() / 2);
-    exitWidget_->show();
-    exitWidget_->raise();
-    exitWidget_->activateWindow();
-    mainPopupOpen() = true;
+    windows_->showExitDialog();
 }
 
 void MainWindow::onCloseWindow() {
@@ -779,7 +778,7 @@ void MainWindow::onCloseWindow() {
     shutdown_.started = false;
     mainPopupOpen() = false;
     QApplication::setQuitOnLastWindowClosed(false);
-    exitWidget_->hide();
+    windows_->exitDialog()->hide();
     trayIcon_->hide();
     hide();
     qInfo().noquote() << "[shell/shutdown] stage one: hidden, final shutdown in 3000 ms";
@@ -801,7 +800,7 @@ bool MainWindow::cancelPendingShutdown() {
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         trayIcon_->show();
     }
-    exitWidget_->hide();
+    windows_->exitDialog()->hide();
     qInfo() << "Pending final shutdown cancelled by a new launch request";
     showOzraWindow();
     return true;

@@ -14,7 +14,6 @@
 #include "shell/audiodevices/AudioDeviceSettings.h"
 #include "shell/hub/TestDialogMsgCode.h"
 
-class AboutWidget;
 class CastReceiverControl;
 class GetAndroidAppUrl;
 class OzraIntermidate;
@@ -26,9 +25,6 @@ class QMovie;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-class SettingWidget;
-class exitWidget;
-class techSupWidget;
 
 namespace media {
 class MediaNotifier;
@@ -43,6 +39,7 @@ namespace shell {
 class CameraLibraryStarter;
 class NotificationCenter;
 class ResponderHostControl;
+class SecondaryWindows;
 class SettingsStore;
 
 // Pipe of the responder host that advertises the AirPlay services.
@@ -107,6 +104,7 @@ public:
     // The Android Wi-Fi receivers and the discovery beacon (started once a
     // signed-in account is loaded).
     CastReceiverControl* castReceivers() const { return casts_; }
+    SecondaryWindows* secondaryWindows() const { return windows_; }
 
     // Starts the responder host on "morvanednsresponder" (or finds it
     // running); the AirPlay receiver starts only after true.
@@ -154,6 +152,7 @@ protected:
 
 private:
     void setUpInterface();
+    void setTexts();
     void initTrayIcon();
     void connectMoreMenuActions();
     void loadSettings();
@@ -208,10 +207,8 @@ private:
     std::unique_ptr<ResponderHostControl> responderHost_;
     CastReceiverControl* casts_ = nullptr;  // child of the window
 
-    exitWidget* exitWidget_ = nullptr;
-    SettingWidget* settingWidget_ = nullptr;
-    AboutWidget* aboutWidget_ = nullptr;
-    techSupWidget* techSupWidget_ = nullptr;
+    // Settings, about, support, account and exit windows (child).
+    SecondaryWindows* windows_ = nullptr;
 
     std::unique_ptr<SettingsStore> settingsStore_;
     std::unique_ptr<GetAndroidAppUrl> appUrlRequester_;

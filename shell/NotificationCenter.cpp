@@ -7,8 +7,8 @@
 
 #include "preview/cameraWidget.h"
 #include "shell/WindowOperations.h"
-#include "ui/TestDialog.h"
-#include "ui/testNotification.h"
+#include "ui/dialogs/TestDialog.h"
+#include "ui/dialogs/testNotification.h"
 
 namespace shell {
 

@@ -7,8 +7,8 @@
 #include <QPointer>
 
 #include "shell/hub/TestDialogMsgCode.h"
-#include "ui/TestDialog.h"
-#include "ui/testNotification.h"
+#include "ui/dialogs/TestDialog.h"
+#include "ui/dialogs/testNotification.h"
 
 class QWidget;
 

@@ -38,7 +38,7 @@
 #include "shell/SingleInstanceGuard.h"
 #include "shell/SingleInstanceNames.h"
 #include "shell/SingleInstanceServer.h"
-#include "ui/ToolTipFilter.h"
+#include "ui/kit/ToolTipFilter.h"
 
 namespace shell {
 namespace {

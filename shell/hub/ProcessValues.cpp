@@ -1,5 +1,7 @@
 #include "shell/hub/ProcessValues.h"
 
+#include <mutex>
+
 SettingsValues& processSettings() {
     static SettingsValues values;
     return values;
@@ -38,4 +40,19 @@ bool& mainPopupOpen() {
 QSettings*& appSettings() {
     static QSettings* settings = nullptr;
     return settings;
+}
+
+namespace {
+std::mutex appDownloadUrlMutex;
+QString appDownloadUrl;  // Guarded by appDownloadUrlMutex.
+}  // namespace
+
+QString androidAppDownloadUrl() {
+    const std::lock_guard<std::mutex> lock(appDownloadUrlMutex);
+    return appDownloadUrl;
+}
+
+void setAndroidAppDownloadUrl(const QString& url) {
+    const std::lock_guard<std::mutex> lock(appDownloadUrlMutex);
+    appDownloadUrl = url;
 }

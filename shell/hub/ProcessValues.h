@@ -72,3 +72,9 @@ bool& mainPopupOpen();
 QSettings*& appSettings();
 // Short code of the interface language used in web addresses ("en").
 QString& webLanguageCode();
+
+// The Android phone app's download address, fetched once per run from the
+// account service (empty until then); the Android accessory handshake sends
+// it to the phone. Written on the GUI thread, read from any thread.
+QString androidAppDownloadUrl();
+void setAndroidAppDownloadUrl(const QString& url);

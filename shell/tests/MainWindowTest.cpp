@@ -220,7 +220,12 @@ TEST_F(MainWindowTest, PendingShutdownIsCancelledButFinalStageIsNot) {
     EXPECT_TRUE(shutdownInProgress());
     EXPECT_FALSE(window_->shutdownComplete());
     EXPECT_FALSE(window_->cancelPendingShutdown());
-    EXPECT_FALSE(QFile::exists(iniPath()));
+    // The language page stored the first-run language at start-up; the
+    // final stage's values are not written yet.
+    {
+        QFile early(iniPath());
+        EXPECT_FALSE(early.open(QIODevice::ReadOnly) && early.readAll().contains("fps=90"));
+    }
     busy->release = true;
     ASSERT_TRUE(waitUntil([&] { return window_->shutdownComplete(); }));
     QFile ini(iniPath());

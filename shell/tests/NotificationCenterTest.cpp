@@ -6,8 +6,8 @@
 #include "preview/cameraWidget.h"
 #include "shell/NotificationCenter.h"
 #include "shell/tests/TestApp.h"
-#include "ui/TestDialog.h"
-#include "ui/testNotification.h"
+#include "ui/dialogs/TestDialog.h"
+#include "ui/dialogs/testNotification.h"
 
 namespace {
 

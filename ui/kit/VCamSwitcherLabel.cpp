@@ -1,0 +1,50 @@
+#include "ui/kit/VCamSwitcherLabel.h"
+
+#include <QMouseEvent>
+
+#include "media/session/SessionFlags.h"
+#include "ui/kit/TeskarText.h"
+
+namespace {
+constexpr int kCameraClickLimit = 25;  // x below it switches the camera
+constexpr int kCameraTipLimit = 29;    // x up to it shows the camera tooltip
+constexpr int kResolutionTipLimit = 74;
+}  // namespace
+
+VCamSwitcherLabel::VCamSwitcherLabel(QWidget* parent) : QLabel(parent) {
+}
+
+void VCamSwitcherLabel::mouseMoveEvent(QMouseEvent* event) {
+    const int x = static_cast<int>(event->position().x());
+    if (x <= kCameraTipLimit) {
+        const bool cameraOn = media::virtualCameraEnabled.load();
+        if (!(cameraTipShown && cameraOn == lastCameraState)) {
+            setToolTip(cameraOn ? teskarText("相机已开启") : teskarText("相机已关闭"));
+            lastCameraState = cameraOn;
+        }
+        if (zone != 0) {
+            cameraTipShown = true;
+            resolutionTipShown = false;
+            zone = 0;
+        }
+    } else if (x <= kResolutionTipLimit) {
+        if (!resolutionTipShown && zone != 1) {
+            setToolTip(teskarText("切换清晰度"));
+            cameraTipShown = false;
+            resolutionTipShown = true;
+            zone = 1;
+        }
+    }
+    QLabel::mouseMoveEvent(event);
+}
+
+void VCamSwitcherLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        if (event->position().x() < kCameraClickLimit) {
+            emit vcamSwitcherClicked();
+        } else {
+            emit changeResolutionClicked();
+        }
+    }
+    QLabel::mouseReleaseEvent(event);
+}

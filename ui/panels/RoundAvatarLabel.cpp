@@ -1,0 +1,4 @@
+#include "ui/panels/RoundAvatarLabel.h"
+
+RoundAvatarLabel::RoundAvatarLabel(QWidget* parent) : QLabel(parent) {
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "ui/kit/OzraBorderWidget.h"
+#include "ui/settings/SettingsWindowStore.h"
+
+class CustomComboBox;
+class LanguageSettingPage;
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QStackedWidget;
+class QTextEdit;
+class SwitchBgImgBtn;
+class SwitchModeWidget;
+class TogglerButton;
+
+// The settings window: a frameless card with a navigation list and five pages
+// (system, microphone, cast, shortcuts, language). It shows the process-wide
+// settings values (shell/hub/ProcessValues), applies the microphone choices
+// and the camera name at once, takes every other control over when it is
+// closed and then writes the settings file (SettingsWindowStore::save); the
+// reset button restores the reset values at once. It talks to the rest of
+// the program through the event hub only.
+//
+// The main window builds one, hidden, and shows it from its settings action;
+// closing hides it. GUI thread.
+class SettingWidget : public OzraBorderWidget {
+    Q_OBJECT
+
+public:
+    explicit SettingWidget(QWidget* parent = nullptr);
+    ~SettingWidget() override;
+
+    void setStore(SettingsWindowStore store);
+    LanguageSettingPage* languagePage() const { return pageLanguage; }
+
+    // The controls, for the main window's wiring and for tests.
+    struct Form {
+        QWidget* totalContainerWidget;
+        QListWidget* listWidget;
+        QStackedWidget* stackedWidget;
+        QPushButton* resetDefaultBtn;
+        SwitchBgImgBtn* closeBtn;
+        QCheckBox* pinTopCkbx;
+        QCheckBox* tipWhenCloseCbx;
+        QLabel* vcamDefStatusLabel;
+        TogglerButton* vcamDefaultOnOff;
+        QLabel* vcamOnOffLabel;
+        QLabel* morvaneNameLabel;
+        QTextEdit* morvaneNameTextEdit;
+        QPushButton* morvaneNameConfirmBtn;
+        QLabel* morvaneNameInUseLabel;
+        CustomComboBox* sysMicListsCmbx;
+        QPushButton* refreshSettingsMicButton;
+        QLabel* micVolumeLabel;
+        QSlider* micVolumeSlider;
+        QLabel* micVolumeValueLabel;
+        QLabel* reduceMicNoisesLabel;
+        QSlider* reduceMicNoiseslider;
+        QLabel* micNoiseValueLabel;
+        QRadioButton* livecastRadioBtn;
+        QRadioButton* phonecallRadioBtn;
+        QRadioButton* radioBtn1K;
+        QRadioButton* radioBtn2K;
+        QRadioButton* radioBtn4K;
+        QRadioButton* radioBtn30Fps;
+        QRadioButton* radioBtn60Fps;
+        QRadioButton* radioBtn90Fps;
+        QRadioButton* radioBtn720;
+        QRadioButton* radioBtn1080;
+        QRadioButton* radioBtn2K_2;
+        SwitchModeWidget* switchModeWidget;
+    };
+    const Form& form() const { return ui; }
+
+public slots:
+    // Puts the process-wide values into the controls (start-up, once).
+    void loadConfigInfo();
+    void onChangeCmbIndex();
+    void onChageMicVolume();
+    void onChangeMicNoise();
+    void onMicVolumeSliderValueChanged(int value);
+    void onMicNoiceSliderValueChanged(int value);
+    void onResetDefaultBtnClicked();
+    void onMorvaneNameConfirmBtn();
+    void onLoadMorvaneName();
+    void onMicSysUiIndex(int index);
+    void onMicSysUiVolumeValue(int value);
+    void onMicSysUiNoiseValue(int value);
+    void onShowSwitchModeWidget();
+    void onCancelSwitchMode();
+    void onSyncResolution();
+    void onUdtVcamOnOffLabel(bool on);
+    void refreshLanguage(int index);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildForm();
+    void buildSystemPage(QWidget* page);
+    void buildMicrophonePage(QWidget* page);
+    void buildCastPage(QWidget* page);
+    void buildShortcutPage(QWidget* page);
+    void setTexts();
+    void fitStatusRow();
+    void reloadMicrophoneList();
+    int microphoneCount() const;
+    // Combo entry -> microphone index (-1: none).
+    int entryToMicIndex(int entry) const;
+    void selectSceneButton(int mode);
+    void setCameraLabel(bool on);
+
+    Form ui{};
+    LanguageSettingPage* pageLanguage = nullptr;
+    QList<QLabel*> shortcutNames;
+    QList<QLabel*> shortcutKeys;
+    QLabel* settingCenterLabel = nullptr;
+    QLabel* castTitleLabel = nullptr;
+    QLabel* shortcutTitleLabel = nullptr;
+    QLabel* wifiNotGoodLabel = nullptr;
+    QGroupBox* resolutionGroup = nullptr;
+    QGroupBox* fpsGroup = nullptr;
+    QGroupBox* wifiGroup = nullptr;
+    SettingsWindowStore store;
+};

@@ -1,0 +1,161 @@
+#include "ui/settings/SwitchModeWidget.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+
+#include "shell/hub/OzraIntermidate.h"
+#include "shell/hub/ProcessValues.h"
+#include "ui/dialogs/CardLook.h"
+#include "ui/kit/SwitchBgImgBtn.h"
+#include "ui/kit/TeskarText.h"
+
+namespace {
+
+// A press on one of these (or on a child marked "noWindowDrag") is the
+// control's, not a window drag.
+bool takesMouseItself(const QWidget* widget) {
+    return qobject_cast<const QAbstractButton*>(widget) != nullptr ||
+           qobject_cast<const QAbstractSlider*>(widget) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
+           qobject_cast<const QAbstractItemView*>(widget) != nullptr ||
+           qobject_cast<const QComboBox*>(widget) != nullptr ||
+           qobject_cast<const QLineEdit*>(widget) != nullptr ||
+           qobject_cast<const QTextEdit*>(widget) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
+           widget->property("noWindowDrag").toBool();
+}
+
+}  // namespace
+
+SwitchModeWidget::SwitchModeWidget(QWidget* parent)
+    : QWidget(parent),
+      card_(new QWidget(this)),
+      titleLabel_(new QLabel(card_)),
+      line_(new QFrame(card_)),
+      okBtn_(new QPushButton(card_)),
+      closeBtn_(new SwitchBgImgBtn(card_)),
+      contentLabel_(new QLabel(card_)) {
+    setObjectName(QStringLiteral("SwitchModeWidget"));
+    resize(250, 180);
+    card_->setObjectName(QStringLiteral("widget"));
+    card_->setGeometry(10, 10, 230, 160);
+    card_->setStyleSheet(QLatin1String(cardlook::kCard));
+    titleLabel_->setObjectName(QStringLiteral("titleLabel"));
+    titleLabel_->setGeometry(0, 0, 230, 30);
+    titleLabel_->setAlignment(Qt::AlignCenter);
+    titleLabel_->setStyleSheet(
+        QString::fromLatin1(cardlook::kTitle)
+            .replace(QStringLiteral("font-size: 14px"), QStringLiteral("font-size: 12px")));
+    line_->setObjectName(QStringLiteral("line"));
+    line_->setGeometry(0, 31, 230, 1);
+    line_->setFrameShape(QFrame::HLine);
+    line_->setFrameShadow(QFrame::Sunken);
+    line_->setStyleSheet(QLatin1String(cardlook::kLine));
+    okBtn_->setObjectName(QStringLiteral("okBtn"));
+    okBtn_->setGeometry(60, 130, 75, 23);
+    okBtn_->setStyleSheet(QLatin1String(cardlook::kPrimaryButton));
+    closeBtn_->setObjectName(QStringLiteral("closeBtn"));
+    closeBtn_->setGeometry(200, 5, 20, 20);
+    contentLabel_->setObjectName(QStringLiteral("contentLabel"));
+    contentLabel_->setGeometry(0, 40, 230, 81);
+    QFont small = contentLabel_->font();
+    small.setPointSize(8);
+    contentLabel_->setFont(small);
+    contentLabel_->setAlignment(Qt::AlignCenter);
+    contentLabel_->setWordWrap(true);
+
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    card_->setGraphicsEffect(cardlook::makeShadow(card_, 10));
+    if (OzraIntermidate* hub = ozraHub()) {
+        connect(hub, &OzraIntermidate::signalLanguageChanged, this,
+                &SwitchModeWidget::refreshLanguage);
+    }
+    connect(okBtn_, &QPushButton::clicked, this, &SwitchModeWidget::onOkBtnClicked);
+    connect(closeBtn_, &QPushButton::clicked, this, &SwitchModeWidget::onCloseBtnClicked);
+}
+
+void SwitchModeWidget::centreOkButton() {
+    okBtn_->move((card_->width() - okBtn_->width()) / 2, 130);
+}
+
+void SwitchModeWidget::showModeMessage() {
+    contentLabel_->setText(
+        processSettings().audioSceneMode == 0
+            ? teskarText("该模式只能用于视频聊天和语音聊天，用于直播声音会异常！是否确认切换")
+            : teskarText("该模式只能用于直播，用于视频聊天和语音聊天声音会异常！是否确认切换"));
+    centreOkButton();
+}
+
+void SwitchModeWidget::onOkBtnClicked() {
+    int& mode = processSettings().audioSceneMode;
+    mode = mode == 0 ? 1 : 0;
+    close();
+}
+
+void SwitchModeWidget::onCloseBtnClicked() {
+    if (OzraIntermidate* hub = ozraHub()) {
+        emit hub->cancelSwitchModeSig();
+    }
+    close();
+}
+
+void SwitchModeWidget::refreshLanguage(int /*index*/) {
+    setWindowTitle(QCoreApplication::translate("SwitchModeWidget", "Form"));
+    titleLabel_->setText(teskarText("提示"));
+    okBtn_->setText(teskarText("确认"));
+    showModeMessage();
+}
+
+void SwitchModeWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    showModeMessage();
+}
+
+void SwitchModeWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    for (QWidget* w = childAt(event->position().toPoint()); w != nullptr && w != this;
+         w = w->parentWidget()) {
+        if (takesMouseItself(w)) {
+            dragging_ = false;
+            QWidget::mousePressEvent(event);
+            return;
+        }
+    }
+    dragging_ = true;
+    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    event->accept();
+}
+
+void SwitchModeWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_ && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - dragOffset_);
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void SwitchModeWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        dragging_ = false;
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
