@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "receivers/castsource/CastSession.h"
+#include "ui/kit/DirectionLayout.h"
 #include "ui/kit/SwitchBgImgBtn.h"
 #include "ui/kit/TeskarText.h"
 #include "ui/kit/TextFitting.h"
@@ -84,6 +85,7 @@ void TestDialog::updateConfirmText() {
     const int gap = (kCardWidth - 2 * buttonWidth) / 3;
     cancelBtn_->setGeometry(gap, 120, buttonWidth, 25);
     confirmBtn_->setGeometry(buttonWidth + 2 * gap, 120, buttonWidth, 25);
+    layOutForDirection(this);
 }
 
 QString TestDialog::questionText() const {

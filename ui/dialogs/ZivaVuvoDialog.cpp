@@ -7,6 +7,7 @@
 
 #include "shell/hub/OzraIntermidate.h"
 #include "ui/dialogs/CardLook.h"
+#include "ui/kit/DirectionLayout.h"
 #include "ui/kit/SwitchBgImgBtn.h"
 #include "ui/kit/TeskarText.h"
 
@@ -81,6 +82,7 @@ void ZivaVuvoDialog::setTexts() {
     contentLabel_->setText(teskarText("登录后即可使用Morvane所有功能"));
     cancelBtn_->setText(teskarText("取消"));
     confirmBtn_->setText(teskarText("确认"));
+    layOutForDirection(this);
 }
 
 void ZivaVuvoDialog::onLoginClick() {

@@ -7,6 +7,7 @@
 
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
+#include "ui/kit/DirectionLayout.h"
 #include "ui/kit/SwitchBgImgBtn.h"
 #include "ui/kit/TeskarText.h"
 
@@ -87,6 +88,7 @@ void exitWidget::setTexts() {
     exitRadio_->setText(teskarText("确认退出"));
     cancelBtn_->setText(teskarText("取消"));
     confirmBtn_->setText(teskarText("确认"));
+    layOutForDirection(this);
 }
 
 void exitWidget::onConfirmBtn() {

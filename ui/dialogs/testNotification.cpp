@@ -7,6 +7,7 @@
 
 #include "shell/hub/OzraIntermidate.h"
 #include "ui/dialogs/NoticeTexts.h"
+#include "ui/kit/DirectionLayout.h"
 #include "ui/kit/SwitchBgImgBtn.h"
 #include "ui/kit/TeskarText.h"
 #include "ui/kit/TextFitting.h"
@@ -73,6 +74,7 @@ void testNotification::setMsgCode(int code) {
     contentLabel_->move((kCardWidth - contentLabel_->width()) / 2,
                         (kMessageBoxHeight - contentLabel_->height()) / 2 + 40);
     okBtn_->move((kCardWidth - okBtn_->width()) / 2, 120);
+    layOutForDirection(this);
 }
 
 QString testNotification::messageText() const {

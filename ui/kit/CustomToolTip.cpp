@@ -42,7 +42,13 @@ void CustomToolTip::showTip(const QString& newText, QWidget* newTarget, const QP
     label->adjustSize();
     resize(label->size());
     QPoint at = cursor + QPoint(10, 20);
-    if (QScreen* screen = QGuiApplication::screenAt(at)) {
+    // The screen under the cursor: near its corner the proposed point lies
+    // off every screen, which is exactly when the tip must move back.
+    QScreen* screen = QGuiApplication::screenAt(cursor);
+    if (screen == nullptr) {
+        screen = QGuiApplication::screenAt(at);
+    }
+    if (screen != nullptr) {
         const QRect area = screen->geometry();
         if (at.x() + width() > area.right()) {
             at.setX(area.right() - width() - 5);

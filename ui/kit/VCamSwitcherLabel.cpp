@@ -12,6 +12,8 @@ constexpr int kResolutionTipLimit = 74;
 }  // namespace
 
 VCamSwitcherLabel::VCamSwitcherLabel(QWidget* parent) : QLabel(parent) {
+    // The tooltip follows the pointer without a button held.
+    setMouseTracking(true);
 }
 
 void VCamSwitcherLabel::mouseMoveEvent(QMouseEvent* event) {

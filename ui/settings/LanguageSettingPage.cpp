@@ -13,6 +13,7 @@
 
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
+#include "ui/kit/DirectionLayout.h"
 #include "ui/kit/TeskarText.h"
 #include "ui/settings/LanguageItemWidget.h"
 #include "ui/settings/LanguageTable.h"
@@ -184,6 +185,8 @@ void LanguageSettingPage::applyLanguage(int index) {
     }
     updateSelectedDisplay();
     updateRowsChecked();
+    layOutForDirection(this);
+    layOutForDirection(rowsContainer);
     if (languageStore && !languageStore(index)) {
         qWarning().noquote() << "[ui/language] the interface language" << index
                              << "could not be stored; it stays in effect for this run";

@@ -18,6 +18,7 @@
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
 #include "ui/dialogs/CardLook.h"
+#include "ui/kit/DirectionLayout.h"
 #include "ui/kit/SwitchBgImgBtn.h"
 #include "ui/kit/TeskarText.h"
 
@@ -97,6 +98,7 @@ void SwitchModeWidget::showModeMessage() {
             ? teskarText("该模式只能用于视频聊天和语音聊天，用于直播声音会异常！是否确认切换")
             : teskarText("该模式只能用于直播，用于视频聊天和语音聊天声音会异常！是否确认切换"));
     centreOkButton();
+    layOutForDirection(this);
 }
 
 void SwitchModeWidget::onOkBtnClicked() {
