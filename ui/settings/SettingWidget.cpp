@@ -254,7 +254,7 @@ SettingWidget::SettingWidget(QWidget* parent) : OzraBorderWidget(parent) {
     ui.micNoiseValueLabel->setText(QString::number(values.noiseVolume) + "%");
     ui.morvaneNameInUseLabel->setStyleSheet(QStringLiteral("color: blue;"));
     ui.morvaneNameInUseLabel->hide();
-    layOutForDirection(ui.totalContainerWidget);
+    layOutForDirection(this);
 }
 
 SettingWidget::~SettingWidget() = default;
@@ -356,27 +356,27 @@ void SettingWidget::buildSystemPage(QWidget* page) {
     ui.vcamOnOffLabel = makeLabel(page, "vcamOnOffLabel", QRect(180, 50, 30, 24));
     ui.pinTopCkbx = new QCheckBox(page);
     ui.pinTopCkbx->setObjectName(QStringLiteral("pinTopCkbx"));
-    ui.pinTopCkbx->setGeometry(20, 95, 240, 24);
+    ui.pinTopCkbx->setGeometry(10, 95, 260, 24);
     ui.tipWhenCloseCbx = new QCheckBox(page);
     ui.tipWhenCloseCbx->setObjectName(QStringLiteral("tipWhenCloseCbx"));
-    ui.tipWhenCloseCbx->setGeometry(20, 130, 240, 24);
+    ui.tipWhenCloseCbx->setGeometry(10, 130, 260, 24);
     ui.tipWhenCloseCbx->setChecked(true);
-    ui.morvaneNameLabel = makeLabel(page, "morvaneNameLabel", QRect(20, 172, 80, 26));
+    ui.morvaneNameLabel = makeLabel(page, "morvaneNameLabel", QRect(10, 172, 100, 26));
     ui.morvaneNameTextEdit = new QTextEdit(page);
     ui.morvaneNameTextEdit->setObjectName(QStringLiteral("morvaneNameTextEdit"));
-    ui.morvaneNameTextEdit->setGeometry(100, 172, 101, 26);
+    ui.morvaneNameTextEdit->setGeometry(112, 172, 101, 26);
     ui.morvaneNameTextEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui.morvaneNameTextEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui.morvaneNameTextEdit->setAcceptRichText(false);
     ui.morvaneNameConfirmBtn = new QPushButton(page);
     ui.morvaneNameConfirmBtn->setObjectName(QStringLiteral("morvaneNameConfirmBtn"));
-    ui.morvaneNameConfirmBtn->setGeometry(207, 172, 56, 26);
+    ui.morvaneNameConfirmBtn->setGeometry(218, 172, 56, 26);
     ui.morvaneNameConfirmBtn->setCursor(Qt::PointingHandCursor);
     ui.morvaneNameConfirmBtn->setStyleSheet(QStringLiteral(
         "QPushButton { border-radius: 6px; border: none; color: white; font-size: 12px; "
         "background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #8F7BFF, stop:1 #6A5CFF); }"
         "QPushButton:pressed { background: #5A4CE6; }"));
-    ui.morvaneNameInUseLabel = makeLabel(page, "morvaneNameInUseLabel", QRect(100, 204, 160, 20));
+    ui.morvaneNameInUseLabel = makeLabel(page, "morvaneNameInUseLabel", QRect(112, 204, 160, 20));
 }
 
 void SettingWidget::buildMicrophonePage(QWidget* page) {
@@ -832,5 +832,5 @@ void SettingWidget::onUdtVcamOnOffLabel(bool on) {
 void SettingWidget::refreshLanguage(int /*index*/) {
     setTexts();
     ui.morvaneNameInUseLabel->hide();
-    layOutForDirection(ui.totalContainerWidget);
+    layOutForDirection(this);
 }
