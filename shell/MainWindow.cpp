@@ -589,7 +589,7 @@ void MainWindow::onPopupNotification(testDialogMsgCode tmpcode) {
 }
 
 void MainWindow::onLoginSuggestion() {
-    qInfo().noquote() << "[shell/account] sign-in suggestion is not available in this build";
+    notifications_->showLoginSuggestion();
 }
 
 void MainWindow::onStartAirPlay() {

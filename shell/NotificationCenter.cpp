@@ -7,6 +7,7 @@
 
 #include "preview/cameraWidget.h"
 #include "shell/WindowOperations.h"
+#include "shell/hub/ProcessValues.h"
 #include "ui/dialogs/TestDialog.h"
 #include "ui/dialogs/testNotification.h"
 
@@ -113,6 +114,20 @@ void NotificationCenter::onPopupDialog() {
         }
         presentModalDialog(guarded);
     });
+}
+
+void NotificationCenter::showLoginSuggestion() {
+    if (shutdownRequested_() || mainPopupOpen() || confirmDialog_ || suggestion_ ||
+        QApplication::activeModalWidget() != nullptr) {
+        return;
+    }
+    QWidget* target = anchorForRequest();
+    if (!target->isVisible() || target->isMinimized()) {
+        return;
+    }
+    auto* suggestion = new ZivaVuvoDialog(notificationParentFor(target));
+    suggestion_ = suggestion;
+    presentModalDialog(suggestion);
 }
 
 void NotificationCenter::dropAll() {

@@ -8,6 +8,7 @@
 
 #include "shell/hub/TestDialogMsgCode.h"
 #include "ui/dialogs/TestDialog.h"
+#include "ui/dialogs/ZivaVuvoDialog.h"
 #include "ui/dialogs/testNotification.h"
 
 class QWidget;
@@ -33,6 +34,13 @@ public:
     void onPopupNotification(testDialogMsgCode code);
     void showNextNotification();
     void onPopupDialog();
+    // The sign-in suggestion (ZivaVuvoDialog) over the window the user looks
+    // at, shown as a notice is shown; skipped while a secondary window, the
+    // close-cast question, any application-modal window or a suggestion is
+    // open, while the program shuts down, and while that window is hidden or
+    // minimised.
+    void showLoginSuggestion();
+    ZivaVuvoDialog* loginSuggestion() const { return suggestion_; }
     // Final shutdown: drop the queue, reject open dialogs.
     void dropAll();
 
@@ -53,6 +61,7 @@ private:
     QList<Entry> queue_;
     QPointer<testNotification> shownNotification_;
     QPointer<TestDialog> confirmDialog_;
+    QPointer<ZivaVuvoDialog> suggestion_;
 };
 
 }  // namespace shell

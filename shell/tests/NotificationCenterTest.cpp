@@ -5,6 +5,7 @@
 
 #include "preview/cameraWidget.h"
 #include "shell/NotificationCenter.h"
+#include "shell/hub/ProcessValues.h"
 #include "shell/tests/TestApp.h"
 #include "ui/dialogs/TestDialog.h"
 #include "ui/dialogs/testNotification.h"
@@ -148,6 +149,30 @@ TEST_F(NotificationCenterTest, ShutdownDropsEverything) {
     center_->onPopupNotification(kMsgNoScreenSize);
     EXPECT_EQ(center_->queuedCount(), 0);
     EXPECT_EQ(center_->shownNotification(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The sign-in suggestion shows over the visible main window, one at a time,
+// and never while a secondary window is open or the window is hidden.
+TEST_F(NotificationCenterTest, SignInSuggestionOnlyOverAFreeVisibleWindow) {
+    center_->showLoginSuggestion();
+    EXPECT_EQ(center_->loginSuggestion(), nullptr);  // hidden main window
+    mainWindow_->show();
+    mainPopupOpen() = true;
+    center_->showLoginSuggestion();
+    EXPECT_EQ(center_->loginSuggestion(), nullptr);
+    mainPopupOpen() = false;
+    center_->showLoginSuggestion();
+    ZivaVuvoDialog* shown = center_->loginSuggestion();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    center_->showLoginSuggestion();
+    EXPECT_EQ(center_->loginSuggestion(), shown);
+    shown->reject();
+    ASSERT_TRUE(waitUntil([&] { return center_->loginSuggestion() == nullptr; }));
 }
 
 }  // namespace
