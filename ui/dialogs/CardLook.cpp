@@ -1,8 +1,11 @@
 #include "ui/dialogs/CardLook.h"
 
-#include <QGraphicsDropShadowEffect>
+#include <QFrame>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QWidget>
+
+#include "ui/kit/DropShadow.h"
 
 namespace cardlook {
 
@@ -27,12 +30,31 @@ const char kSecondaryButton[] =
     "QPushButton:hover { background: #E8EBFF; }"
     "QPushButton:pressed { background: #DADFFF; color: #555555; }";
 
-QGraphicsDropShadowEffect* makeShadow(QWidget* widget, int blur) {
-    auto* shadow = new QGraphicsDropShadowEffect(widget);
-    shadow->setBlurRadius(blur);
-    shadow->setOffset(0, 0);
-    shadow->setColor(Qt::gray);
-    return shadow;
+void layOutCard(QWidget* window, const char* windowName, Qt::WindowFlags windowFlags, QWidget* card,
+                QLabel* title, QFrame* line, QWidget* closeButton, const QString& titleStyle,
+                int blur) {
+    window->setObjectName(QLatin1String(windowName));
+    window->resize(250, 180);
+    window->setStyleSheet(
+        QStringLiteral("#%1 { background: transparent; }").arg(QLatin1String(windowName)));
+    card->setObjectName(QStringLiteral("widget"));
+    card->setGeometry(10, 10, 230, 160);
+    card->setStyleSheet(QLatin1String(kCard));
+    title->setObjectName(QStringLiteral("titleLabel"));
+    title->setGeometry(0, 0, 230, 30);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(titleStyle);
+    line->setObjectName(QStringLiteral("line"));
+    line->setGeometry(0, 31, 230, 1);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setStyleSheet(QLatin1String(kLine));
+    closeButton->setObjectName(QStringLiteral("closeBtn"));
+    closeButton->setGeometry(200, 5, 20, 20);
+    closeButton->setCursor(Qt::PointingHandCursor);
+    window->setWindowFlags(windowFlags | Qt::FramelessWindowHint);
+    window->setAttribute(Qt::WA_TranslucentBackground);
+    applyDropShadow(card, blur);
 }
 
 void Drag::press(QWidget* window, QMouseEvent* event) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
+#include <Qt>
 
-class QGraphicsDropShadowEffect;
+class QFrame;
+class QLabel;
 class QMouseEvent;
 class QWidget;
 
@@ -19,8 +22,14 @@ extern const char kLine[];             // the divider under the title
 extern const char kPrimaryButton[];    // purple gradient button
 extern const char kSecondaryButton[];  // pale button
 
-// A grey drop shadow of `blur` pixels without offset, parented to `widget`.
-QGraphicsDropShadowEffect* makeShadow(QWidget* widget, int blur);
+// Places the card's common parts in a 250 x 180 window named `windowName`:
+// the card "widget" (10, 10, 230 x 160), the title band "titleLabel" and the
+// divider "line" under it, the close button "closeBtn" at the top right.
+// `titleStyle` styles the title. Also makes the window frameless and
+// translucent with `windowFlags`, and gives the card its shadow of `blur`.
+void layOutCard(QWidget* window, const char* windowName, Qt::WindowFlags windowFlags, QWidget* card,
+                QLabel* title, QFrame* line, QWidget* closeButton, const QString& titleStyle,
+                int blur);
 
 // The drag scheme of the cards: a left press remembers the offset and starts
 // a drag; a move with the left button held follows the cursor while a drag

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPushButton>
 
 #include "receivers/castsource/CastSession.h"
 #include "ui/kit/DirectionLayout.h"
+#include "ui/kit/DropShadow.h"
 #include "ui/kit/SwitchBgImgBtn.h"
 #include "ui/kit/TeskarText.h"
 #include "ui/kit/TextFitting.h"
@@ -26,40 +26,22 @@ TestDialog::TestDialog(QWidget* parent)
       confirmBtn_(new QPushButton(card_)),
       titleLabel_(new QLabel(card_)),
       closeBtn_(new SwitchBgImgBtn(card_)) {
-    setObjectName(QStringLiteral("TestDialog"));
-    resize(250, 180);
-    setStyleSheet(QStringLiteral("QDialog#TestDialog { background: transparent; }"));
-    card_->setObjectName(QStringLiteral("widget"));
-    card_->setGeometry(10, 10, kCardWidth, 160);
-    card_->setStyleSheet(QLatin1String(cardlook::kCard));
+    cardlook::layOutCard(this, "TestDialog", Qt::Dialog, card_, titleLabel_, line_, closeBtn_,
+                         QLatin1String(cardlook::kTitle), 10);
     contentLabel_->setObjectName(QStringLiteral("contentLabel"));
     contentLabel_->setGeometry(20, 50, 150, 60);
     contentLabel_->setMaximumSize(200, 80);
     contentLabel_->setAlignment(Qt::AlignCenter);
     contentLabel_->setWordWrap(true);
     contentLabel_->setStyleSheet(QStringLiteral("color: #636363; font-size: 12px;"));
-    line_->setObjectName(QStringLiteral("line"));
-    line_->setGeometry(0, 31, kCardWidth, 1);
-    line_->setFrameShape(QFrame::HLine);
-    line_->setFrameShadow(QFrame::Sunken);
-    line_->setStyleSheet(QLatin1String(cardlook::kLine));
     cancelBtn_->setObjectName(QStringLiteral("cancelBtn"));
     cancelBtn_->setGeometry(20, 125, 51, 28);
     cancelBtn_->setStyleSheet(QLatin1String(cardlook::kSecondaryButton));
     confirmBtn_->setObjectName(QStringLiteral("confirmBtn"));
     confirmBtn_->setGeometry(120, 125, 51, 28);
     confirmBtn_->setStyleSheet(QLatin1String(cardlook::kPrimaryButton));
-    titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-    titleLabel_->setGeometry(0, 0, kCardWidth, 30);
-    titleLabel_->setAlignment(Qt::AlignCenter);
-    titleLabel_->setStyleSheet(QLatin1String(cardlook::kTitle));
-    closeBtn_->setObjectName(QStringLiteral("closeBtn"));
-    closeBtn_->setGeometry(200, 5, 20, 20);
 
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    card_->setGraphicsEffect(cardlook::makeShadow(card_, 10));
-    for (QPushButton* button : {cancelBtn_, confirmBtn_, static_cast<QPushButton*>(closeBtn_)}) {
+    for (QPushButton* button : {cancelBtn_, confirmBtn_}) {
         button->setCursor(Qt::PointingHandCursor);
     }
     connect(cancelBtn_, &QPushButton::clicked, this, &QDialog::reject);

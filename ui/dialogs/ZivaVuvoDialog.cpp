@@ -1,6 +1,5 @@
 #include "ui/dialogs/ZivaVuvoDialog.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -8,6 +7,7 @@
 #include "shell/hub/OzraIntermidate.h"
 #include "ui/dialogs/CardLook.h"
 #include "ui/kit/DirectionLayout.h"
+#include "ui/kit/DropShadow.h"
 #include "ui/kit/SwitchBgImgBtn.h"
 #include "ui/kit/TeskarText.h"
 
@@ -64,7 +64,7 @@ ZivaVuvoDialog::ZivaVuvoDialog(QWidget* parent)
 
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    card_->setGraphicsEffect(cardlook::makeShadow(card_, 15));
+    applyDropShadow(card_, 15);
     header_->lower();
     connect(cancelBtn_, &QPushButton::clicked, this, &ZivaVuvoDialog::onCancelClick);
     connect(closeBtn_, &QPushButton::clicked, this, &ZivaVuvoDialog::onCancelClick);

@@ -1,6 +1,5 @@
 #include "ui/dialogs/exitWidget.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -8,6 +7,7 @@
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
 #include "ui/kit/DirectionLayout.h"
+#include "ui/kit/DropShadow.h"
 #include "ui/kit/SwitchBgImgBtn.h"
 #include "ui/kit/TeskarText.h"
 
@@ -70,7 +70,7 @@ exitWidget::exitWidget(QWidget* parent)
 
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    card_->setGraphicsEffect(cardlook::makeShadow(card_, 15));
+    applyDropShadow(card_, 15);
     exitRadio_->setChecked(true);
     connect(confirmBtn_, &QPushButton::clicked, this, &exitWidget::onConfirmBtn);
     connect(cancelBtn_, &QPushButton::clicked, this, &exitWidget::onCloseBtn);

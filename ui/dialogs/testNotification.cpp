@@ -1,13 +1,13 @@
 #include "ui/dialogs/testNotification.h"
 
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPushButton>
 
 #include "shell/hub/OzraIntermidate.h"
 #include "ui/dialogs/NoticeTexts.h"
 #include "ui/kit/DirectionLayout.h"
+#include "ui/kit/DropShadow.h"
 #include "ui/kit/SwitchBgImgBtn.h"
 #include "ui/kit/TeskarText.h"
 #include "ui/kit/TextFitting.h"
@@ -26,37 +26,18 @@ testNotification::testNotification(QWidget* parent)
       contentLabel_(new QLabel(card_)),
       line_(new QFrame(card_)),
       okBtn_(new QPushButton(card_)) {
-    setObjectName(QStringLiteral("testNotification"));
-    resize(250, 180);
-    setStyleSheet(QStringLiteral("QDialog#testNotification { background: transparent; }"));
-    card_->setObjectName(QStringLiteral("widget"));
-    card_->setGeometry(10, 10, kCardWidth, 160);
-    card_->setStyleSheet(QLatin1String(cardlook::kCard));
-    titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-    titleLabel_->setGeometry(0, 0, kCardWidth, 30);
-    titleLabel_->setAlignment(Qt::AlignCenter);
-    titleLabel_->setStyleSheet(QLatin1String(cardlook::kTitle));
-    closeBtn_->setObjectName(QStringLiteral("closeBtn"));
-    closeBtn_->setGeometry(200, 5, 20, 20);
+    cardlook::layOutCard(this, "testNotification", Qt::Dialog, card_, titleLabel_, line_, closeBtn_,
+                         QLatin1String(cardlook::kTitle), 10);
     contentLabel_->setObjectName(QStringLiteral("contentLabel"));
     contentLabel_->setGeometry(30, 60, 161, 51);
     contentLabel_->setMaximumSize(kMessageBoxWidth, kMessageBoxHeight);
     contentLabel_->setAlignment(Qt::AlignCenter);
     contentLabel_->setWordWrap(true);
     contentLabel_->setStyleSheet(QStringLiteral("color: #636363; font-size: 12px;"));
-    line_->setObjectName(QStringLiteral("line"));
-    line_->setGeometry(0, 31, kCardWidth, 1);
-    line_->setFrameShape(QFrame::HLine);
-    line_->setFrameShadow(QFrame::Sunken);
-    line_->setStyleSheet(QLatin1String(cardlook::kLine));
     okBtn_->setObjectName(QStringLiteral("okBtn"));
     okBtn_->setGeometry(70, 130, 75, 23);
     okBtn_->setStyleSheet(QLatin1String(cardlook::kPrimaryButton));
 
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    card_->setGraphicsEffect(cardlook::makeShadow(card_, 10));
-    closeBtn_->setCursor(Qt::PointingHandCursor);
     okBtn_->setCursor(Qt::PointingHandCursor);
     connect(closeBtn_, &QPushButton::clicked, this, &QDialog::close);
     connect(okBtn_, &QPushButton::clicked, this, &testNotification::onOkBtnClicked);

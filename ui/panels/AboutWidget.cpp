@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QDesktopServices>
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPixmap>
 #include <QUrl>
@@ -11,6 +10,7 @@
 #include "shell/hub/ProcessValues.h"
 #include "ui/kit/ClickableLabel.h"
 #include "ui/kit/DirectionLayout.h"
+#include "ui/kit/DropShadow.h"
 #include "ui/kit/SwitchBgImgBtn.h"
 #include "ui/kit/TeskarText.h"
 
@@ -62,11 +62,7 @@ AboutWidget::AboutWidget(QWidget* parent)
 
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    auto* shadow = new QGraphicsDropShadowEffect(card_);
-    shadow->setBlurRadius(15);
-    shadow->setOffset(0, 0);
-    shadow->setColor(Qt::gray);
-    card_->setGraphicsEffect(shadow);
+    applyDropShadow(card_, 15);
     connect(closeBtn_, &QPushButton::clicked, this, &AboutWidget::onCloseBtn);
     connect(downloadLink_, &ClickableLabel::clicked, this, &AboutWidget::onDownloadFromOffiWeb);
     if (OzraIntermidate* hub = ozraHub()) {

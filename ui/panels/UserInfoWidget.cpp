@@ -4,7 +4,6 @@
 
 #include <QClipboard>
 #include <QFontMetrics>
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -18,21 +17,15 @@
 #include "account/OzraUser.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
+#include "ui/kit/DropShadow.h"
 #include "ui/kit/RoundPixmap.h"
 #include "ui/kit/ScaledLabel.h"
 #include "ui/kit/SwitchBgImgBtn.h"
 #include "ui/kit/TeskarText.h"
+#include "ui/panels/PanelFrame.h"
 #include "ui/panels/RoundAvatarLabel.h"
 
 namespace {
-
-QGraphicsDropShadowEffect* shadow(QWidget* widget, int blur, int dy, const QColor& colour) {
-    auto* effect = new QGraphicsDropShadowEffect(widget);
-    effect->setBlurRadius(blur);
-    effect->setOffset(0, dy);
-    effect->setColor(colour);
-    return effect;
-}
 
 int advance(const QWidget* widget, const QString& text) {
     return QFontMetrics(widget->font()).horizontalAdvance(text);
@@ -47,9 +40,9 @@ UserInfoWidget::UserInfoWidget(QWidget* parent)
     build();
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    card_->setGraphicsEffect(shadow(card_, 22, 3, QColor(55, 60, 90, 55)));
-    userCard_->setGraphicsEffect(shadow(userCard_, 10, 2, QColor(62, 57, 92, 32)));
-    avatarBox_->setGraphicsEffect(shadow(avatarBox_, 10, 1, QColor(55, 50, 80, 90)));
+    applyDropShadow(card_, 22, QPoint(0, 3), QColor(55, 60, 90, 55));
+    applyDropShadow(userCard_, 10, QPoint(0, 2), QColor(62, 57, 92, 32));
+    applyDropShadow(avatarBox_, 10, QPoint(0, 1), QColor(55, 50, 80, 90));
     copyLabel_->pixmap = copyIcon;
     copyLabel_->update();
     copiedlabel_->setPixmap(QPixmap(QStringLiteral(":/images/userinfo/copied.png"))
@@ -76,38 +69,19 @@ UserInfoWidget::~UserInfoWidget() = default;
 void UserInfoWidget::build() {
     resize(468, 376);
     setMinimumWidth(420);
-    auto* outer = new QVBoxLayout(this);
-    outer->setSpacing(0);
-    outer->setContentsMargins(14, 14, 14, 14);
-    card_ = new QWidget(this);
-    card_->setObjectName(QStringLiteral("widget"));
-    card_->setStyleSheet(QStringLiteral(
-        "QWidget#widget { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #F0F2FF, "
-        "stop:0.32 #FFFFFF, stop:1 #FFFFFF); border: 1px solid #E5E7F0; border-radius: 10px; }"));
-    outer->addWidget(card_);
-    auto* content = new QVBoxLayout(card_);
-    content->setSpacing(0);
-    content->setContentsMargins(18, 14, 18, 18);
-
-    auto* titleBar = new QWidget(card_);
-    titleBar->setObjectName(QStringLiteral("titleBar"));
-    titleBar->setFixedHeight(30);
-    auto* titleLayout = new QHBoxLayout(titleBar);
-    titleLayout->setSpacing(8);
-    titleLayout->setContentsMargins(0, 0, 0, 0);
-    titleLabel_ = new QLabel(titleBar);
-    titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-    titleLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    titleLabel_->setStyleSheet(QStringLiteral(
-        "color: #352A68; font-size: 16px; font-weight: 600; background: transparent;"));
-    closeBtn_ = new SwitchBgImgBtn(titleBar);
-    closeBtn_->setObjectName(QStringLiteral("closeBtn"));
-    closeBtn_->setFixedSize(24, 24);
-    titleLayout->addWidget(titleLabel_);
-    titleLayout->addStretch(1);
-    titleLayout->addWidget(closeBtn_);
-    content->addWidget(titleBar);
-    content->addSpacing(10);
+    const PanelFrame frame = buildPanelFrame(
+        this,
+        QStringLiteral("QWidget#widget { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                       "stop:0 #F0F2FF, stop:0.32 #FFFFFF, stop:1 #FFFFFF); border: 1px solid "
+                       "#E5E7F0; border-radius: 10px; }"),
+        QMargins(18, 14, 18, 18), "titleBar",
+        QStringLiteral("color: #352A68; font-size: 16px; font-weight: 600; background: "
+                       "transparent;"));
+    card_ = frame.card;
+    titleLabel_ = frame.title;
+    closeBtn_ = frame.close;
+    closeBtn_->setCursor(Qt::PointingHandCursor);
+    QVBoxLayout* content = frame.content;
 
     userCard_ = new QWidget(card_);
     userCard_->setObjectName(QStringLiteral("userCard"));

@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFontMetrics>
-#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,8 +15,10 @@
 
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
+#include "ui/kit/DropShadow.h"
 #include "ui/kit/SwitchBgImgBtn.h"
 #include "ui/kit/TeskarText.h"
+#include "ui/panels/PanelFrame.h"
 #include "ui/panels/UniversalImageButton.h"
 
 namespace {
@@ -26,14 +27,6 @@ const char kCardStyle[] =
     "background: rgba(249, 250, 253, 245); border: 1px solid #E3EAF7; border-radius: 12px;";
 const char kCardTitleStyle[] =
     "background: transparent; border: none; color: #272A36; font-size: 12px; font-weight: 600;";
-
-QGraphicsDropShadowEffect* shadow(QWidget* widget, int blur, int dy, const QColor& colour) {
-    auto* effect = new QGraphicsDropShadowEffect(widget);
-    effect->setBlurRadius(blur);
-    effect->setOffset(0, dy);
-    effect->setColor(colour);
-    return effect;
-}
 
 QLabel* iconLabel(QWidget* parent, const char* name, int size, const char* picture, int drawn) {
     auto* label = new QLabel(parent);
@@ -59,8 +52,8 @@ techSupWidget::techSupWidget(QWidget* parent) : OzraBorderWidget(parent) {
     build();
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    card_->setGraphicsEffect(shadow(card_, 22, 3, QColor(55, 60, 90, 55)));
-    qrFrame_->setGraphicsEffect(shadow(qrFrame_, 12, 2, QColor(55, 60, 80, 45)));
+    applyDropShadow(card_, 22, QPoint(0, 3), QColor(55, 60, 90, 55));
+    applyDropShadow(qrFrame_, 12, QPoint(0, 2), QColor(55, 60, 80, 45));
     connect(copyBtn_, &QPushButton::clicked, this, &techSupWidget::copyEmailToClipboard);
     connect(helpUrlLabel_, &QLabel::linkActivated, this, &techSupWidget::openHelpLink);
     connect(closeBtn_, &QPushButton::clicked, this, &techSupWidget::onCloseBtnClicked);
@@ -79,44 +72,22 @@ void techSupWidget::build() {
     setStyleSheet(QStringLiteral("QWidget#techSupWidget { background: transparent; }"));
     resize(516, 352);
     setMinimumSize(460, 0);
-    auto* outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("outerLayout"));
-    outer->setSpacing(0);
-    outer->setContentsMargins(14, 14, 14, 14);
-    card_ = new QWidget(this);
-    card_->setObjectName(QStringLiteral("widget"));
-    card_->setStyleSheet(QStringLiteral(
-        "QWidget#widget { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #F0F2FF, "
-        "stop:0.30 #FFFFFF, stop:1 #FFFFFF); border: 1px solid #E4E7F0; border-radius: 12px; }"));
-    outer->addWidget(card_);
-    auto* content = new QVBoxLayout(card_);
-    content->setObjectName(QStringLiteral("contentLayout"));
-    content->setSpacing(0);
-    content->setContentsMargins(18, 14, 18, 16);
-
-    auto* titleWidget = new QWidget(card_);
-    titleWidget->setObjectName(QStringLiteral("titleWidget"));
-    titleWidget->setFixedHeight(30);
-    auto* titleLayout = new QHBoxLayout(titleWidget);
-    titleLayout->setSpacing(8);
-    titleLayout->setContentsMargins(0, 0, 0, 0);
-    titleLabel_ = new QLabel(titleWidget);
-    titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-    titleLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    titleLabel_->setStyleSheet(QStringLiteral(
-        "background: transparent; color: #2F2A55; font-size: 16px; font-weight: 600;"));
-    closeBtn_ = new SwitchBgImgBtn(titleWidget);
-    closeBtn_->setObjectName(QStringLiteral("closeBtn"));
-    closeBtn_->setFixedSize(24, 24);
+    const PanelFrame frame = buildPanelFrame(
+        this,
+        QStringLiteral("QWidget#widget { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                       "stop:0 #F0F2FF, stop:0.30 #FFFFFF, stop:1 #FFFFFF); border: 1px solid "
+                       "#E4E7F0; border-radius: 12px; }"),
+        QMargins(18, 14, 18, 16), "titleWidget",
+        QStringLiteral("background: transparent; color: #2F2A55; font-size: 16px; font-weight: "
+                       "600;"));
+    card_ = frame.card;
+    titleLabel_ = frame.title;
+    closeBtn_ = frame.close;
     closeBtn_->setStyleSheet(
         QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 12px; }"
                        "QPushButton:hover { background: rgba(104, 91, 190, 0.12); }"
                        "QPushButton:pressed { background: rgba(104, 91, 190, 0.20); }"));
-    titleLayout->addWidget(titleLabel_);
-    titleLayout->addStretch(1);
-    titleLayout->addWidget(closeBtn_);
-    content->addWidget(titleWidget);
-    content->addSpacing(10);
+    QVBoxLayout* content = frame.content;
 
     auto* middle = new QWidget(card_);
     middle->setObjectName(QStringLiteral("totainerWidget"));

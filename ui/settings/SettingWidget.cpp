@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QFontMetrics>
-#include <QGraphicsDropShadowEffect>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -29,6 +28,7 @@
 #include "shell/hub/ProcessValues.h"
 #include "ui/kit/CustomComboBox.h"
 #include "ui/kit/DirectionLayout.h"
+#include "ui/kit/DropShadow.h"
 #include "ui/kit/SwitchBgImgBtn.h"
 #include "ui/kit/TeskarText.h"
 #include "ui/kit/TogglerButton.h"
@@ -183,11 +183,7 @@ SettingWidget::SettingWidget(QWidget* parent) : OzraBorderWidget(parent) {
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    auto* shadow = new QGraphicsDropShadowEffect(ui.totalContainerWidget);
-    shadow->setBlurRadius(15);
-    shadow->setOffset(0, 0);
-    shadow->setColor(Qt::gray);
-    ui.totalContainerWidget->setGraphicsEffect(shadow);
+    applyDropShadow(ui.totalContainerWidget, 15);
 
     ui.switchModeWidget = new SwitchModeWidget(this);
     ui.switchModeWidget->setWindowModality(Qt::WindowModal);

@@ -6,7 +6,6 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -19,6 +18,7 @@
 #include "shell/hub/ProcessValues.h"
 #include "ui/dialogs/CardLook.h"
 #include "ui/kit/DirectionLayout.h"
+#include "ui/kit/DropShadow.h"
 #include "ui/kit/SwitchBgImgBtn.h"
 #include "ui/kit/TeskarText.h"
 
@@ -48,27 +48,14 @@ SwitchModeWidget::SwitchModeWidget(QWidget* parent)
       okBtn_(new QPushButton(card_)),
       closeBtn_(new SwitchBgImgBtn(card_)),
       contentLabel_(new QLabel(card_)) {
-    setObjectName(QStringLiteral("SwitchModeWidget"));
-    resize(250, 180);
-    card_->setObjectName(QStringLiteral("widget"));
-    card_->setGeometry(10, 10, 230, 160);
-    card_->setStyleSheet(QLatin1String(cardlook::kCard));
-    titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-    titleLabel_->setGeometry(0, 0, 230, 30);
-    titleLabel_->setAlignment(Qt::AlignCenter);
-    titleLabel_->setStyleSheet(
+    cardlook::layOutCard(
+        this, "SwitchModeWidget", Qt::Window, card_, titleLabel_, line_, closeBtn_,
         QString::fromLatin1(cardlook::kTitle)
-            .replace(QStringLiteral("font-size: 14px"), QStringLiteral("font-size: 12px")));
-    line_->setObjectName(QStringLiteral("line"));
-    line_->setGeometry(0, 31, 230, 1);
-    line_->setFrameShape(QFrame::HLine);
-    line_->setFrameShadow(QFrame::Sunken);
-    line_->setStyleSheet(QLatin1String(cardlook::kLine));
+            .replace(QStringLiteral("font-size: 14px"), QStringLiteral("font-size: 12px")),
+        10);
     okBtn_->setObjectName(QStringLiteral("okBtn"));
     okBtn_->setGeometry(60, 130, 75, 23);
     okBtn_->setStyleSheet(QLatin1String(cardlook::kPrimaryButton));
-    closeBtn_->setObjectName(QStringLiteral("closeBtn"));
-    closeBtn_->setGeometry(200, 5, 20, 20);
     contentLabel_->setObjectName(QStringLiteral("contentLabel"));
     contentLabel_->setGeometry(0, 40, 230, 81);
     QFont small = contentLabel_->font();
@@ -76,10 +63,9 @@ SwitchModeWidget::SwitchModeWidget(QWidget* parent)
     contentLabel_->setFont(small);
     contentLabel_->setAlignment(Qt::AlignCenter);
     contentLabel_->setWordWrap(true);
+    // The message spans the card: keep it off the card's edges.
+    contentLabel_->setContentsMargins(10, 0, 10, 0);
 
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    card_->setGraphicsEffect(cardlook::makeShadow(card_, 10));
     if (OzraIntermidate* hub = ozraHub()) {
         connect(hub, &OzraIntermidate::signalLanguageChanged, this,
                 &SwitchModeWidget::refreshLanguage);
