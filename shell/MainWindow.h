@@ -15,6 +15,7 @@
 #include "shell/hub/TestDialogMsgCode.h"
 
 class AboutWidget;
+class AppleCableControl;
 class CastReceiverControl;
 class GetAndroidAppUrl;
 class OzraIntermidate;
@@ -107,6 +108,8 @@ public:
     // The Android Wi-Fi receivers and the discovery beacon (started once a
     // signed-in account is loaded).
     CastReceiverControl* castReceivers() const { return casts_; }
+    // The iPhone cable sessions (started per phone through its direct start).
+    AppleCableControl* appleCable() const { return appleCable_; }
 
     // Starts the responder host on "morvanednsresponder" (or finds it
     // running); the AirPlay receiver starts only after true.
@@ -206,7 +209,8 @@ private:
     // The microphone side (child; owns the physical-microphone controller).
     AudioDeviceSettings* audioDevices_ = nullptr;
     std::unique_ptr<ResponderHostControl> responderHost_;
-    CastReceiverControl* casts_ = nullptr;  // child of the window
+    CastReceiverControl* casts_ = nullptr;     // child of the window
+    AppleCableControl* appleCable_ = nullptr;  // child of the window
 
     exitWidget* exitWidget_ = nullptr;
     SettingWidget* settingWidget_ = nullptr;
