@@ -148,8 +148,9 @@ protected:
         const Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         const std::size_t frameSize = static_cast<std::size_t>(kWidth) * kHeight * 3 / 2;
         for (std::size_t off = 0; off + frameSize <= bytes.size(); off += frameSize) {
-            clips->reference.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(off),
-                                          bytes.begin() + static_cast<std::ptrdiff_t>(off + frameSize));
+            clips->reference.emplace_back(
+                bytes.begin() + static_cast<std::ptrdiff_t>(off),
+                bytes.begin() + static_cast<std::ptrdiff_t>(off + frameSize));
         }
         clips->ok = clips->clip.frames.size() == static_cast<std::size_t>(kFrames) &&
                     clips->reference.size() == static_cast<std::size_t>(kFrames) &&
@@ -405,8 +406,8 @@ TEST_F(AppleCableSessionTest, RotationSwapsTheTiers) {
     s.ending = Script::Ending::KeepAlive;
     plugIn(s);
     startSession();
-    ASSERT_TRUE(waitFor([&] { return collector.lastIndex() >= 0 && collector.lastIndex() < 50; },
-                        30000))
+    ASSERT_TRUE(
+        waitFor([&] { return collector.lastIndex() >= 0 && collector.lastIndex() < 50; }, 30000))
         << phone->failure();
     ASSERT_TRUE(waitFor([&] { return media::frameIsLandscape.load() == false; }, 5000));
     const media::SourceGeometry before = collector.lastGeometry();
