@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -38,8 +39,9 @@ public:
 
     void run(CableByteQueue& byteQueue);
 
-    std::uint64_t packetsHandled() const { return packets_; }
-    std::uint64_t packetsDropped() const { return dropped_; }
+    // Any thread.
+    std::uint64_t packetsHandled() const { return packets_.load(); }
+    std::uint64_t packetsDropped() const { return dropped_.load(); }
 
 signals:
     void finishSendDataSig();
@@ -47,9 +49,9 @@ signals:
 private:
     qtcapture::AppleCableProtocol* protocol_;
     qtcapture::SampleBufferSink* sink_;
-    std::vector<std::uint8_t> body_;
-    std::uint64_t packets_ = 0;
-    std::uint64_t dropped_ = 0;
+    std::vector<std::uint8_t> body_;  // dispatcher thread only
+    std::atomic<std::uint64_t> packets_{0};
+    std::atomic<std::uint64_t> dropped_{0};
 };
 
 }  // namespace receivers
