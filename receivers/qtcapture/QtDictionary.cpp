@@ -5,6 +5,13 @@
 
 namespace receivers::qtcapture {
 
+QtValue::QtValue() = default;
+QtValue::~QtValue() = default;
+QtValue::QtValue(const QtValue&) = default;
+QtValue::QtValue(QtValue&&) noexcept = default;
+QtValue& QtValue::operator=(const QtValue&) = default;
+QtValue& QtValue::operator=(QtValue&&) noexcept = default;
+
 std::pair<std::uint64_t, std::uint32_t> readRecordHeader(const CableReader& reader,
                                                          std::uint64_t offset, const char* what) {
     reader.require(offset, kRecordHeaderSize, what);
@@ -171,7 +178,7 @@ IndexedEntries parseIndexDictionary(std::span<const std::uint8_t> payload, std::
         }
         offset += keyLength;
         QtValue value = parseValue(payload, offset, warnings, depth);
-        entries.emplace_back(static_cast<std::uint16_t>(key), std::move(value));
+        entries.push_back(QtEntry{static_cast<std::uint16_t>(key), std::move(value)});
         if (offset > entryEnd) {
             throw CableTruncation(kTlvHeader);
         }

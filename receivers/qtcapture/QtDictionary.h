@@ -34,8 +34,8 @@ struct NsNumber {
     bool valid = false;
 };
 
-struct QtValue;
-using IndexedEntries = std::vector<std::pair<std::uint16_t, QtValue>>;
+struct QtEntry;
+using IndexedEntries = std::vector<QtEntry>;
 
 struct QtValue {
     enum class Kind { Empty, Bool, Bytes, Dictionary, FormatDescriptor, Number, String };
@@ -44,6 +44,21 @@ struct QtValue {
     std::vector<std::uint8_t> bytes;  // Bytes and String
     IndexedEntries entries;           // Dictionary
     NsNumber number;                  // Number
+
+    // Out of line: an entry holds a value, so the members are defined once
+    // QtEntry is complete.
+    QtValue();
+    ~QtValue();
+    QtValue(const QtValue&);
+    QtValue(QtValue&&) noexcept;
+    QtValue& operator=(const QtValue&);
+    QtValue& operator=(QtValue&&) noexcept;
+};
+
+// One (index key, value) pair of a dictionary.
+struct QtEntry {
+    std::uint16_t key = 0;
+    QtValue value;
 };
 
 // Warnings a parse reports without failing (an unknown number type).

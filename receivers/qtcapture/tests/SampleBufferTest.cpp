@@ -289,10 +289,10 @@ TEST(SampleBufferTest, NestedDictionaryEndsAtItsOwnLength) {
     RecordingSink sink;
     parseFormatDescriptor(payload, descriptor, sink);
     ASSERT_EQ(descriptor.extensions.size(), 2u);
-    EXPECT_EQ(descriptor.extensions[0].first, 49);
-    EXPECT_EQ(descriptor.extensions[0].second.entries.size(), 1u);
-    EXPECT_EQ(descriptor.extensions[1].first, 7);
-    EXPECT_EQ(descriptor.extensions[1].second.kind, QtValue::Kind::Empty);
+    EXPECT_EQ(descriptor.extensions[0].key, 49);
+    EXPECT_EQ(descriptor.extensions[0].value.entries.size(), 1u);
+    EXPECT_EQ(descriptor.extensions[1].key, 7);
+    EXPECT_EQ(descriptor.extensions[1].value.kind, QtValue::Kind::Empty);
 }
 
 TEST(SampleBufferTest, NumbersOfEveryType) {
