@@ -52,13 +52,15 @@ AppleCableGeometry AppleCableGeometry::compute(int width, int height) {
     g.codedHeight = ch;
     const int s = std::min(cw, ch);
     const int lg = std::max(cw, ch);
-    g.landscape = ch < cw;
-    media::SourceGeometry& t = g.tiers;
+    g.computed.shortSide = s;
+    g.computed.longSide = lg;
+    g.computed.landscape = ch < cw;
+    media::SourceGeometry& t = g.computed.tiers;
     t.sourceWidth = cw;
     t.sourceHeight = ch;
     const int highLong = roundUp4(lg * 1080 / s);
     const int standardLong = roundUp4(lg * 360 / s);
-    if (g.landscape) {
+    if (g.computed.landscape) {
         t.highWidth = highLong;
         t.highHeight = 1080;
         t.standardWidth = standardLong;
@@ -71,7 +73,7 @@ AppleCableGeometry AppleCableGeometry::compute(int width, int height) {
     }
     const float ratio = static_cast<float>(s) / static_cast<float>(lg);
     if (std::fabs(ratio - 0.5625f) < 0.01f) {
-        g.is16x9 = true;
+        g.computed.is16x9 = true;
         return g;
     }
     const Crop source = cropFor(s, lg);
@@ -83,8 +85,8 @@ AppleCableGeometry AppleCableGeometry::compute(int width, int height) {
     t.highCropTop = high.evenOffset;
     t.standardCropLeft = standard.alignedOffset;
     t.standardCropTop = standard.evenOffset;
-    g.tierCropSizes = {source.alignedLength, high.alignedLength, standard.alignedLength,
-                       source.evenLength,    high.evenLength,    standard.evenLength};
+    g.computed.tierCropSizes = {source.alignedLength, high.alignedLength, standard.alignedLength,
+                                source.evenLength,    high.evenLength,    standard.evenLength};
     return g;
 }
 
@@ -93,40 +95,23 @@ AppleCableGeometry AppleCableGeometry::rotated(int width, int height) const {
     r.reportedWidth = width;
     r.reportedHeight = height;
     std::swap(r.codedWidth, r.codedHeight);
-    std::swap(r.tiers.sourceWidth, r.tiers.sourceHeight);
-    std::swap(r.tiers.highWidth, r.tiers.highHeight);
-    std::swap(r.tiers.standardWidth, r.tiers.standardHeight);
-    r.landscape = r.codedHeight < r.codedWidth;
+    media::SourceGeometry& t = r.computed.tiers;
+    std::swap(t.sourceWidth, t.sourceHeight);
+    std::swap(t.highWidth, t.highHeight);
+    std::swap(t.standardWidth, t.standardHeight);
+    r.computed.landscape = r.codedHeight < r.codedWidth;
     return r;
 }
 
 std::array<int, 6> AppleCableGeometry::outputForTier(int tier) const {
-    const media::SourceGeometry& t = tiers;
-    if (tier == media::kTierSource) {
-        return {t.sourceWidth,    t.sourceHeight,   t.sourceCropTop,
-                t.sourceCropLeft, tierCropSizes[0], tierCropSizes[3]};
-    }
-    if (tier == media::kTierHigh) {
-        return {t.highWidth,    t.highHeight,     t.highCropTop,
-                t.highCropLeft, tierCropSizes[1], tierCropSizes[4]};
-    }
-    return {t.standardWidth,    t.standardHeight, t.standardCropTop,
-            t.standardCropLeft, tierCropSizes[2], tierCropSizes[5]};
+    return media::outputGeometryForTier(computed, tier);
 }
 
 void AppleCableGeometry::publish() const {
-    media::frameShortSideCopy.store(std::min(codedWidth, codedHeight));
-    media::frameLongSideCopy.store(std::max(codedWidth, codedHeight));
-    media::sourceIs16x9.store(is16x9);
-    for (std::size_t i = 0; i < tierCropSizes.size(); ++i) {
-        media::tierCropSizes[i].store(tierCropSizes[i]);
-    }
-    media::frameIsLandscape.store(landscape);
-    const std::array<int, 6> out = outputForTier(media::resolutionTier.load());
+    // OutputGeometry is written under the frame-data lock, like every
+    // writer of it while a session runs.
     media::FrameDataGuard lock;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        media::outputGeometry[i].store(out[i]);
-    }
+    media::applyProcessGeometry(computed);
 }
 
 }  // namespace receivers

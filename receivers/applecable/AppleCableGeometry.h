@@ -23,14 +23,15 @@ struct AppleCableGeometry {
     int reportedHeight = 0;
     int codedWidth = 0;
     int codedHeight = 0;
-    bool landscape = false;
-    bool is16x9 = false;
-    // Crop offsets per tier: left = the aligned crop's offset, top = the
-    // even crop's offset.
-    media::SourceGeometry tiers;
-    // Aligned crop lengths of the source, high and standard tier, then
-    // their even crop lengths (all 0 for a 16:9 picture).
-    std::array<int, 6> tierCropSizes{};
+    // The tiers (crop offsets: left = the aligned crop's, top = the even
+    // crop's), the tier crop sizes (aligned lengths of the source, high and
+    // standard tier, then their even lengths; all 0 for a 16:9 picture),
+    // orientation, 16:9 flag and the coded short and long sides.
+    media::ComputedGeometry computed;
+
+    const media::SourceGeometry& tiers() const { return computed.tiers; }
+    bool landscape() const { return computed.landscape; }
+    bool is16x9() const { return computed.is16x9; }
 
     // `width` x `height` must be 1..4096 each (the parser refuses others).
     static AppleCableGeometry compute(int width, int height);
@@ -39,8 +40,9 @@ struct AppleCableGeometry {
     // (width, height, even crop offset, aligned crop offset, aligned crop
     // length, even crop length) of `tier`: 2 source, 1 high, else standard.
     std::array<int, 6> outputForTier(int tier) const;
-    // Source sides, the 16:9 flag, the tier crop sizes and OutputGeometry
-    // of the current resolution tier.
+    // The process-wide values of `computed` (media::applyProcessGeometry:
+    // source sides, 16:9 flag, tier crop sizes, orientation and
+    // OutputGeometry of the current resolution tier).
     void publish() const;
 };
 

@@ -112,7 +112,7 @@ void AppleCableMediaSink::startCast(std::uint32_t width, std::uint32_t height) {
         context->thread_type = FF_THREAD_FRAME;
         decoder->openCodec();
     }
-    decoder->setGeometry(geometry.tiers);
+    decoder->setGeometry(geometry.tiers());
     geometry.publish();
     sendGeometryToView(geometry);
     if (OzraIntermidate* hub = ozraHub()) {
@@ -129,7 +129,7 @@ void AppleCableMediaSink::rotate(std::uint32_t width, std::uint32_t height) {
     // context belongs to the decode thread now and is not touched here.
     geometry_ = geometry_->rotated(static_cast<int>(width), static_cast<int>(height));
     appleCableStreamReconfigured.store(true);
-    session_.decoder->setGeometry(geometry_->tiers);
+    session_.decoder->setGeometry(geometry_->tiers());
     geometry_->publish();
     sendGeometryToView(*geometry_);
 }
@@ -140,8 +140,8 @@ void AppleCableMediaSink::sendGeometryToView(const AppleCableGeometry& geometry)
         return;
     }
     media::CastViewSink* sink = view.view;
-    const media::SourceGeometry tiers = geometry.tiers;
-    const bool horizontal = geometry.landscape;
+    const media::SourceGeometry tiers = geometry.tiers();
+    const bool horizontal = geometry.landscape();
     QPointer<QObject> context = view.context;
     QMetaObject::invokeMethod(
         view.context.data(),

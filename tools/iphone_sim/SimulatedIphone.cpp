@@ -1,6 +1,7 @@
 #include "tools/iphone_sim/SimulatedIphone.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <pthread.h>
@@ -42,6 +43,18 @@ bool isNeed(const Bytes& packet) {
 }
 
 }  // namespace
+
+Bytes pcmTone(double hz, double seconds) {
+    const auto frames = static_cast<std::size_t>(seconds * 48000);
+    Bytes pcm(frames * 4);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const auto v = static_cast<std::int16_t>(
+            std::lround(12000.0 * std::sin(2.0 * M_PI * hz * static_cast<double>(i) / 48000.0)));
+        std::memcpy(&pcm[i * 4], &v, 2);
+        std::memcpy(&pcm[i * 4 + 2], &v, 2);
+    }
+    return pcm;
+}
 
 Clip clipFromAnnexB(const Bytes& stream, int width, int height) {
     Clip clip;

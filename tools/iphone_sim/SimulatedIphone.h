@@ -56,6 +56,10 @@ struct Clip {
     bool empty() const { return frames.empty(); }
 };
 
+// `seconds` of a sine of `hz` as 48 kHz 16-bit stereo PCM (the phone's
+// sound format), at about a third of full scale.
+Bytes pcmTone(double hz, double seconds);
+
 // Splits an Annex-B H.264 stream into frames (a new frame at each parameter
 // set, SEI or delimiter after a slice, and at each slice that starts a
 // picture); the first SPS and PPS are kept aside.

@@ -2,7 +2,6 @@
 // program that uses the bus (OZRA_USB_SIMULATED_BUS=<socket>). See README.md.
 
 #include <atomic>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,21 +27,6 @@ int usage() {
                  "                  [--fps N] [--tone HZ] [--loops N] [--fast]\n"
                  "                  [--ending silence|unplug|keepalive]\n";
     return 2;
-}
-
-tools::iphone::Bytes tone(double hz, double seconds) {
-    const auto frames = static_cast<std::size_t>(seconds * 48000);
-    tools::iphone::Bytes pcm(frames * 4);
-    for (std::size_t i = 0; i < frames; ++i) {
-        const auto v = static_cast<std::int16_t>(
-            std::lround(12000.0 * std::sin(2.0 * M_PI * hz * static_cast<double>(i) / 48000.0)));
-        for (int c = 0; c < 2; ++c) {
-            pcm[i * 4 + static_cast<std::size_t>(c) * 2] = static_cast<std::uint8_t>(v);
-            pcm[i * 4 + static_cast<std::size_t>(c) * 2 + 1] =
-                static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
-        }
-    }
-    return pcm;
 }
 
 }  // namespace
@@ -94,8 +78,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (toneHz > 0) {
-        script.pcm = tone(toneHz, static_cast<double>(script.clip.frames.size()) *
-                                      std::max(1, script.loops) / script.fps);
+        script.pcm = tools::iphone::pcmTone(toneHz, static_cast<double>(script.clip.frames.size()) *
+                                                        std::max(1, script.loops) / script.fps);
     }
 
     std::signal(SIGINT, onSignal);

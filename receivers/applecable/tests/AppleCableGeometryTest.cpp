@@ -32,11 +32,11 @@ TEST(AppleCableGeometryTest, TiersAndCropsFromTheReportedSize) {
         const AppleCableGeometry g = AppleCableGeometry::compute(c.w, c.h);
         EXPECT_EQ(g.codedWidth, c.cw) << c.w << "x" << c.h;
         EXPECT_EQ(g.codedHeight, c.ch) << c.w << "x" << c.h;
-        EXPECT_EQ(g.tiers.highWidth, c.highW) << c.w << "x" << c.h;
-        EXPECT_EQ(g.tiers.highHeight, c.highH) << c.w << "x" << c.h;
-        EXPECT_EQ(g.tiers.standardWidth, c.stdW) << c.w << "x" << c.h;
-        EXPECT_EQ(g.tiers.standardHeight, c.stdH) << c.w << "x" << c.h;
-        EXPECT_EQ(g.is16x9, c.is16x9) << c.w << "x" << c.h;
+        EXPECT_EQ(g.tiers().highWidth, c.highW) << c.w << "x" << c.h;
+        EXPECT_EQ(g.tiers().highHeight, c.highH) << c.w << "x" << c.h;
+        EXPECT_EQ(g.tiers().standardWidth, c.stdW) << c.w << "x" << c.h;
+        EXPECT_EQ(g.tiers().standardHeight, c.stdH) << c.w << "x" << c.h;
+        EXPECT_EQ(g.is16x9(), c.is16x9) << c.w << "x" << c.h;
         const auto source = g.outputForTier(2);
         EXPECT_EQ(source[2], c.evenOffset) << c.w << "x" << c.h;
         EXPECT_EQ(source[3], c.alignedOffset) << c.w << "x" << c.h;
@@ -48,13 +48,13 @@ TEST(AppleCableGeometryTest, TiersAndCropsFromTheReportedSize) {
 TEST(AppleCableGeometryTest, RotationSwapsTheTiersAndKeepsTheCrops) {
     const AppleCableGeometry g = AppleCableGeometry::compute(1170, 2532);
     const AppleCableGeometry r = g.rotated(2532, 1170);
-    EXPECT_EQ(r.tiers.sourceWidth, g.tiers.sourceHeight);
-    EXPECT_EQ(r.tiers.highWidth, g.tiers.highHeight);
-    EXPECT_EQ(r.tiers.standardHeight, g.tiers.standardWidth);
-    EXPECT_EQ(r.tierCropSizes, g.tierCropSizes);
-    EXPECT_EQ(r.tiers.sourceCropLeft, g.tiers.sourceCropLeft);
-    EXPECT_TRUE(r.landscape);
-    EXPECT_FALSE(g.landscape);
+    EXPECT_EQ(r.tiers().sourceWidth, g.tiers().sourceHeight);
+    EXPECT_EQ(r.tiers().highWidth, g.tiers().highHeight);
+    EXPECT_EQ(r.tiers().standardHeight, g.tiers().standardWidth);
+    EXPECT_EQ(r.computed.tierCropSizes, g.computed.tierCropSizes);
+    EXPECT_EQ(r.tiers().sourceCropLeft, g.tiers().sourceCropLeft);
+    EXPECT_TRUE(r.landscape());
+    EXPECT_FALSE(g.landscape());
 }
 
 }  // namespace

@@ -94,19 +94,6 @@ Bytes annexB(const media::testing::EncodedStream& stream) {
     return out;
 }
 
-Bytes tone48k(double hz, double seconds) {
-    const auto frames = static_cast<std::size_t>(seconds * 48000);
-    Bytes pcm(frames * 4);
-    for (std::size_t i = 0; i < frames; ++i) {
-        const auto v = static_cast<std::int16_t>(
-            std::lround(12000.0 * std::sin(2.0 * M_PI * hz * static_cast<double>(i) / 48000.0)));
-        for (int c = 0; c < 2; ++c) {
-            std::memcpy(&pcm[i * 4 + static_cast<std::size_t>(c) * 2], &v, 2);
-        }
-    }
-    return pcm;
-}
-
 struct Clips {
     QTemporaryDir dir;
     tools::iphone::Clip clip;
@@ -304,7 +291,7 @@ protected:
 
 TEST_F(AppleCableSessionTest, CastsPictureAndSoundAndEndsAfterSilence) {
     Script s = script();
-    s.pcm = tone48k(1000.0, 1.0);
+    s.pcm = tools::iphone::pcmTone(1000.0, 1.0);
     plugIn(s);
     startSession();
     ASSERT_TRUE(waitFor(

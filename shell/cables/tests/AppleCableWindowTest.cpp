@@ -63,18 +63,6 @@ std::vector<std::uint8_t> annexB(const media::testing::EncodedStream& stream) {
     return out;
 }
 
-std::vector<std::uint8_t> tone48k(double hz, double seconds) {
-    const auto frames = static_cast<std::size_t>(seconds * 48000);
-    std::vector<std::uint8_t> pcm(frames * 4);
-    for (std::size_t i = 0; i < frames; ++i) {
-        const auto v = static_cast<std::int16_t>(
-            std::lround(12000.0 * std::sin(2.0 * M_PI * hz * static_cast<double>(i) / 48000.0)));
-        std::memcpy(&pcm[i * 4], &v, 2);
-        std::memcpy(&pcm[i * 4 + 2], &v, 2);
-    }
-    return pcm;
-}
-
 double lumaPsnr(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
     double sum = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -220,7 +208,7 @@ TEST_F(AppleCableWindowTest, CastReachesCameraAndSpeakerAndItsCloseReleasesThePh
     s.clip = clip;
     s.fps = kFrames / 2;  // two-second loops, so the client's samples meet every picture
     s.loops = 0;          // until the cast is closed
-    s.pcm = tone48k(1000.0, 60.0);
+    s.pcm = tools::iphone::pcmTone(1000.0, 60.0);
     plugIn(s);
     AppleCableControl* cable = window->appleCable();
     ASSERT_TRUE(cable->startAppleUsbDataTransferThread());
