@@ -9,15 +9,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <SDL.h>
@@ -71,12 +68,6 @@ QCoreApplication* ensureApp() {
     return app;
 }
 
-bool run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 double psnr(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
     double sum = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -95,7 +86,6 @@ Bytes annexB(const media::testing::EncodedStream& stream) {
 }
 
 struct Clips {
-    QTemporaryDir dir;
     tools::iphone::Clip clip;
     tools::iphone::Clip rotated;
     std::vector<Bytes> reference;  // NV12 per painted index
@@ -124,21 +114,8 @@ protected:
         }
         clips->clip = tools::iphone::clipFromAnnexB(annexB(stream), kWidth, kHeight);
         clips->rotated = tools::iphone::clipFromAnnexB(annexB(rotated), kHeight, kWidth);
-        const QString video = clips->dir.path() + "/clip.h264";
-        const QString ref = clips->dir.path() + "/ref.nv12";
-        if (!media::testing::writeElementaryStream(stream, video.toStdString()) ||
-            !run("ffmpeg", {"-v", "error", "-y", "-threads", "1", "-i", video, "-f", "rawvideo",
-                            "-pix_fmt", "nv12", ref})) {
-            return;
-        }
-        std::ifstream file(ref.toStdString(), std::ios::binary);
-        const Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        const std::size_t frameSize = static_cast<std::size_t>(kWidth) * kHeight * 3 / 2;
-        for (std::size_t off = 0; off + frameSize <= bytes.size(); off += frameSize) {
-            clips->reference.emplace_back(
-                bytes.begin() + static_cast<std::ptrdiff_t>(off),
-                bytes.begin() + static_cast<std::ptrdiff_t>(off + frameSize));
-        }
+        // In this process: a child process would blind the thread sanitizer.
+        clips->reference = media::testing::decodeToNv12(stream);
         clips->ok = clips->clip.frames.size() == static_cast<std::size_t>(kFrames) &&
                     clips->reference.size() == static_cast<std::size_t>(kFrames) &&
                     !clips->rotated.empty();
@@ -445,7 +422,8 @@ TEST_F(AppleCableSessionTest, BytesOfAReadThatTimedOutAreKept) {
 TEST_F(AppleCableSessionTest, AWriteThatCannotFinishEndsTheSession) {
     plugIn(script(0));
     startSession();
-    ASSERT_TRUE(phone->waitForHostPackets(12, std::chrono::seconds(30))) << phone->failure();
+    ASSERT_TRUE(waitFor([&] { return phone->hostPackets().size() >= 12; }, 30000))
+        << phone->failure();
     // The phone stops taking data: the next answer runs into its time-out.
     phone->holdBulkOut(true);
     ASSERT_TRUE(waitSessionEnd(20000));
