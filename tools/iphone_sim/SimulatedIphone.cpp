@@ -298,11 +298,6 @@ std::vector<Bytes> SimulatedIphone::hostPackets() const {
     return hostPackets_;
 }
 
-bool SimulatedIphone::waitForHostPackets(std::size_t count, std::chrono::milliseconds bound) const {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return cond_.wait_for(lock, bound, [&] { return hostPackets_.size() >= count; });
-}
-
 std::string SimulatedIphone::failure() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return failure_;

@@ -116,8 +116,6 @@ public:
 
     // What happened so far.
     std::vector<Bytes> hostPackets() const;
-    // Waits until `count` host packets arrived; false after `bound`.
-    bool waitForHostPackets(std::size_t count, std::chrono::milliseconds bound) const;
     // The correlation id the phone gives its n-th request (cwpa is 1).
     static std::uint64_t correlation(int n) {
         return kCorrelationBase + static_cast<std::uint64_t>(n);
