@@ -86,6 +86,7 @@ private:
 
     std::unique_ptr<Session> session_;
     receivers::CableByteQueue byteQueue_;
+    // The manager's thread only (the constructor's before it starts).
     bool ownsLiveClaim_ = false;
     bool stopped_ = false;
     bool finished_ = false;
