@@ -359,8 +359,8 @@ TEST_F(AppleCableSessionTest, CastsPictureAndSoundAndEndsAfterSilence) {
     const std::vector<std::int16_t> played = media::test::readS16File(diskFile.toStdString());
     const std::size_t loud = media::test::firstLoudFrame(played, 2, 200);
     ASSERT_LT((loud + 24000) * 2, played.size()) << "no tone reached the speaker";
-    EXPECT_NEAR(media::test::leftChannelFrequency(played, loud + 2400, 48000), 1000.0,
-                kCheckRate ? 10.0 : 30.0);
+    // The pitch of the windows that played (a loaded machine may drop some).
+    EXPECT_NEAR(media::test::loudWindowsFrequency(played, 48000, 3000.0), 1000.0, 10.0);
 }
 
 TEST_F(AppleCableSessionTest, RotationSwapsTheTiers) {
