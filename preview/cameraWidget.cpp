@@ -7,6 +7,7 @@
 #include "media/castview/OzraScreenCastWidget.h"
 #include "media/session/SessionFlags.h"
 #include "receivers/androidwifi/AndroidWifiCastView.h"
+#include "receivers/castsource/CastSession.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
 
@@ -47,6 +48,13 @@ void cameraWidget::onPlayTotalVideo() {
 }
 
 void cameraWidget::onConfirm() {
+    const receivers::CastSourceKind source = receivers::currentCastSource.load();
+    if (source == receivers::CastSourceKind::AppleCable ||
+        source == receivers::CastSourceKind::AndroidCable) {
+        // The cable session's loops end on the flag; the session then gives
+        // the phone back.
+        receivers::castStopRequested.exchange(true);
+    }
     if (OzraIntermidate* hub = ozraHub()) {
         emit hub->writeMicSpeakerSettingSig();
         emit hub->stopCastSig();

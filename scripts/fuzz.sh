@@ -14,6 +14,7 @@ targets=(
     "PipeCommandFuzz mdns/tests/fuzz/corpus/pipe_command"
     "AudioDriverFormatFuzz audiodriver/tests/fuzz/corpus/format_request"
     "AndroidCastPacketFuzz receivers/framing/tests/fuzz/corpus/android_cast_packet"
+    "QtCaptureFuzz receivers/qtcapture/tests/fuzz/corpus/qtcapture"
     "VcamBmpFuzz -"
 )
 

@@ -80,6 +80,8 @@ AppConfig AppConfig::load(const QString& path) {
         readPort(file, QStringLiteral("Receivers/androidAudioPort"), config.androidAudioPort);
     config.discoveryHttpPort =
         readPort(file, QStringLiteral("Receivers/discoveryHttpPort"), config.discoveryHttpPort);
+    config.appleCableCompanion =
+        file.value(QStringLiteral("Receivers/appleCableCompanion")).toString().trimmed();
     if (!baseUrl.isEmpty()) {
         if (isAcceptableHttpsAddress(baseUrl)) {
             config.accountServiceBaseUrl = baseUrl;

@@ -18,6 +18,9 @@ namespace shell {
 //   androidVideoPort=3299                 ; Android Wi-Fi video server
 //   androidAudioPort=10186                ; Android Wi-Fi audio server
 //   discoveryHttpPort=10187               ; discovery description server
+//   appleCableCompanion=                  ; program started before an iPhone
+//                                         ; is opened (relative: beside the
+//                                         ; executable); empty: none
 //
 // Every value is optional and defaults to empty, which switches the feature
 // off; nothing secret is compiled in. Invalid values are ignored with a log
@@ -33,6 +36,9 @@ struct AppConfig {
     quint16 androidVideoPort = 3299;
     quint16 androidAudioPort = 10186;
     quint16 discoveryHttpPort = 10187;
+    // The companion program of the iPhone cable session, as written; empty
+    // for none.
+    QString appleCableCompanion;
     QString sourcePath;  // the file read, empty when none was found
     bool loaded = false;
 

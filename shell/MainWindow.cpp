@@ -45,6 +45,7 @@
 #include "shell/SettingsStore.h"
 #include "shell/WindowOperations.h"
 #include "shell/audiodevices/AudioDeviceSettings.h"
+#include "shell/cables/AppleCableControl.h"
 #include "shell/casts/CastReceiverControl.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
@@ -119,6 +120,13 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     casts_->setPorts({appConfig().androidVideoPort, appConfig().androidAudioPort,
                       CastReceiverControl::Ports{}.ssdp, appConfig().discoveryHttpPort});
     casts_->setDiscoveryEnabled(appConfig().discoveryEnabled);
+    appleCable_ = new AppleCableControl(hub_, this);
+    if (!appConfig().appleCableCompanion.isEmpty()) {
+        appleCable_->setCompanionProgram(
+            QDir(services.applicationFolder).absoluteFilePath(appConfig().appleCableCompanion));
+    }
+    // The receivers' shares of the cast-state reset.
+    casts_->setResetHook([] { AppleCableControl::resetCastState(); });
     accountNetworkManager_ = new QNetworkAccessManager(this);
 
     settingAction_ = new QAction();
@@ -851,7 +859,14 @@ void MainWindow::finishShutdown() {
     }
     if (!shutdown_.threadsStoppedOnce) {
         shutdown_.threadsStoppedOnce = true;
+        connect(appleCable_, &AppleCableControl::threadFinished, this, &MainWindow::finishShutdown,
+                Qt::UniqueConnection);
+        appleCable_->stopForShutdown();
         stopMicrophoneBridge();
+    }
+    if (appleCable_->threadRunning()) {
+        qInfo().noquote() << "[shell/shutdown] waiting for the iPhone cable session to end";
+        return;
     }
     if (waitOwnedThreads()) {
         return;

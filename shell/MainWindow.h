@@ -14,6 +14,7 @@
 #include "shell/audiodevices/AudioDeviceSettings.h"
 #include "shell/hub/TestDialogMsgCode.h"
 
+class AppleCableControl;
 class CastReceiverControl;
 class GetAndroidAppUrl;
 class OzraIntermidate;
@@ -105,6 +106,8 @@ public:
     // signed-in account is loaded).
     CastReceiverControl* castReceivers() const { return casts_; }
     SecondaryWindows* secondaryWindows() const { return windows_; }
+    // The iPhone cable sessions (started per phone through its direct start).
+    AppleCableControl* appleCable() const { return appleCable_; }
 
     // Starts the responder host on "morvanednsresponder" (or finds it
     // running); the AirPlay receiver starts only after true.
@@ -205,7 +208,8 @@ private:
     // The microphone side (child; owns the physical-microphone controller).
     AudioDeviceSettings* audioDevices_ = nullptr;
     std::unique_ptr<ResponderHostControl> responderHost_;
-    CastReceiverControl* casts_ = nullptr;  // child of the window
+    CastReceiverControl* casts_ = nullptr;     // child of the window
+    AppleCableControl* appleCable_ = nullptr;  // child of the window
 
     // Settings, about, support, account and exit windows (child).
     SecondaryWindows* windows_ = nullptr;

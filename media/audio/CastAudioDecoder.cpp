@@ -213,6 +213,28 @@ bool CastAudioDecoder::decodePacket(const std::uint8_t* data, int size, std::int
     return true;
 }
 
+bool CastAudioDecoder::primeAndDiscard(const std::uint8_t* data, int size) {
+    if (codecContext_ == nullptr || packet_ == nullptr || frame_ == nullptr || data == nullptr ||
+        size <= 0 || size > kMaxPayloadBytes) {
+        return false;
+    }
+    av_packet_unref(packet_);
+    if (av_new_packet(packet_, size) < 0) {
+        return false;
+    }
+    std::memcpy(packet_->data, data, static_cast<std::size_t>(size));
+    packet_->pts = 0;
+    packet_->dts = 0;
+    avcodec_send_packet(codecContext_, packet_);
+    av_packet_unref(packet_);
+    if (avcodec_receive_frame(codecContext_, frame_) == 0) {
+        av_frame_unref(frame_);
+    }
+    warmUpPending_ = false;
+    ++primingPackets_;
+    return true;
+}
+
 bool CastAudioDecoder::stagePendingPacket(const std::uint8_t* data, int size, std::int64_t ptsUs) {
     pendingStaged_ = false;
     if (codecContext_ == nullptr || packet_ == nullptr || data == nullptr || size <= 0) {

@@ -66,6 +66,13 @@ public:
     // Decodes the staged payload (nothing without one).
     void decodePendingPacket();
 
+    // Sends `data` through the codec once and throws its output away (no
+    // playback, no hub), then clears warmUpPending. The iPhone cable session
+    // primes the PCM decoder this way before its first payload. False when
+    // not open or `data` is empty.
+    bool primeAndDiscard(const std::uint8_t* data, int size);
+    std::uint64_t primingPackets() const { return primingPackets_; }
+
     void setFeedsHub(bool feeds) { feedsHub_ = feeds; }
     bool feedsHub() const { return feedsHub_; }
     // The iPhone cable session sends one silent packet first while this is
@@ -137,6 +144,7 @@ private:
     int hubInputFormat_ = -1;
     std::vector<std::int16_t> hubBuffer_;
 
+    std::uint64_t primingPackets_ = 0;
     std::uint64_t rejectedPackets_ = 0;
     std::uint64_t rejectCounts_[3] = {};
     std::uint64_t hubBlocksWritten_ = 0;

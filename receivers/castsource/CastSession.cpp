@@ -5,6 +5,8 @@ namespace receivers {
 std::atomic<CastSourceKind> currentCastSource{CastSourceKind::None};
 std::atomic<bool> castSessionActive{false};
 std::atomic<bool> castStopRequested{false};
+std::atomic<bool> cableSessionPending{false};
+std::atomic<bool> usbDriverInstallPending{false};
 
 bool takeCastSourceFromNone(CastSourceKind kind) {
     CastSourceKind expected = CastSourceKind::None;

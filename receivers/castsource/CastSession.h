@@ -32,6 +32,12 @@ extern std::atomic<CastSourceKind> currentCastSource;
 extern std::atomic<bool> castSessionActive;
 // The cast-stop flag: set means the running session's loops must end.
 extern std::atomic<bool> castStopRequested;
+// A cable receive thread was started and its first frame has not arrived
+// (set by the shell when it starts the thread, cleared by the receiver's
+// first frame and by the shell).
+extern std::atomic<bool> cableSessionPending;
+// A USB driver installation has no outcome yet (cleared as above).
+extern std::atomic<bool> usbDriverInstallPending;
 
 // Stores `kind` only when no source owns the pipeline. Returns true when this
 // call took it; on success castSessionActive is set as well.

@@ -1,5 +1,6 @@
 #include "media/audio/tests/ToneAnalysis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,23 @@ std::vector<double> channel(const std::vector<std::int16_t>& interleaved, int ch
 double leftChannelFrequency(const std::vector<std::int16_t>& stereo, std::size_t skipFrames,
                             int sampleRate) {
     return zeroCrossingFrequency(channel(stereo, 2, 0, skipFrames, stereo.size() / 2), sampleRate);
+}
+
+double loudWindowsFrequency(const std::vector<std::int16_t>& stereo, int sampleRate,
+                            double minRms) {
+    const std::size_t window = static_cast<std::size_t>(sampleRate) / 20;
+    std::vector<double> pitches;
+    for (std::size_t begin = 0; begin + window <= stereo.size() / 2; begin += window) {
+        const std::vector<double> left = channel(stereo, 2, 0, begin, begin + window);
+        if (rms(left) >= minRms) {
+            pitches.push_back(zeroCrossingFrequency(left, sampleRate));
+        }
+    }
+    if (pitches.empty()) {
+        return 0;
+    }
+    std::sort(pitches.begin(), pitches.end());
+    return pitches[pitches.size() / 2];
 }
 
 double zeroCrossingFrequency(const std::vector<double>& samples, int sampleRate) {

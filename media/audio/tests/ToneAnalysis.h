@@ -21,6 +21,11 @@ double rms(const std::vector<double>& samples);
 // on; 0 when it has fewer than two crossings.
 double leftChannelFrequency(const std::vector<std::int16_t>& stereo, std::size_t skipFrames,
                             int sampleRate);
+// Median pitch of the left channel of interleaved stereo over its 50 ms
+// windows whose level (RMS) is at least `minRms`: a tone that a loaded
+// machine played with dropouts still reads at its pitch. 0 when no window
+// qualifies.
+double loudWindowsFrequency(const std::vector<std::int16_t>& stereo, int sampleRate, double minRms);
 // Index of the first frame whose sample on any channel exceeds |threshold|;
 // `frames` when none does.
 std::size_t firstLoudFrame(const std::vector<std::int16_t>& interleaved, int channels,

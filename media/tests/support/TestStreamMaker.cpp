@@ -182,6 +182,74 @@ EncodedStream makeStream(const StreamRecipe& recipe) {
     return stream;
 }
 
+namespace {
+
+void appendNv12(const AVFrame* frame, std::vector<std::vector<std::uint8_t>>& out) {
+    const int w = frame->width;
+    const int h = frame->height;
+    std::vector<std::uint8_t> nv12(static_cast<std::size_t>(w) * h * 3 / 2);
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(nv12.data() + static_cast<std::size_t>(y) * w,
+                    frame->data[0] + static_cast<std::ptrdiff_t>(y) * frame->linesize[0],
+                    static_cast<std::size_t>(w));
+    }
+    std::uint8_t* chroma = nv12.data() + static_cast<std::size_t>(w) * h;
+    for (int y = 0; y < h / 2; ++y) {
+        const std::uint8_t* u =
+            frame->data[1] + static_cast<std::ptrdiff_t>(y) * frame->linesize[1];
+        const std::uint8_t* v =
+            frame->data[2] + static_cast<std::ptrdiff_t>(y) * frame->linesize[2];
+        for (int x = 0; x < w / 2; ++x) {
+            chroma[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x) * 2] = u[x];
+            chroma[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x) * 2 + 1] = v[x];
+        }
+    }
+    out.push_back(std::move(nv12));
+}
+
+}  // namespace
+
+std::vector<std::vector<std::uint8_t>> decodeToNv12(const EncodedStream& stream) {
+    std::vector<std::vector<std::uint8_t>> out;
+    const AVCodec* codec = avcodec_find_decoder(static_cast<AVCodecID>(stream.codecId));
+    AVCodecContext* context = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    bool ok = context != nullptr && packet != nullptr && frame != nullptr;
+    if (ok) {
+        context->thread_count = 1;
+        ok = avcodec_open2(context, codec, nullptr) == 0;
+    }
+    auto drain = [&] {
+        while (avcodec_receive_frame(context, frame) == 0) {
+            if (frame->format == AV_PIX_FMT_YUV420P || frame->format == AV_PIX_FMT_YUVJ420P) {
+                appendNv12(frame, out);
+            }
+            av_frame_unref(frame);
+        }
+    };
+    for (std::size_t i = 0; ok && i < stream.units.size(); ++i) {
+        const auto& bytes = stream.units[i].bytes;
+        ok = av_new_packet(packet, static_cast<int>(bytes.size())) == 0;
+        if (ok) {
+            std::memcpy(packet->data, bytes.data(), bytes.size());
+            ok = avcodec_send_packet(context, packet) == 0;
+            av_packet_unref(packet);
+            drain();
+        }
+    }
+    if (ok) {
+        avcodec_send_packet(context, nullptr);
+        drain();
+    } else {
+        out.clear();
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+    return out;
+}
+
 bool writeElementaryStream(const EncodedStream& stream, const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {

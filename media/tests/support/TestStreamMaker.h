@@ -52,6 +52,11 @@ std::vector<std::uint8_t> makeI420Picture(int width, int height, int index);
 // the ffmpeg program can read). Returns false on an I/O error.
 bool writeElementaryStream(const EncodedStream& stream, const std::string& path);
 
+// FFmpeg's own decode of the stream (in this process, one thread): every
+// picture as NV12 (width x height luma, then interleaved chroma), in order.
+// Empty when the stream cannot be decoded.
+std::vector<std::vector<std::uint8_t>> decodeToNv12(const EncodedStream& stream);
+
 // Splits Annex-B bytes into NAL units (each with its start code).
 std::vector<std::vector<std::uint8_t>> splitNalUnits(const std::vector<std::uint8_t>& bytes);
 
