@@ -45,6 +45,12 @@ bool SourcePcmConverter::convert(const std::int16_t* samples, std::uint32_t fram
         av_channel_layout_default(&outputLayout_, 2);
         int ret = swr_alloc_set_opts2(&context_, &outputLayout_, AV_SAMPLE_FMT_S16, kOutputRate,
                                       &inputLayout_, AV_SAMPLE_FMT_S16, sampleRate, 0, nullptr);
+        if (ret >= 0 && channels == 1) {
+            // A mono phone is heard on both sides at its own level; the
+            // resampler's default would lower it by 3 dB as a centre channel.
+            const double bothSides[2] = {1.0, 1.0};
+            ret = swr_set_matrix(context_, bothSides, 1);
+        }
         if (ret >= 0) {
             ret = swr_init(context_);
         }

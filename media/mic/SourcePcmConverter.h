@@ -11,9 +11,11 @@ extern "C" {
 struct SwrContext;
 
 // Converts PCM hub blocks to 48000 Hz stereo signed 16-bit interleaved (the
-// microphone library's format, and the live-stream audio capture's). One context is kept across
-// blocks, so a stream resamples without seams; a change of rate or channel count starts a fresh
-// one. 48 kHz stereo input passes through without a copy.
+// microphone library's format, and the live-stream audio capture's). One
+// context is kept across blocks, so a stream resamples without seams; a
+// change of rate or channel count starts a fresh one. 48 kHz stereo input
+// passes through without a copy; mono input goes to both sides at its own
+// level.
 //
 // Threads: owned and used by one thread (the bridge worker).
 namespace media {
