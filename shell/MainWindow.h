@@ -41,6 +41,7 @@ class SecretStore;
 namespace shell {
 
 class CameraLibraryStarter;
+class LiveStreamWiring;
 class NotificationCenter;
 class ResponderHostControl;
 class SettingsStore;
@@ -206,7 +207,8 @@ private:
     // The microphone side (child; owns the physical-microphone controller).
     AudioDeviceSettings* audioDevices_ = nullptr;
     std::unique_ptr<ResponderHostControl> responderHost_;
-    CastReceiverControl* casts_ = nullptr;  // child of the window
+    CastReceiverControl* casts_ = nullptr;    // child of the window
+    LiveStreamWiring* liveStream_ = nullptr;  // child of the window
 
     exitWidget* exitWidget_ = nullptr;
     SettingWidget* settingWidget_ = nullptr;
