@@ -1,5 +1,6 @@
 #include "livestream/encoders/tests/support/LiveStreamTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -182,6 +183,63 @@ std::vector<DecodedPicture> decodeVideoFile(const std::string& path, bool* decod
     avcodec_free_context(&codec);
     avformat_close_input(&input);
     return pictures;
+}
+
+std::vector<std::int16_t> decodeAudioFile(const std::string& path, int* rate, int* channels) {
+    std::vector<std::int16_t> samples;
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) {
+        return samples;
+    }
+    avformat_find_stream_info(input, nullptr);
+    const int stream = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (stream < 0) {
+        avformat_close_input(&input);
+        return samples;
+    }
+    const AVCodec* decoder = avcodec_find_decoder(input->streams[stream]->codecpar->codec_id);
+    AVCodecContext* codec = avcodec_alloc_context3(decoder);
+    avcodec_parameters_to_context(codec, input->streams[stream]->codecpar);
+    avcodec_open2(codec, decoder, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    const auto receive = [&] {
+        while (avcodec_receive_frame(codec, frame) >= 0) {
+            *rate = frame->sample_rate;
+            *channels = frame->ch_layout.nb_channels;
+            const bool planar = av_sample_fmt_is_planar(static_cast<AVSampleFormat>(frame->format));
+            for (int i = 0; i < frame->nb_samples; ++i) {
+                for (int c = 0; c < 2; ++c) {
+                    const int channel = std::min(c, frame->ch_layout.nb_channels - 1);
+                    float value = 0.0f;
+                    if (frame->format == AV_SAMPLE_FMT_FLTP || frame->format == AV_SAMPLE_FMT_FLT) {
+                        value =
+                            planar
+                                ? reinterpret_cast<const float*>(frame->extended_data[channel])[i]
+                                : reinterpret_cast<const float*>(
+                                      frame->data[0])[i * frame->ch_layout.nb_channels + channel];
+                    }
+                    samples.push_back(static_cast<std::int16_t>(
+                        std::max(-32768.0f, std::min(32767.0f, value * 32767.0f))));
+                }
+            }
+            av_frame_unref(frame);
+        }
+    };
+    while (av_read_frame(input, packet) >= 0) {
+        if (packet->stream_index == stream) {
+            avcodec_send_packet(codec, packet);
+            receive();
+        }
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(codec, nullptr);
+    receive();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+    avformat_close_input(&input);
+    return samples;
 }
 
 bool runProgram(const QString& program, const QStringList& arguments, QByteArray* output,

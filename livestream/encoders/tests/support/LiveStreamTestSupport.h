@@ -68,6 +68,11 @@ std::vector<DecodedPicture> decodeH264(const std::vector<std::uint8_t>& extradat
 // Decodes every video picture of a media file.
 std::vector<DecodedPicture> decodeVideoFile(const std::string& path, bool* decodeErrors = nullptr);
 
+// Decodes the first sound stream of a media file to interleaved 16-bit
+// samples of its first two channels; `rate` and `channels` receive the
+// decoded format.
+std::vector<std::int16_t> decodeAudioFile(const std::string& path, int* rate, int* channels);
+
 // Runs ffprobe with `arguments` and "-of json"; the parsed output (empty on
 // failure).
 QJsonObject ffprobe(const QStringList& arguments);
