@@ -10,7 +10,6 @@
 #include <set>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -18,18 +17,18 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include "livestream/encoders/tests/support/LiveStreamTestSupport.h"
 #include "media/audio/tests/ToneAnalysis.h"
 #include "media/tests/support/TestStreamMaker.h"
+#include "tests/shell/ProgramProbes.h"
 #include "tests/shell/Sandbox.h"
 
 namespace {
 
 using shell::testing::Sandbox;
+using shell::testing::waitWhilePumping;
 
 constexpr int kWidth = 1080;
 constexpr int kHeight = 2340;
@@ -41,43 +40,6 @@ QCoreApplication* ensureApp() {
     static char* argv[] = {name, nullptr};
     static QCoreApplication* app = new QCoreApplication(argc, argv);
     return app;
-}
-
-template <typename Condition>
-bool waitFor(Condition condition, int boundMs) {
-    QDeadlineTimer deadline(boundMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
-
-quint16 freePort() {
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
-// Whether something listens on `port` (from the kernel's socket tables,
-// without connecting, which the receiver would take for a phone).
-bool listening(quint16 port) {
-    const QString local = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
-    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        QFile file{QLatin1String(table)};
-        if (!file.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() > 3 && fields[1].endsWith(local.toLatin1()) && fields[3] == "0A") {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 TEST(OzracastPushRecordingTest, ACastIsPushedThroughTheEncoders) {
@@ -104,9 +66,9 @@ TEST(OzracastPushRecordingTest, ACastIsPushedThroughTheEncoders) {
                                    "sine=frequency=1000:sample_rate=44100:duration=8", "-ac", "2",
                                    "-c:a", "aac", "-b:a", "128k", tone}));
 
-    const quint16 videoPort = freePort();
-    const quint16 audioPort = freePort();
-    const quint16 httpPort = freePort();
+    const quint16 videoPort = shell::testing::freeTcpPort();
+    const quint16 audioPort = shell::testing::freeTcpPort();
+    const quint16 httpPort = shell::testing::freeTcpPort();
     ASSERT_TRUE(videoPort != 0 && audioPort != 0 && httpPort != 0);
     ASSERT_TRUE(sandbox.writeConfig(QStringLiteral("[Receivers]\ndiscovery=false\n"
                                                    "androidVideoPort=%1\nandroidAudioPort=%2\n"
@@ -133,7 +95,12 @@ TEST(OzracastPushRecordingTest, ACastIsPushedThroughTheEncoders) {
     QProcess* program = sandbox.launch();
     ASSERT_TRUE(sandbox.waitForLog(QStringLiteral("BOOT: before exec")))
         << sandbox.log().toStdString();
-    ASSERT_TRUE(waitFor([&] { return listening(videoPort) && listening(audioPort); }, 30000))
+    ASSERT_TRUE(waitWhilePumping(
+        [&] {
+            return shell::testing::tcpPortListening(videoPort) &&
+                   shell::testing::tcpPortListening(audioPort);
+        },
+        30000))
         << sandbox.log().toStdString();
 
     QProcess sim;
@@ -142,7 +109,7 @@ TEST(OzracastPushRecordingTest, ACastIsPushedThroughTheEncoders) {
                "--audio-port", QString::number(audioPort), "--width", QString::number(kWidth),
                "--height", QString::number(kHeight), "--fps", "10", "--hold-ms", "1500", "--video",
                clip, "--audio", tone});
-    ASSERT_TRUE(waitFor([&] { return sim.state() == QProcess::NotRunning; }, 90000));
+    ASSERT_TRUE(waitWhilePumping([&] { return sim.state() == QProcess::NotRunning; }, 90000));
     EXPECT_EQ(sim.exitCode(), 0) << sim.readAllStandardError().toStdString();
 
     const QString written = QStringLiteral("[shell/livestream] push recording written: ");

@@ -162,28 +162,10 @@ bool LocalMediaRtmpAudioEncoder::copyCodecParameters(AVCodecParameters* paramete
 bool LocalMediaRtmpAudioEncoder::waitForPacket(std::uint64_t afterSequence,
                                                std::shared_ptr<Packet>* out,
                                                std::int64_t timeoutMs) {
-    if (out == nullptr) {
-        return false;
-    }
-    std::shared_ptr<Packet> previous;
     std::unique_lock<std::mutex> state(stateMutex_);
-    const auto settled = [&] {
-        return stopRequested_.load() || !running_ || queue_.hasAfter(afterSequence);
-    };
-    if (!settled()) {
-        if (timeoutMs <= 0 ||
-            !packetReady_.wait_until(state, deadlineAfterMs(timeoutMs), settled)) {
-            return false;
-        }
-    }
-    std::shared_ptr<Packet> found = queue_.firstAfter(afterSequence);
-    if (!found) {
-        return false;
-    }
-    previous = std::move(*out);
-    *out = std::move(found);
-    state.unlock();
-    return true;
+    return queue_.waitForAfter(
+        state, packetReady_, [&] { return stopRequested_.load() || !running_; }, afterSequence, out,
+        timeoutMs);
 }
 
 std::size_t LocalMediaRtmpAudioEncoder::bufferedFrames() const {
@@ -278,7 +260,7 @@ bool LocalMediaRtmpAudioEncoder::openEncoder() {
     return true;
 }
 
-void LocalMediaRtmpAudioEncoder::shutDownWith(const char* text) {
+void LocalMediaRtmpAudioEncoder::shutDownWith(const std::string& text) {
     {
         std::lock_guard<std::mutex> state(stateMutex_);
         lastError_ = text;
@@ -290,34 +272,21 @@ void LocalMediaRtmpAudioEncoder::shutDownWith(const char* text) {
 }
 
 void LocalMediaRtmpAudioEncoder::fail(int code, const char* message) {
-    const std::string text = std::string(message != nullptr ? message : "AAC encoder error") +
-                             ": " + ffmpegErrorText(code);
-    {
-        std::lock_guard<std::mutex> state(stateMutex_);
-        lastError_ = text;
-        acceptingPcm_.store(false);
-        stopRequested_.store(true);
-    }
-    pcmReady_.notify_all();
-    packetReady_.notify_all();
+    shutDownWith(std::string(message != nullptr ? message : "AAC encoder error") + ": " +
+                 ffmpegErrorText(code));
 }
 
 void LocalMediaRtmpAudioEncoder::enqueuePacket(const AVPacket& packet) {
-    if (packet.data == nullptr || packet.size <= 0) {
-        return;
-    }
     std::shared_ptr<Packet> record;
     try {
-        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(packet.data,
-                                                                       packet.data + packet.size);
-        record = std::make_shared<Packet>();
-        record->data = std::move(bytes);
+        record = recordOfPacket<Packet>(packet);
     } catch (const std::bad_alloc&) {
         fail(AVERROR(ENOMEM), "retain AAC packet");
         return;
     }
-    record->pts = packet.pts;
-    record->dts = packet.dts;
+    if (!record) {
+        return;
+    }
     record->duration = packet.duration >= 1 ? packet.duration : frameSize_;
     {
         std::lock_guard<std::mutex> state(stateMutex_);

@@ -84,7 +84,7 @@ private:
     bool encodePcmFrame(const std::vector<std::int16_t>& staging);
     void enqueuePacket(const AVPacket& packet);
     void fail(int code, const char* message);
-    void shutDownWith(const char* text);
+    void shutDownWith(const std::string& text);
 
     // Set by start() under stateMutex_, cleared by stop() and failures.
     std::atomic<bool> stopRequested_{false};

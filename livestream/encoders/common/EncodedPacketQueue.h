@@ -1,10 +1,21 @@
 #pragma once
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "livestream/encoders/common/EncoderClock.h"
+
+extern "C" {
+#include <libavcodec/packet.h>
+}
 
 // The bounded queue of encoded packet records inside each live-stream
 // encoder, oldest first, and its sequence counter.
@@ -70,6 +81,34 @@ public:
         return it != records_.end() ? *it : nullptr;
     }
 
+    // The publisher's read, with the owner's mutex held through `lock`:
+    // waits on `ready` up to `timeoutMs` (0 or less: one check) until
+    // `stopped()` holds or a record newer than `afterSequence` is queued;
+    // true with the oldest such record in `out` (it stays queued; it is
+    // handed out also after the encoder stopped, while it is queued). The
+    // previous content of `out` is released after the lock.
+    template <typename Stopped>
+    bool waitForAfter(std::unique_lock<std::mutex>& lock, std::condition_variable& ready,
+                      Stopped stopped, std::uint64_t afterSequence, std::shared_ptr<Record>* out,
+                      std::int64_t timeoutMs) const {
+        if (out == nullptr) {
+            return false;
+        }
+        const auto settled = [&] { return stopped() || hasAfter(afterSequence); };
+        if (!settled()) {
+            if (timeoutMs <= 0 || !ready.wait_until(lock, deadlineAfterMs(timeoutMs), settled)) {
+                return false;
+            }
+        }
+        std::shared_ptr<Record> found = firstAfter(afterSequence);
+        if (!found) {
+            return false;
+        }
+        std::shared_ptr<Record> previous = std::exchange(*out, std::move(found));
+        lock.unlock();
+        return true;
+    }
+
     std::size_t size() const { return records_.size(); }
     bool empty() const { return records_.empty(); }
     const std::shared_ptr<Record>& front() const { return records_.front(); }
@@ -80,5 +119,22 @@ private:
     std::deque<std::shared_ptr<Record>> records_;
     std::uint64_t nextSequence_ = 1;
 };
+
+// A new record holding a private copy of the packet's payload and its times
+// (the caller sets the rest); null for a packet without payload. Throws
+// std::bad_alloc when memory runs out.
+template <typename Record>
+std::shared_ptr<Record> recordOfPacket(const AVPacket& packet) {
+    if (packet.data == nullptr || packet.size <= 0) {
+        return nullptr;
+    }
+    auto bytes =
+        std::make_shared<const std::vector<std::uint8_t>>(packet.data, packet.data + packet.size);
+    auto record = std::make_shared<Record>();
+    record->data = std::move(bytes);
+    record->pts = packet.pts;
+    record->dts = packet.dts;
+    return record;
+}
 
 }  // namespace livestream

@@ -255,26 +255,9 @@ template <DeviceSource S>
 bool DeviceRtmpVideoEncoder<S>::waitForPacket(std::uint64_t afterSequence,
                                               std::shared_ptr<Packet>* out,
                                               std::int64_t timeoutMs) {
-    if (out == nullptr) {
-        return false;
-    }
-    std::shared_ptr<Packet> previous;
     std::unique_lock<std::mutex> state(stateMutex_);
-    const auto settled = [&] { return halted_ || !running_ || queue_.hasAfter(afterSequence); };
-    if (!settled()) {
-        if (timeoutMs <= 0 ||
-            !packetReady_.wait_until(state, deadlineAfterMs(timeoutMs), settled)) {
-            return false;
-        }
-    }
-    std::shared_ptr<Packet> found = queue_.firstAfter(afterSequence);
-    if (!found) {
-        return false;
-    }
-    previous = std::move(*out);
-    *out = std::move(found);
-    state.unlock();
-    return true;
+    return queue_.waitForAfter(
+        state, packetReady_, [&] { return halted_ || !running_; }, afterSequence, out, timeoutMs);
 }
 
 template <DeviceSource S>
@@ -369,21 +352,16 @@ void DeviceRtmpVideoEncoder<S>::failWithMessage(const std::string& text) {
 
 template <DeviceSource S>
 void DeviceRtmpVideoEncoder<S>::enqueuePacket(const AVPacket& packet) {
-    if (packet.data == nullptr || packet.size <= 0) {
-        return;
-    }
     std::shared_ptr<Packet> record;
     try {
-        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(packet.data,
-                                                                       packet.data + packet.size);
-        record = std::make_shared<Packet>();
-        record->data = std::move(bytes);
+        record = recordOfPacket<Packet>(packet);
     } catch (const std::bad_alloc&) {
         fail(AVERROR(ENOMEM), "retain H.264 packet");
         return;
     }
-    record->pts = packet.pts;
-    record->dts = packet.dts;
+    if (!record) {
+        return;
+    }
     if constexpr (S == DeviceSource::AndroidWifi) {
         record->duration = kTimelineStep;
     } else {
@@ -410,6 +388,18 @@ template <DeviceSource S>
 bool DeviceRtmpVideoEncoder<S>::acceptable(const Frame& frame, std::uint64_t requestId) const {
     return frame.data && !frame.data->empty() && frame.requestId == requestId &&
            frame.pixelFormat == 0 && frame.timeBase.num == 1 && frame.timeBase.den == 30;
+}
+
+template <DeviceSource S>
+typename DeviceRtmpVideoEncoder<S>::Take DeviceRtmpVideoEncoder<S>::takeNextFrame(
+    Source& source, std::uint64_t afterSequence, std::uint64_t requestId,
+    std::shared_ptr<const Frame>* frame) const {
+    if (!source.waitForFrame(afterSequence, frame, 100)) {
+        return source.isRunning() ? Take::Again : Take::SourceEnded;
+    }
+    // An unacceptable frame is offered again until the source publishes a
+    // newer one.
+    return acceptable(**frame, requestId) ? Take::Frame : Take::Again;
 }
 
 template <DeviceSource S>
@@ -548,13 +538,11 @@ void DeviceRtmpVideoEncoder<S>::runFrameDriven(AVFrame*& input) {
             requestId = requestId_;
         }
         std::shared_ptr<const Frame> frame;
-        if (!source.waitForFrame(lastSent, &frame, 100)) {
-            if (!source.isRunning()) {
-                return;
-            }
-            continue;
+        const Take taken = takeNextFrame(source, lastSent, requestId, &frame);
+        if (taken == Take::SourceEnded) {
+            return;
         }
-        if (!acceptable(*frame, requestId)) {
+        if (taken == Take::Again) {
             continue;
         }
         bool reopened = false;
@@ -592,13 +580,11 @@ void DeviceRtmpVideoEncoder<S>::runTimeline(AVFrame*& input) {
         }
         if (!clockStarted) {
             std::shared_ptr<const Frame> frame;
-            if (!source.waitForFrame(lastTaken, &frame, 100)) {
-                if (!source.isRunning()) {
-                    return;
-                }
-                continue;
+            const Take taken = takeNextFrame(source, lastTaken, requestId, &frame);
+            if (taken == Take::SourceEnded) {
+                return;
             }
-            if (!acceptable(*frame, requestId)) {
+            if (taken == Take::Again) {
                 continue;
             }
             current = std::move(frame);

@@ -125,7 +125,13 @@ private:
     void run();
     void runFrameDriven(AVFrame*& input);
     void runTimeline(AVFrame*& input);
+    enum class Take { Frame, Again, SourceEnded };
+
     bool acceptable(const Frame& frame, std::uint64_t requestId) const;
+    // Waits up to 100 ms for the source's next frame after `afterSequence`
+    // that belongs to push `requestId`.
+    Take takeNextFrame(Source& source, std::uint64_t afterSequence, std::uint64_t requestId,
+                       std::shared_ptr<const Frame>* frame) const;
     // First picture and canvas changes: opens or re-opens the codec and the
     // input picture. `reopened` tells that the codec was opened anew for a
     // new size.

@@ -9,6 +9,7 @@
 #include <QtCore/QCoreApplication>
 
 #include "livestream/encoders/common/EncoderClock.h"
+#include "livestream/encoders/common/NewestFrame.h"
 #include "livestream/encoders/common/PictureFormats.h"
 
 extern "C" {
@@ -194,27 +195,9 @@ template <DeviceSource S>
 bool DeviceRtmpVideoSource<S>::waitForFrame(std::uint64_t afterSequence,
                                             std::shared_ptr<const Frame>* out,
                                             std::int64_t timeoutMs) {
-    if (out == nullptr) {
-        return false;
-    }
-    std::shared_ptr<const Frame> previous;
     std::unique_lock<std::mutex> state(stateMutex_);
-    const auto ready = [&] {
-        return stopRequested_ || (latestOutput_ && latestOutput_->sequence > afterSequence);
-    };
-    if (!ready()) {
-        if (timeoutMs <= 0) {
-            return false;
-        }
-        frameReady_.wait_until(state, deadlineAfterMs(timeoutMs), ready);
-    }
-    if (stopRequested_ || !latestOutput_ || latestOutput_->sequence <= afterSequence) {
-        return false;
-    }
-    previous = std::move(*out);
-    *out = latestOutput_;
-    state.unlock();
-    return true;
+    return waitForNewerFrame(state, frameReady_, stopRequested_, latestOutput_, afterSequence, out,
+                             timeoutMs);
 }
 
 template <DeviceSource S>

@@ -148,25 +148,9 @@ bool LocalMediaRtmpVideoEncoder::copyCodecParameters(AVCodecParameters* paramete
 bool LocalMediaRtmpVideoEncoder::waitForPacket(std::uint64_t afterSequence,
                                                std::shared_ptr<Packet>* out,
                                                std::int64_t timeoutMs) {
-    if (out == nullptr) {
-        return false;
-    }
-    std::shared_ptr<Packet> previous;
     std::unique_lock<std::mutex> lock(mutex_);
-    const auto settled = [&] { return halted_ || !running_ || queue_.hasAfter(afterSequence); };
-    if (!settled()) {
-        if (timeoutMs <= 0 || !packetReady_.wait_until(lock, deadlineAfterMs(timeoutMs), settled)) {
-            return false;
-        }
-    }
-    std::shared_ptr<Packet> found = queue_.firstAfter(afterSequence);
-    if (!found) {
-        return false;
-    }
-    previous = std::move(*out);
-    *out = std::move(found);
-    lock.unlock();
-    return true;
+    return queue_.waitForAfter(
+        lock, packetReady_, [&] { return halted_ || !running_; }, afterSequence, out, timeoutMs);
 }
 
 std::int32_t LocalMediaRtmpVideoEncoder::width() const {
@@ -229,21 +213,16 @@ void LocalMediaRtmpVideoEncoder::fail(int code, const char* message) {
 }
 
 void LocalMediaRtmpVideoEncoder::enqueuePacket(const AVPacket& packet) {
-    if (packet.data == nullptr || packet.size <= 0) {
-        return;
-    }
     std::shared_ptr<Packet> record;
     try {
-        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(packet.data,
-                                                                       packet.data + packet.size);
-        record = std::make_shared<Packet>();
-        record->data = std::move(bytes);
+        record = recordOfPacket<Packet>(packet);
     } catch (const std::bad_alloc&) {
         fail(AVERROR(ENOMEM), "retain H.264 packet");
         return;
     }
-    record->pts = packet.pts;
-    record->dts = packet.dts;
+    if (!record) {
+        return;
+    }
     record->duration = packet.duration > 0 ? packet.duration : 1;
     record->keyFrame = (packet.flags & AV_PKT_FLAG_KEY) != 0;
     {

@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include "livestream/encoders/common/EncoderClock.h"
+#include "livestream/encoders/common/NewestFrame.h"
 #include "livestream/encoders/common/PictureFormats.h"
 #include "livestream/encoders/localmedia/LocalMediaFrameConversion.h"
 
@@ -127,27 +128,9 @@ void LocalMediaRtmpVideoSource::submitFrame(const AVFrame* frame, double present
 bool LocalMediaRtmpVideoSource::waitForFrame(std::uint64_t afterSequence,
                                              std::shared_ptr<const Frame>* out,
                                              std::int64_t timeoutMs) {
-    if (out == nullptr) {
-        return false;
-    }
-    std::shared_ptr<const Frame> previous;
     std::unique_lock<std::mutex> lock(mutex_);
-    const auto ready = [&] {
-        return stopRequested_ || (latestOutput_ && latestOutput_->sequence > afterSequence);
-    };
-    if (!ready()) {
-        if (timeoutMs <= 0) {
-            return false;
-        }
-        frameReady_.wait_until(lock, deadlineAfterMs(timeoutMs), ready);
-    }
-    if (stopRequested_ || !latestOutput_ || latestOutput_->sequence <= afterSequence) {
-        return false;
-    }
-    previous = std::move(*out);
-    *out = latestOutput_;
-    lock.unlock();
-    return true;
+    return waitForNewerFrame(lock, frameReady_, stopRequested_, latestOutput_, afterSequence, out,
+                             timeoutMs);
 }
 
 std::shared_ptr<const LocalMediaRtmpVideoSource::Frame> LocalMediaRtmpVideoSource::latestFrame()
