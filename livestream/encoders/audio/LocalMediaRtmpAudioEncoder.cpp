@@ -47,34 +47,44 @@ void LocalMediaRtmpAudioEncoder::resetCodecLocked() {
 }
 
 bool LocalMediaRtmpAudioEncoder::start() {
-    std::unique_lock<std::mutex> state(stateMutex_);
-    if (running_ && !stopRequested_.load()) {
-        return true;
-    }
-    if (worker_.joinable()) {
-        std::thread ended = std::move(worker_);
-        state.unlock();
-        ended.join();
-        state.lock();
-    }
+    std::lock_guard<std::mutex> control(controlMutex_);
     {
-        std::lock_guard<std::mutex> codec(codecMutex_);
-        resetCodecLocked();
+        std::unique_lock<std::mutex> state(stateMutex_);
+        if (running_ && !stopRequested_.load()) {
+            return true;
+        }
+        if (worker_.joinable()) {
+            std::thread ended = std::move(worker_);
+            state.unlock();
+            ended.join();
+            state.lock();
+        }
+        queue_.restart();
+        lastError_.clear();
+        stopRequested_.store(false);
+        acceptingPcm_.store(false);
     }
-    queue_.restart();
-    lastError_.clear();
-    stopRequested_.store(false);
-    acceptingPcm_.store(false);
+    // No worker exists from here until the launch: the codec and the ring
+    // are set up without the state mutex, which the worker takes inside the
+    // codec mutex.
+    std::string error;
     {
         std::lock_guard<std::mutex> pcm(pcmMutex_);
         try {
             ring_.allocate();
         } catch (const std::bad_alloc&) {
-            lastError_ = "cannot allocate bounded RTMP PCM input ring";
-            return false;
+            error = "cannot allocate bounded RTMP PCM input ring";
         }
     }
-    if (!openEncoder()) {
+    bool opened = false;
+    if (error.empty()) {
+        std::lock_guard<std::mutex> codec(codecMutex_);
+        resetCodecLocked();
+        opened = openEncoderLocked(&error);
+    }
+    std::unique_lock<std::mutex> state(stateMutex_);
+    if (!opened) {
+        lastError_ = error;
         return false;
     }
     running_ = true;
@@ -86,6 +96,7 @@ bool LocalMediaRtmpAudioEncoder::start() {
         acceptingPcm_.store(false);
         stopRequested_.store(true);
         lastError_ = "cannot create AAC encoder thread: " + e.code().message();
+        state.unlock();
         std::lock_guard<std::mutex> codec(codecMutex_);
         resetCodecLocked();
         return false;
@@ -94,6 +105,7 @@ bool LocalMediaRtmpAudioEncoder::start() {
 }
 
 void LocalMediaRtmpAudioEncoder::stop() {
+    std::lock_guard<std::mutex> control(controlMutex_);
     acceptingPcm_.store(false);
     stopRequested_.store(true);
     // Taking each mutex once orders the flags before a waiter's next test.
@@ -109,15 +121,17 @@ void LocalMediaRtmpAudioEncoder::stop() {
         worker.join();
     }
     {
-        std::lock_guard<std::mutex> state(stateMutex_);
-        running_ = false;
-        {
-            std::lock_guard<std::mutex> codec(codecMutex_);
-            resetCodecLocked();
-        }
-        queue_.clear();
+        std::lock_guard<std::mutex> codec(codecMutex_);
+        resetCodecLocked();
+    }
+    {
         std::lock_guard<std::mutex> pcm(pcmMutex_);
         ring_.release();
+    }
+    {
+        std::lock_guard<std::mutex> state(stateMutex_);
+        running_ = false;
+        queue_.clear();
     }
     packetReady_.notify_all();
 }
@@ -178,15 +192,13 @@ std::string LocalMediaRtmpAudioEncoder::codecName() const {
     return codec_ != nullptr && codec_->codec != nullptr ? codec_->codec->name : "";
 }
 
-bool LocalMediaRtmpAudioEncoder::openEncoder() {
-    // Called by start() under stateMutex_ while no worker exists.
-    std::lock_guard<std::mutex> codecLock(codecMutex_);
+bool LocalMediaRtmpAudioEncoder::openEncoderLocked(std::string* error) {
     const AVCodec* codec = avcodec_find_encoder_by_name("libfdk_aac");
     if (codec == nullptr) {
         codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
     }
     if (codec == nullptr) {
-        lastError_ = "no AAC encoder is available in FFmpeg";
+        *error = "no AAC encoder is available in FFmpeg";
         return false;
     }
     const void* configs = nullptr;
@@ -196,7 +208,7 @@ bool LocalMediaRtmpAudioEncoder::openEncoder() {
         (configs != nullptr &&
          std::find(static_cast<const int*>(configs), static_cast<const int*>(configs) + count,
                    kSampleRate) == static_cast<const int*>(configs) + count)) {
-        lastError_ = "the available AAC encoder does not support 48000 Hz";
+        *error = "the available AAC encoder does not support 48000 Hz";
         return false;
     }
     AVSampleFormat sampleFormat = AV_SAMPLE_FMT_FLTP;
@@ -210,7 +222,7 @@ bool LocalMediaRtmpAudioEncoder::openEncoder() {
     }
     codec_ = avcodec_alloc_context3(codec);
     if (codec_ == nullptr) {
-        lastError_ = "cannot allocate AAC encoder context";
+        *error = "cannot allocate AAC encoder context";
         return false;
     }
     codec_->codec_type = AVMEDIA_TYPE_AUDIO;
@@ -224,7 +236,7 @@ bool LocalMediaRtmpAudioEncoder::openEncoder() {
     av_channel_layout_default(&codec_->ch_layout, 2);
 
     const auto failWith = [&](std::string text) {
-        lastError_ = std::move(text);
+        *error = std::move(text);
         resetCodecLocked();
         return false;
     };

@@ -36,7 +36,8 @@ struct SwrContext;
 // Threads: start() and stop() on the GUI thread; submitPcm() on the audio
 // capture's thread (any thread); the queries and waitForPacket() on the
 // publisher's thread; owns the worker thread "push-aac". Lock order:
-// codecMutex_ before stateMutex_; pcmMutex_ is never held with codecMutex_.
+// controlMutex_ (start and stop only) before codecMutex_ before
+// stateMutex_; pcmMutex_ is never held with codecMutex_.
 namespace livestream {
 
 class LocalMediaRtmpAudioEncoder {
@@ -77,7 +78,8 @@ public:
 
 private:
     LocalMediaRtmpAudioEncoder() = default;
-    bool openEncoder();
+    // Opens the codec, input frame and converter; false with the reason.
+    bool openEncoderLocked(std::string* error);
     void resetCodecLocked();
     void run();
     bool takePcmFrame(std::vector<std::int16_t>& staging, bool* final);
@@ -90,6 +92,7 @@ private:
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> acceptingPcm_{false};
 
+    std::mutex controlMutex_;  // serialises start() and stop()
     mutable std::mutex stateMutex_;
     std::condition_variable packetReady_;  // with stateMutex_
     // Guarded by stateMutex_:
