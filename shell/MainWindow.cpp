@@ -49,6 +49,7 @@
 #include "shell/casts/CastReceiverControl.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
+#include "shell/livestream/LiveStreamWiring.h"
 #include "shell/responder/ResponderHostControl.h"
 #include "shell/secondary/SecondaryWindows.h"
 #include "ui/dialogs/exitWidget.h"
@@ -117,6 +118,7 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     connect(mediaNotifier_.get(), &media::MediaNotifier::changeWindowSizeSig, hub_,
             &OzraIntermidate::changeWindowSizeSig);
     casts_ = new CastReceiverControl(hub_, this);
+    liveStream_ = new LiveStreamWiring(hub_, this);
     casts_->setPorts({appConfig().androidVideoPort, appConfig().androidAudioPort,
                       CastReceiverControl::Ports{}.ssdp, appConfig().discoveryHttpPort});
     casts_->setDiscoveryEnabled(appConfig().discoveryEnabled);
@@ -654,6 +656,9 @@ void MainWindow::startLoopbackCapture() {
     deps.noiseVolume = &values.noiseVolume;
     deps.audioSceneMode = &values.audioSceneMode;
     deps.speakerLevels = &media::processSpeakerLevels();
+    if (!deps.setLiveStreamMicrophone) {
+        deps.setLiveStreamMicrophone = LiveStreamWiring::microphoneSetter();
+    }
     // The writer runs only between the settings load and the final shutdown,
     // while the settings object exists.
     deps.writeSetting = [](const QString& key, int value) {

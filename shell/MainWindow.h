@@ -38,6 +38,7 @@ class SecretStore;
 namespace shell {
 
 class CameraLibraryStarter;
+class LiveStreamWiring;
 class NotificationCenter;
 class ResponderHostControl;
 class SecondaryWindows;
@@ -210,6 +211,7 @@ private:
     std::unique_ptr<ResponderHostControl> responderHost_;
     CastReceiverControl* casts_ = nullptr;     // child of the window
     AppleCableControl* appleCable_ = nullptr;  // child of the window
+    LiveStreamWiring* liveStream_ = nullptr;   // child of the window
 
     // Settings, about, support, account and exit windows (child).
     SecondaryWindows* windows_ = nullptr;

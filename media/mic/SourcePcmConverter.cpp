@@ -31,7 +31,7 @@ bool SourcePcmConverter::convert(const std::int16_t* samples, std::uint32_t fram
                                  std::uint32_t* outputFrames, std::string& error) {
     if (samples == nullptr || frames == 0 || sampleRate < 8000 || sampleRate > 384000 ||
         channels < 1 || channels > 8 || output == nullptr || outputFrames == nullptr) {
-        error = "invalid source PCM block";
+        error = texts_.invalidBlock;
         return false;
     }
     if (sampleRate == kOutputRate && channels == 2) {
@@ -45,13 +45,19 @@ bool SourcePcmConverter::convert(const std::int16_t* samples, std::uint32_t fram
         av_channel_layout_default(&outputLayout_, 2);
         int ret = swr_alloc_set_opts2(&context_, &outputLayout_, AV_SAMPLE_FMT_S16, kOutputRate,
                                       &inputLayout_, AV_SAMPLE_FMT_S16, sampleRate, 0, nullptr);
+        if (ret >= 0 && channels == 1) {
+            // A mono phone is heard on both sides at its own level; the
+            // resampler's default would lower it by 3 dB as a centre channel.
+            const double bothSides[2] = {1.0, 1.0};
+            ret = swr_set_matrix(context_, bothSides, 1);
+        }
         if (ret >= 0) {
             ret = swr_init(context_);
         }
         if (ret < 0) {
             reset();
             buffer_.clear();
-            error = "initialize virtual microphone PCM converter";
+            error = texts_.initialize;
             return false;
         }
         inputRate_ = sampleRate;
@@ -61,13 +67,13 @@ bool SourcePcmConverter::convert(const std::int16_t* samples, std::uint32_t fram
                                                  kOutputRate, sampleRate, AV_ROUND_UP);
     lastCapacity_ = capacity;
     if (capacity <= 0 || capacity > (1 << 24)) {
-        error = "calculate virtual microphone conversion size";
+        error = texts_.capacity;
         return false;
     }
     try {
         buffer_.assign(static_cast<std::size_t>(capacity) * 2, 0);
     } catch (const std::bad_alloc&) {
-        error = "allocate virtual microphone conversion buffer";
+        error = texts_.allocate;
         return false;
     }
     auto* out = reinterpret_cast<std::uint8_t*>(buffer_.data());
@@ -75,7 +81,7 @@ bool SourcePcmConverter::convert(const std::int16_t* samples, std::uint32_t fram
     const int converted =
         swr_convert(context_, &out, static_cast<int>(capacity), &in, static_cast<int>(frames));
     if (converted < 0) {
-        error = "convert source PCM for virtual microphone";
+        error = texts_.convert;
         return false;
     }
     buffer_.resize(static_cast<std::size_t>(converted) * 2);

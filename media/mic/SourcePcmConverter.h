@@ -10,17 +10,34 @@ extern "C" {
 
 struct SwrContext;
 
-// Converts PCM hub blocks to the microphone library's format: 48000 Hz
-// stereo signed 16-bit interleaved. One context is kept across blocks, so a
-// stream resamples without seams; a change of rate or channel count starts a
-// fresh one. 48 kHz stereo input passes through without a copy.
+// Converts PCM hub blocks to 48000 Hz stereo signed 16-bit interleaved (the
+// microphone library's format, and the live-stream audio capture's). One
+// context is kept across blocks, so a stream resamples without seams; a
+// change of rate or channel count starts a fresh one. 48 kHz stereo input
+// passes through without a copy; mono input goes to both sides at its own
+// level.
 //
 // Threads: owned and used by one thread (the bridge worker).
 namespace media {
 
 class SourcePcmConverter {
 public:
-    SourcePcmConverter() = default;
+    // The failure texts, so that each user reports in its own words.
+    struct ErrorTexts {
+        const char* invalidBlock;
+        const char* initialize;
+        const char* capacity;
+        const char* allocate;
+        const char* convert;
+    };
+    static constexpr ErrorTexts kVirtualMicrophoneTexts{
+        "invalid source PCM block", "initialize virtual microphone PCM converter",
+        "calculate virtual microphone conversion size",
+        "allocate virtual microphone conversion buffer",
+        "convert source PCM for virtual microphone"};
+
+    explicit SourcePcmConverter(const ErrorTexts& texts = kVirtualMicrophoneTexts)
+        : texts_(texts) {}
     ~SourcePcmConverter();
     SourcePcmConverter(const SourcePcmConverter&) = delete;
     SourcePcmConverter& operator=(const SourcePcmConverter&) = delete;
@@ -36,6 +53,7 @@ public:
     bool hasContext() const { return context_ != nullptr; }
 
 private:
+    ErrorTexts texts_;
     SwrContext* context_ = nullptr;
     AVChannelLayout inputLayout_{};
     AVChannelLayout outputLayout_{};

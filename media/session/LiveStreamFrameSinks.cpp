@@ -16,6 +16,11 @@ std::array<std::atomic<std::shared_ptr<const LiveStreamFrameSink>>, kSourceCount
     return s;
 }
 
+std::atomic<std::shared_ptr<const LocalMediaFrameSink>>& localMediaSink() {
+    static std::atomic<std::shared_ptr<const LocalMediaFrameSink>> s;
+    return s;
+}
+
 int slotOf(receivers::CastSourceKind source) {
     const int index = static_cast<int>(source);
     return index >= 0 && index < static_cast<int>(kSourceCount) ? index : -1;
@@ -45,6 +50,23 @@ bool submitLiveStreamFrame(receivers::CastSourceKind source, const AVFrame* fram
         return false;
     }
     (*sink)(frame);
+    return true;
+}
+
+void setLocalMediaLiveStreamSink(LocalMediaFrameSink sink) {
+    std::shared_ptr<const LocalMediaFrameSink> value;
+    if (sink) {
+        value = std::make_shared<const LocalMediaFrameSink>(std::move(sink));
+    }
+    localMediaSink().store(std::move(value));
+}
+
+bool submitLocalMediaLiveStreamFrame(const AVFrame* frame, double presentationSeconds) {
+    const auto sink = localMediaSink().load();
+    if (!sink) {
+        return false;
+    }
+    (*sink)(frame, presentationSeconds);
     return true;
 }
 

@@ -54,6 +54,30 @@ const char* toString(AudioResult result) {
     return "unknown";
 }
 
+std::int32_t endpointHResult(AudioResult result) {
+    switch (result) {
+        case AudioResult::Ok:
+        case AudioResult::Timeout:
+        case AudioResult::BufferEmpty:
+            return 0;
+        case AudioResult::NotFound:
+            return static_cast<std::int32_t>(0x80070490u);
+        case AudioResult::UnsupportedFormat:
+            return static_cast<std::int32_t>(0x88890008u);
+        case AudioResult::DeviceInvalidated:
+            return static_cast<std::int32_t>(0x88890004u);
+        case AudioResult::BufferTooLarge:
+            return static_cast<std::int32_t>(0x88890006u);
+        case AudioResult::BufferPending:
+            return static_cast<std::int32_t>(0x8889000Bu);
+        case AudioResult::WrongState:
+            return static_cast<std::int32_t>(0x88890002u);
+        case AudioResult::Failed:
+            break;
+    }
+    return static_cast<std::int32_t>(0x80004005u);
+}
+
 std::uint64_t monotonicNow100ns() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<std::uint64_t>(

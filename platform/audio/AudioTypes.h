@@ -28,6 +28,14 @@ enum class AudioResult {
 
 const char* toString(AudioResult result);
 
+// The shared-mode endpoint interface's HRESULT of a result, for callers that
+// report those codes: 0 for the normal results, E_NOTFOUND (0x80070490) for
+// NotFound, the AUDCLNT_E_* codes for the stream failures (unsupported
+// format 0x88890008, device invalidated 0x88890004, buffer too large
+// 0x88890006, operation pending 0x8889000B, wrong state 0x88890002) and
+// E_FAIL for Failed.
+std::int32_t endpointHResult(AudioResult result);
+
 // How samples are stored.
 enum class SampleEncoding { Pcm, Float, Other };
 

@@ -16,25 +16,24 @@
 
 #include <QColor>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTcpServer>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include "media/audio/tests/ToneAnalysis.h"
 #include "media/tests/support/FrameIndexPattern.h"
 #include "media/tests/support/TestStreamMaker.h"
+#include "tests/shell/ProgramProbes.h"
 #include "tests/shell/Sandbox.h"
 
 namespace {
 
 using shell::testing::Sandbox;
+using shell::testing::waitWhilePumping;
 
 constexpr int kWidth = 1080;
 constexpr int kHeight = 2340;
@@ -49,45 +48,6 @@ QCoreApplication* ensureApp() {
     static char* argv[] = {name, nullptr};
     static QCoreApplication* app = new QCoreApplication(argc, argv);
     return app;
-}
-
-template <typename Condition>
-bool waitFor(Condition condition, int boundMs) {
-    QDeadlineTimer deadline(boundMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
-
-// A TCP port nobody listens on right now (bound and released at once).
-quint16 freePort() {
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
-// Whether something listens on `port` (from the kernel's socket tables,
-// without connecting, which the receiver would take for a phone).
-bool listening(quint16 port) {
-    const QString local = QStringLiteral(":%1 ").arg(port, 4, 16, QLatin1Char('0')).toUpper();
-    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        QFile file{QLatin1String(table)};
-        if (!file.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() > 3 && fields[1].endsWith(local.trimmed().toLatin1()) &&
-                fields[3] == "0A") {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 bool runTool(const QString& program, const QStringList& args) {
@@ -143,9 +103,9 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
     if (QFile::exists(bin + QStringLiteral("/regsvr32"))) {
         ASSERT_TRUE(sandbox.copyCompanion(QStringLiteral("regsvr32")));
     }
-    const quint16 videoPort = freePort();
-    const quint16 audioPort = freePort();
-    const quint16 httpPort = freePort();
+    const quint16 videoPort = shell::testing::freeTcpPort();
+    const quint16 audioPort = shell::testing::freeTcpPort();
+    const quint16 httpPort = shell::testing::freeTcpPort();
     ASSERT_TRUE(videoPort != 0 && audioPort != 0 && httpPort != 0);
     ASSERT_TRUE(sandbox.writeConfig(QStringLiteral("[Receivers]\ndiscovery=false\n"
                                                    "androidVideoPort=%1\nandroidAudioPort=%2\n"
@@ -180,7 +140,12 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
         << sandbox.log().toStdString();
     ASSERT_TRUE(sandbox.waitForLog(QStringLiteral("[preview] virtual camera ")))
         << sandbox.log().toStdString();
-    ASSERT_TRUE(waitFor([&] { return listening(videoPort) && listening(audioPort); }, 15000))
+    ASSERT_TRUE(waitWhilePumping(
+        [&] {
+            return shell::testing::tcpPortListening(videoPort) &&
+                   shell::testing::tcpPortListening(audioPort);
+        },
+        15000))
         << sandbox.log().toStdString();
     // The camera's registration stayed inside the sandbox.
     EXPECT_FALSE(QDir(sandbox.configHome() + QStringLiteral("/ozracast/registry")).exists());
@@ -196,7 +161,7 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
                   QStringLiteral("%1x%2").arg(kCaptureWidth).arg(kCaptureHeight), "--interval",
                   "1000000", "--count", "150", "--raw", raw, "--timeout-ms", "60000"});
     QByteArray clientOutput;
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(waitWhilePumping(
         [&] {
             clientOutput += client.readAll();
             return clientOutput.contains("connected") || client.state() == QProcess::NotRunning;
@@ -214,7 +179,8 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
                         "--width", QString::number(kWidth), "--height", QString::number(kHeight),
                         "--fps", "10", "--hold-ms", "1000"} +
                 media);
-        const bool ended = waitFor([&] { return sim.state() == QProcess::NotRunning; }, 60000);
+        const bool ended =
+            waitWhilePumping([&] { return sim.state() == QProcess::NotRunning; }, 60000);
         EXPECT_TRUE(ended) << "the simulator did not end";
         if (!ended) {
             sim.kill();
@@ -241,7 +207,7 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
     EXPECT_EQ(second.value(QStringLiteral("frames_sent")).toInt(), kFrames);
     EXPECT_TRUE(sandbox.waitForLog(castEnded, 2)) << sandbox.log().toStdString();
 
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(waitWhilePumping(
         [&] {
             clientOutput += client.readAll();
             return client.state() == QProcess::NotRunning;

@@ -196,6 +196,8 @@ TEST_F(SourcePcmBridgeTest, ConvertsMono44100ToStereo48000) {
     }
     const auto left = test::channel(pcm, 2, 0, 480, pcm.size() / 2);
     EXPECT_NEAR(test::zeroCrossingFrequency(left, 48000), 1000.0, 0.5);
+    // Both sides carry the mono sound at its own level (within 0.5 dB).
+    EXPECT_NEAR(20.0 * std::log10(test::rms(left) / (8000.0 / std::sqrt(2.0))), 0.0, 0.5);
 }
 
 TEST(SourcePcmConverterTest, PassThroughCapacityAndInvalidBlocks) {

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <QtCore/QString>
+
+namespace livestream {
+class PushRecorder;
+}
+
+// Off-by-default recording of every cast as a live push would encode it:
+// at a cast's start the current source's video source and H.264 encoder,
+// the AAC encoder and the audio capture start as for a push (16:9 off, the
+// phone's sound optional, no microphone), and a recorder writes their
+// packets into the file named by OZRA_PUSH_RECORD (the n-th cast after the
+// first into "<file>.<n>"); at the cast's end the chain stops and the file
+// is closed. It exists only when the variable is set, so a normal run never
+// starts an encoder this way. Log lines: "[shell/livestream] push recording
+// ..." with the file and the packet counts.
+//
+// Threads: GUI thread only.
+namespace shell {
+
+class PushRecordingHook {
+public:
+    explicit PushRecordingHook(QString path);
+    ~PushRecordingHook();
+    PushRecordingHook(const PushRecordingHook&) = delete;
+    PushRecordingHook& operator=(const PushRecordingHook&) = delete;
+    PushRecordingHook(PushRecordingHook&&) = delete;
+    PushRecordingHook& operator=(PushRecordingHook&&) = delete;
+
+    void onCastStarted();
+    void onCastStopped();
+
+private:
+    bool startVideo(int source);
+    void stopVideoSource(int source);
+    void stopVideoEncoder(int source);
+
+    QString path_;
+    int casts_ = 0;
+    int source_ = -1;
+    std::uint64_t requestId_ = 0;
+    std::unique_ptr<livestream::PushRecorder> recorder_;
+};
+
+}  // namespace shell
