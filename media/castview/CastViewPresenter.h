@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/Nv12PlaneDraw.h"
 #include "platform/render/RenderDevice.h"
 
 // The drawing side of the cast view: device and swap chain on the view's
@@ -102,6 +103,7 @@ private:
     bool constantBuffer_ = false;
     bool sampler_ = false;
     std::array<float, 16> constants_{};
+    platform::Nv12DrawScratch drawScratch_;
     std::array<TextureSet, 2> sets_;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
