@@ -247,8 +247,12 @@ void CastViewPresenter::uploadFrame(const std::uint8_t* bytes, int width, int he
                     uv + static_cast<std::size_t>(i) * width,
                     static_cast<std::size_t>(chromaBytes));
     }
+    if (frameUploaded_ && !uploadPresented_) {
+        ++framesReplacedUnpresented_;
+    }
     currentTextureSet_ = target;
     frameUploaded_ = true;
+    uploadPresented_ = false;
 }
 
 void CastViewPresenter::renderFrame() {
@@ -280,6 +284,7 @@ void CastViewPresenter::renderFrame() {
     const std::int32_t hr = device_->check(RenderStep::Present);
     if (hr == 0) {
         swapChain_->present();
+        uploadPresented_ = true;
         ++presentCount_;
     }
     if (!localMedia()) {

@@ -68,6 +68,9 @@ public:
     int presentedWidth() const;
     int presentedHeight() const;
     std::uint64_t presentCount() const;
+    // Uploaded frames that a newer upload replaced before any present showed
+    // them (frames the view dropped for presentation).
+    std::uint64_t framesReplacedUnpresented() const { return framesReplacedUnpresented_; }
 
 private:
     struct TextureSet {
@@ -95,6 +98,8 @@ private:
     int keptWidth_ = 0;
     int keptHeight_ = 0;
     std::uint64_t presentCount_ = 0;
+    bool uploadPresented_ = false;  // the current upload has been presented
+    std::uint64_t framesReplacedUnpresented_ = 0;
     bool renderTarget_ = false;
     bool vertexShader_ = false;
     bool pixelShader_ = false;
