@@ -23,7 +23,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTcpServer>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -62,32 +61,6 @@ bool waitFor(Condition condition, int boundMs) {
         QThread::msleep(10);
     }
     return true;
-}
-
-// A TCP port nobody listens on right now (bound and released at once).
-quint16 freePort() {
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
-// Whether something listens on `port` (from the kernel's socket tables,
-// without connecting, which the receiver would take for a phone).
-bool listening(quint16 port) {
-    const QString local = QStringLiteral(":%1 ").arg(port, 4, 16, QLatin1Char('0')).toUpper();
-    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        QFile file{QLatin1String(table)};
-        if (!file.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() > 3 && fields[1].endsWith(local.trimmed().toLatin1()) &&
-                fields[3] == "0A") {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 bool runTool(const QString& program, const QStringList& args) {
@@ -143,9 +116,9 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
     if (QFile::exists(bin + QStringLiteral("/regsvr32"))) {
         ASSERT_TRUE(sandbox.copyCompanion(QStringLiteral("regsvr32")));
     }
-    const quint16 videoPort = freePort();
-    const quint16 audioPort = freePort();
-    const quint16 httpPort = freePort();
+    const quint16 videoPort = Sandbox::freeTcpPort();
+    const quint16 audioPort = Sandbox::freeTcpPort();
+    const quint16 httpPort = Sandbox::freeTcpPort();
     ASSERT_TRUE(videoPort != 0 && audioPort != 0 && httpPort != 0);
     ASSERT_TRUE(sandbox.writeConfig(QStringLiteral("[Receivers]\ndiscovery=false\n"
                                                    "androidVideoPort=%1\nandroidAudioPort=%2\n"
@@ -180,7 +153,11 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
         << sandbox.log().toStdString();
     ASSERT_TRUE(sandbox.waitForLog(QStringLiteral("[preview] virtual camera ")))
         << sandbox.log().toStdString();
-    ASSERT_TRUE(waitFor([&] { return listening(videoPort) && listening(audioPort); }, 15000))
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return Sandbox::tcpPortListening(videoPort) && Sandbox::tcpPortListening(audioPort);
+        },
+        15000))
         << sandbox.log().toStdString();
     // The camera's registration stayed inside the sandbox.
     EXPECT_FALSE(QDir(sandbox.configHome() + QStringLiteral("/ozracast/registry")).exists());

@@ -51,6 +51,12 @@ public:
     // Waits until the log holds `text` at least `count` times.
     bool waitForLog(const QString& text, int count = 1, int boundMs = 15000) const;
     static bool waitForExit(QProcess* process, int boundMs = 15000);
+    // A TCP port nobody listens on right now (bound and released at once);
+    // 0 when none could be had.
+    static quint16 freeTcpPort();
+    // Whether something listens on TCP `port`, read from the kernel's socket
+    // tables without connecting (which a receiver would take for a phone).
+    static bool tcpPortListening(quint16 port);
     // Ends every process still running: orderly (termination signals), then
     // by force after 10 s.
     void killAll();
