@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <thread>
@@ -68,50 +69,73 @@ std::int64_t monotonicNs() {
         .count();
 }
 
-template <typename Condition>
-bool waitFor(Condition condition, int boundMs) {
+// Waits until every port of `ports` is listened on; false after `boundMs`.
+bool waitForListening(std::initializer_list<quint16> ports, int boundMs) {
     QDeadlineTimer deadline(boundMs);
-    while (!condition()) {
+    while (!std::all_of(ports.begin(), ports.end(), Sandbox::tcpPortListening)) {
         if (deadline.hasExpired()) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
+        QThread::msleep(20);
     }
     return true;
 }
 
-// Reads whole NV12 frames from `fd` until its end; for each, the painted
-// index and the moment its last byte was read.
-struct FrameReader {
+// Reads whole NV12 frames on a thread of its own until the input ends; for
+// each frame, the painted index and the moment its last byte was read.
+// Read the results after join().
+class FrameReader {
+public:
     std::vector<int> indexes;
     std::vector<std::int64_t> readNs;
-    std::thread thread;
 
-    void start(int fd) {
-        thread = std::thread([this, fd] {
-            std::vector<std::uint8_t> frame(kFrameBytes);
-            std::size_t filled = 0;
-            for (;;) {
-                const ssize_t n = ::read(fd, frame.data() + filled, kFrameBytes - filled);
-                if (n <= 0) {
-                    break;
-                }
-                filled += static_cast<std::size_t>(n);
-                if (filled == kFrameBytes) {
-                    readNs.push_back(monotonicNs());
-                    indexes.push_back(
-                        media::testing::readFrameIndex(frame.data(), kWidth, kHeight, kWidth));
-                    filled = 0;
-                }
+    // Reads from a named pipe, opened on the reading thread (the open waits
+    // for the writer; release() ends a wait for a writer that never came).
+    void start(const std::string& path) {
+        path_ = path;
+        thread_ = std::thread([this] {
+            const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                readFrames(fd);
             }
-            ::close(fd);
         });
     }
-    void join() {
-        if (thread.joinable()) {
-            thread.join();
+    void start(int fd) {
+        thread_ = std::thread([this, fd] { readFrames(fd); });
+    }
+    void release() {
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
         }
+    }
+    void join() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+private:
+    std::thread thread_;
+    std::string path_;
+
+    void readFrames(int fd) {
+        std::vector<std::uint8_t> frame(kFrameBytes);
+        std::size_t filled = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, frame.data() + filled, kFrameBytes - filled);
+            if (n <= 0) {
+                break;
+            }
+            filled += static_cast<std::size_t>(n);
+            if (filled == kFrameBytes) {
+                readNs.push_back(monotonicNs());
+                indexes.push_back(
+                    media::testing::readFrameIndex(frame.data(), kWidth, kHeight, kWidth));
+                filled = 0;
+            }
+        }
+        ::close(fd);
     }
 };
 
@@ -187,12 +211,7 @@ public:
         sandbox_.launch();
         if (!sandbox_.waitForLog(QStringLiteral("[shell/camera] camera library started"), 1,
                                  60000) ||
-            !waitFor(
-                [&] {
-                    return Sandbox::tcpPortListening(videoPort_) &&
-                           Sandbox::tcpPortListening(audioPort_);
-                },
-                30000)) {
+            !waitForListening({videoPort_, audioPort_}, 30000)) {
             std::fprintf(stderr, "ozracast did not start its receivers:\n%s\n",
                          sandbox_.log().toStdString().c_str());
             return false;
@@ -217,28 +236,23 @@ public:
             {"--media-type", "0", "--size", QStringLiteral("%1x%2").arg(kWidth).arg(kHeight),
              "--interval", QString::number(10000000 / fps), "--raw", fifo, "--print-samples",
              "--count", "1000000", "--timeout-ms", "600000"});
-        // Opening the pipe waits for the client to open its end.
-        const int fd = ::open(fifo.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
         FrameReader reader;
-        if (fd >= 0) {
-            reader.start(fd);
-        }
+        reader.start(fifo.toStdString());
         QByteArray clientOutput;
-        const bool connected = waitFor(
-            [&] {
-                clientOutput += client.readAllStandardOutput();
-                return clientOutput.contains("connected") || client.state() == QProcess::NotRunning;
-            },
-            30000);
+        QDeadlineTimer connectDeadline(30000);
+        while (!clientOutput.contains("connected") && client.state() != QProcess::NotRunning &&
+               !connectDeadline.hasExpired()) {
+            client.waitForReadyRead(100);
+            clientOutput += client.readAllStandardOutput();
+        }
         QProcess sim;
-        if (connected && clientOutput.contains("connected")) {
+        if (clientOutput.contains("connected")) {
             sim.start(QStringLiteral("python3"),
                       {bin + QStringLiteral("/phone_sim.py"), "--video", clip, "--video-port",
                        QString::number(videoPort_), "--audio-port", QString::number(audioPort_),
                        "--width", QString::number(kWidth), "--height", QString::number(kHeight),
                        "--fps", QString::number(fps), "--hold-ms", "500", "--send-log", sendLog});
-            waitFor([&] { return sim.state() == QProcess::NotRunning; },
-                    (frames / fps + 60) * 1000);
+            sim.waitForFinished((frames / fps + 60) * 1000);
         }
         if (sim.state() != QProcess::NotRunning) {
             sim.kill();
@@ -250,6 +264,7 @@ public:
             client.waitForFinished(5000);
         }
         clientOutput += client.readAllStandardOutput();
+        reader.release();
         reader.join();
         // The cast has ended once the program resets it.
         sandbox_.waitForLog(QStringLiteral("重置投屏对象"), ++casts_, 15000);
@@ -314,7 +329,7 @@ std::vector<double> ffmpegCast(const media::testing::EncodedStream& stream, int 
     FrameReader reader;
     reader.start(out[0]);
     std::map<int, std::int64_t> sentNs;
-    if (waitFor([&] { return Sandbox::tcpPortListening(port); }, 15000)) {
+    if (waitForListening({port}, 15000)) {
         const int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in to{};
         to.sin_family = AF_INET;
