@@ -11,12 +11,13 @@ struct AVCodecContext;
 // the low-delay flag (which rules them out) stays.
 //
 // Chosen with bench_video_decoder_threads, 1080x1920 at 60 fps on 2 cores
-// (frames per second against one thread): H.264 gains from automatic slice
-// threads, 1.09x with one slice a picture and 1.24x with four, at no cost
-// in latency (p50 3 ms, nothing held); H.265 is slower with slice threads
-// there (0.79x: its wavefront rows wait on each other), so it decodes on
-// one thread. Frame threads held one picture (2 threads) or two (automatic)
-// back: 16.7 or 33.4 ms more.
+// of a shared, loaded machine (throughput moved by some 20% between runs):
+// slice threads never held a picture back; for H.264 they were on a par
+// with one thread when a picture is one slice and ahead (up to 1.35x) when
+// the phone's encoder cuts it into four; for H.265 they cost more CPU a
+// frame (1.27-1.39x) and ran slower (0.65-0.89x) there, as its wavefront
+// rows wait on each other, so H.265 decodes on one thread. Frame threads
+// held one picture (2 threads) or two (automatic) back: 16.7 or 33.4 ms.
 //
 // Threads: pure functions; applyDecoderThreads() before the context opens.
 namespace media {
