@@ -1,8 +1,10 @@
 // How many decoder threads, of which kind: 1080x1920 H.264 and H.265 at
 // 60 frames a second, decoded by the session decoder's codec context (as
 // OzraVideoDecoder opens it) with each thread setting:
-//   - frames per second, as fast as packets can be sent, with the ratio to
-//     one thread (the peer: the same decoder with one thread, same run);
+//   - frames per second, as fast as packets can be sent, and the process's
+//     CPU time a frame (which a loaded machine disturbs less than the
+//     wall clock), each with the ratio to one thread (the peer: the same
+//     decoder with one thread, same run);
 //   - latency at the phone's pace (one packet every 16.7 ms): from the
 //     packet's send to its frame coming out, p50 and p99, and how many
 //     later packets the decoder needed before it gave the frame back
@@ -17,6 +19,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "bench/support/Interleaved.h"
 #include "media/decoder/OzraVideoDecoder.h"
@@ -40,10 +44,18 @@ struct Setting {
 // One pass over the stream; `paced` sends one packet per 1/fps.
 struct Pass {
     double framesPerSecond = 0;
+    double cpuMsPerFrame = 0;  // this process's user + system time
     std::vector<double> latencyMs;
     int framesHeld = 0;  // most later packets sent before a frame came out
     int frames = 0;
 };
+
+double processCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
 
 Pass decodePass(const media::testing::EncodedStream& stream, const Setting& setting, bool paced,
                 int fps) {
@@ -83,6 +95,7 @@ Pass decodePass(const media::testing::EncodedStream& stream, const Setting& sett
         }
     };
     const auto start = Clock::now();
+    const double cpuStart = processCpuMs();
     for (std::size_t i = 0; i < stream.units.size(); ++i) {
         if (paced) {
             std::this_thread::sleep_until(
@@ -105,6 +118,7 @@ Pass decodePass(const media::testing::EncodedStream& stream, const Setting& sett
     receive();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     pass.framesPerSecond = seconds > 0 ? pass.frames / seconds : 0;
+    pass.cpuMsPerFrame = pass.frames > 0 ? (processCpuMs() - cpuStart) / pass.frames : 0;
     av_frame_free(&frame);
     av_packet_free(&packet);
     return pass;
@@ -159,12 +173,13 @@ int main(int argc, char** argv) {
         }
         struct Result {
             bench::Contender throughput;
+            std::vector<double> cpuMsPerFrame;
             std::vector<double> latency;
             int held = 0;
         };
         std::vector<Result> results;
         for (const Setting& setting : settings) {
-            results.push_back({{setting.name, {}, {}}, {}, 0});
+            results.push_back({{setting.name, {}, {}}, {}, {}, 0});
         }
         for (std::size_t i = 0; i < results.size(); ++i) {
             Result& r = results[i];
@@ -174,6 +189,7 @@ int main(int argc, char** argv) {
                 const Pass paced = decodePass(stream, setting, true, kFps);
                 r.latency.insert(r.latency.end(), paced.latencyMs.begin(), paced.latencyMs.end());
                 r.held = std::max(r.held, paced.framesHeld);
+                r.cpuMsPerFrame.push_back(fast.cpuMsPerFrame);
                 return fast.framesPerSecond;
             };
         }
@@ -183,13 +199,16 @@ int main(int argc, char** argv) {
         }
         bench::runInterleaved(contenders, rounds);
         const double oneThread = results[1].throughput.median();
+        const double oneThreadCpu = bench::median(results[1].cpuMsPerFrame);
         std::printf("%s:\n", s.name);
         for (const Result& r : results) {
+            const double cpu = bench::median(r.cpuMsPerFrame);
             std::printf(
-                "  %-32s %7.1f frames/s (ratio to 1 thread %.2f); at %d fps: latency p50 "
-                "%.1f ms, p99 %.1f ms, frames held %d\n",
+                "  %-32s %7.1f frames/s (ratio to 1 thread %.2f), CPU %.2f ms a frame (ratio "
+                "%.2f); at %d fps: latency p50 %.1f ms, p99 %.1f ms, frames held %d\n",
                 r.throughput.name.c_str(), r.throughput.median(),
-                oneThread > 0 ? r.throughput.median() / oneThread : 0.0, kFps,
+                oneThread > 0 ? r.throughput.median() / oneThread : 0.0, cpu,
+                oneThreadCpu > 0 ? cpu / oneThreadCpu : 0.0, kFps,
                 bench::percentile(r.latency, 0.5), bench::percentile(r.latency, 0.99), r.held);
         }
         std::fflush(stdout);
