@@ -356,6 +356,7 @@ int main(int argc, char** argv) {
     avahi.destroy();
     std::error_code ec;
     std::filesystem::remove_all("/etc/netns/" + avahi.responderNs, ec);
+    std::filesystem::remove("/etc/netns", ec);  // only when nothing else is in it
     std::filesystem::remove_all(runDir, ec);
     return rc;
 }
