@@ -96,14 +96,25 @@ void CameraSharedMemory::initializeReaderSettings() const {
     }
 }
 
-void CameraSharedMemory::publishFrame(const std::uint8_t* nv12, int width, int height,
-                                      std::int32_t pid) const {
-    const std::size_t bytes = nv12Bytes(width, height);
-    increment(Field::FrameSeqLock);
-    store(Field::OutputWidth, width);
-    store(Field::OutputHeight, height);
-    std::memcpy(slotA(), nv12, bytes);
-    std::memcpy(slotB(), nv12, bytes);
+namespace {
+
+// Rows of a frame `stride` bytes apart into a packed slot (stride = width).
+void copyFrameRows(std::uint8_t* slot, const std::uint8_t* nv12, int stride, int width,
+                   int height) {
+    const int rows = height + height / 2;
+    if (stride == width) {
+        std::memcpy(slot, nv12, static_cast<std::size_t>(width) * rows);
+        return;
+    }
+    for (int row = 0; row < rows; ++row) {
+        std::memcpy(slot + static_cast<std::size_t>(row) * width,
+                    nv12 + static_cast<std::size_t>(row) * stride, static_cast<std::size_t>(width));
+    }
+}
+
+}  // namespace
+
+void CameraSharedMemory::finishPublish(std::int32_t pid) const {
     // The read-modify-writes below are full barriers: the copies are
     // visible before the new sequence.
     exchange(Field::FrameReads, 0);
@@ -112,6 +123,42 @@ void CameraSharedMemory::publishFrame(const std::uint8_t* nv12, int width, int h
     exchange(Field::WriterPid, pid);
     exchange(Field::WriterPresent, 1);
     increment(Field::FrameSeqLock);
+}
+
+void CameraSharedMemory::publishFrame(const std::uint8_t* nv12, int stride, int width, int height,
+                                      std::int32_t pid) const {
+    increment(Field::FrameSeqLock);
+    store(Field::OutputWidth, width);
+    store(Field::OutputHeight, height);
+    copyFrameRows(slotA(), nv12, stride, width, height);
+    copyFrameRows(slotB(), nv12, stride, width, height);
+    finishPublish(pid);
+}
+
+bool CameraSharedMemory::publishScaledFrame(const std::uint8_t* nv12, int stride, int sourceWidth,
+                                            int sourceHeight, int width, int height,
+                                            std::int32_t pid) const {
+    increment(Field::FrameSeqLock);
+    const std::int32_t oldWidth = load(Field::OutputWidth);
+    const std::int32_t oldHeight = load(Field::OutputHeight);
+    store(Field::OutputWidth, width);
+    store(Field::OutputHeight, height);
+    const std::size_t luma = static_cast<std::size_t>(width) * height;
+    const std::uint8_t* sourceUv = nv12 + static_cast<std::size_t>(stride) * sourceHeight;
+    if (!nv12Scale(nv12, stride, sourceUv, stride, sourceWidth, sourceHeight, slotA(), width,
+                   slotA() + luma, width, width, height)) {
+        // Slot B still holds the previous frame: put it back, unannounced.
+        store(Field::OutputWidth, oldWidth);
+        store(Field::OutputHeight, oldHeight);
+        if (validSide(oldWidth) && validSide(oldHeight)) {
+            std::memcpy(slotA(), slotB(), nv12Bytes(oldWidth & ~1, oldHeight & ~1));
+        }
+        increment(Field::FrameSeqLock);
+        return false;
+    }
+    std::memcpy(slotB(), slotA(), nv12Bytes(width, height));
+    finishPublish(pid);
+    return true;
 }
 
 void CameraSharedMemory::announceSettingsChange() const {

@@ -57,10 +57,20 @@ public:
     // Reader-side: display settings to defaults when not yet initialised.
     void initializeReaderSettings() const;
 
-    // Copies one NV12 frame (already validated: even sides 2..4096) into
-    // both slots inside the frame lock and marks it new. The caller sets
-    // the event afterwards.
-    void publishFrame(const std::uint8_t* nv12, int width, int height, std::int32_t pid) const;
+    // Publishes one NV12 frame of the output size (already validated: even
+    // sides 2..4096) inside the frame lock and marks it new: its rows,
+    // `stride` bytes apart (Y rows, then UV rows at nv12 + stride * height),
+    // are copied straight into slot A and slot B, the two copies the layout
+    // needs. The caller sets the event afterwards.
+    void publishFrame(const std::uint8_t* nv12, int stride, int width, int height,
+                      std::int32_t pid) const;
+    // Publishes a frame of another size: scaled (bilinear) straight into
+    // slot A at width x height, then copied to slot B. Source sides even,
+    // 2..4096, planes `stride` bytes a row. When the scaler fails, slot A is
+    // restored from slot B with the previous size and false is returned:
+    // the previous frame stays.
+    bool publishScaledFrame(const std::uint8_t* nv12, int stride, int sourceWidth, int sourceHeight,
+                            int width, int height, std::int32_t pid) const;
     // Advances frameSequence inside the frame lock (a display setting
     // changed, so readers convert again).
     void announceSettingsChange() const;
@@ -83,6 +93,10 @@ public:
     bool endFrameRead(std::int32_t begin) const;
 
 private:
+    // Ends a publish: the frame is new (read count, sequence, payload and
+    // writer words), then the frame lock is released.
+    void finishPublish(std::int32_t pid) const;
+
     std::atomic_ref<std::int32_t> word(CameraHeaderField field) const {
         return std::atomic_ref<std::int32_t>(*reinterpret_cast<std::int32_t*>(
             base_ + kHeaderOffset + static_cast<std::uint32_t>(field)));

@@ -1,6 +1,5 @@
 #include "vcam/CameraWriter.h"
 
-#include <cstring>
 #include <vector>
 
 #include <unistd.h>
@@ -11,7 +10,6 @@
 
 #include "platform/base/LastError.h"
 #include "vcam/CameraSections.h"
-#include "vcam/FrameConverter.h"
 
 namespace vcam {
 
@@ -19,7 +17,8 @@ namespace {
 
 using Field = CameraHeaderField;
 
-// Guarded by writerMutex(): staging buffers reused across frames.
+// Guarded by writerMutex(): staging buffers of the YUY2 export, reused across
+// frames (NV12 frames go straight into the slots).
 struct WriterBuffers {
     std::vector<std::uint8_t> nv12Staging;
     std::vector<std::uint8_t> i420Source;
@@ -50,57 +49,54 @@ void outputSize(const CameraSharedMemory& memory, int* width, int* height) {
     }
 }
 
-// Copies one frame into both slots and wakes the readers. The sides are the
-// even-rounded output sides.
+// The sides of a frame the output size takes (even, within the slots).
+bool validOutput(int width, int height) {
+    if (!validSide(width) || !validSide(height)) {
+        return false;
+    }
+    const std::size_t bytes = nv12Bytes(width & ~1, height & ~1);
+    return bytes >= 1 && bytes <= kSlotBytes;
+}
+
+// Wakes the readers after a publish.
+void signalNewFrame() {
+    if (platform::NamedEvent* event = CameraSections::writerSide().event(); event != nullptr) {
+        event->set();
+    }
+}
+
+// Copies one packed frame of the output size into both slots and wakes the
+// readers.
 bool publishCameraFrame(const std::uint8_t* nv12, int width, int height) {
-    if (nv12 == nullptr || openWriterLocked() != 0 || !validSide(width) || !validSide(height)) {
+    if (nv12 == nullptr || openWriterLocked() != 0 || !validOutput(width, height)) {
         return false;
     }
     width &= ~1;
     height &= ~1;
-    const std::size_t bytes = nv12Bytes(width, height);
-    if (bytes < 1 || bytes > kSlotBytes) {
-        return false;
-    }
-    CameraSections& sections = CameraSections::writerSide();
-    sections.memory()->publishFrame(nv12, width, height, static_cast<std::int32_t>(::getpid()));
-    if (platform::NamedEvent* event = sections.event(); event != nullptr) {
-        event->set();
-    }
+    CameraSections::writerSide().memory()->publishFrame(nv12, width, width, height,
+                                                        static_cast<std::int32_t>(::getpid()));
+    signalNewFrame();
     return true;
 }
 
-// The scaled or copied frame in the staging buffer; kInvalidData when the
-// input is unusable.
-std::uint32_t scaleNv12ToOutput(const std::uint8_t* data, int width, int height, int stride,
-                                int outW, int outH) {
+// An NV12 frame into the slots without a staging copy: at the output size
+// its rows go straight into slot A and slot B; at another size it is scaled
+// straight into slot A and copied to slot B.
+std::uint32_t publishNv12(const std::uint8_t* data, int width, int height, int stride, int outW,
+                          int outH) {
     if (data == nullptr || width < 1 || width > kMaxSide || height < 1 || height > kMaxSide ||
-        (width & 1) != 0 || (height & 1) != 0 || !validSide(outW) || !validSide(outH) ||
-        stride < width) {
+        (width & 1) != 0 || (height & 1) != 0 || !validOutput(outW, outH) || stride < width) {
         return code::kInvalidData;
     }
-    std::vector<std::uint8_t>& staging = buffers().nv12Staging;
-    staging.resize(nv12Bytes(outW, outH));
-    const std::uint8_t* srcUv = data + static_cast<std::size_t>(stride) * height;
-    std::uint8_t* dstY = staging.data();
-    std::uint8_t* dstUv = dstY + static_cast<std::size_t>(outW) * outH;
+    const CameraSharedMemory memory = *CameraSections::writerSide().memory();
+    const auto pid = static_cast<std::int32_t>(::getpid());
     if (width == outW && height == outH) {
-        for (int row = 0; row < height; ++row) {
-            std::memcpy(dstY + static_cast<std::size_t>(row) * outW,
-                        data + static_cast<std::size_t>(row) * stride,
-                        static_cast<std::size_t>(width));
-        }
-        for (int row = 0; row < height / 2; ++row) {
-            std::memcpy(dstUv + static_cast<std::size_t>(row) * outW,
-                        srcUv + static_cast<std::size_t>(row) * stride,
-                        static_cast<std::size_t>(width));
-        }
-        return 0;
+        memory.publishFrame(data, stride, outW, outH, pid);
+    } else if (!memory.publishScaledFrame(data, stride, width, height, outW, outH, pid)) {
+        return code::kInvalidData;
     }
-    return nv12Scale(data, stride, srcUv, stride, width, height, dstY, outW, dstUv, outW, outW,
-                     outH)
-               ? 0
-               : code::kInvalidData;
+    signalNewFrame();
+    return 0;
 }
 
 std::uint32_t convertYuy2ToOutput(const std::uint8_t* data, int width, int height, int stride,
@@ -148,9 +144,11 @@ std::uint32_t convertYuy2ToOutput(const std::uint8_t* data, int width, int heigh
     return 0;
 }
 
-using Converter = std::uint32_t (*)(const std::uint8_t*, int, int, int, int, int);
+// The frame exports' common steps: argument check, open, output size, then
+// `publish` with the output size.
+using Publisher = std::uint32_t (*)(const std::uint8_t*, int, int, int, int, int);
 
-std::uint32_t sendFrame(Converter convert, const std::uint8_t* data, int width, int height,
+std::uint32_t sendFrame(Publisher publish, const std::uint8_t* data, int width, int height,
                         int stride) {
     platform::setLastError(0);
     std::lock_guard<std::mutex> lock(writerMutex());
@@ -163,13 +161,17 @@ std::uint32_t sendFrame(Converter convert, const std::uint8_t* data, int width, 
     int outW = 0;
     int outH = 0;
     outputSize(*CameraSections::writerSide().memory(), &outW, &outH);
-    if (const std::uint32_t error = convert(data, width, height, stride, outW, outH); error != 0) {
-        return finish(error);
+    return finish(publish(data, width, height, stride, outW, outH));
+}
+
+// YUY2 is converted (and scaled) into the staging buffer, then published.
+std::uint32_t publishYuy2(const std::uint8_t* data, int width, int height, int stride, int outW,
+                          int outH) {
+    if (const std::uint32_t error = convertYuy2ToOutput(data, width, height, stride, outW, outH);
+        error != 0) {
+        return error;
     }
-    if (!publishCameraFrame(buffers().nv12Staging.data(), outW, outH)) {
-        return finish(code::kWriteFault);
-    }
-    return finish(0);
+    return publishCameraFrame(buffers().nv12Staging.data(), outW, outH) ? 0 : code::kWriteFault;
 }
 
 // Stores a display flag and makes the readers convert again.
@@ -228,11 +230,11 @@ std::uint32_t setOutputFormat(int width, int height, int nv12First) {
 }
 
 std::uint32_t sendFrameNv12(const std::uint8_t* data, int width, int height, int stride) {
-    return sendFrame(&scaleNv12ToOutput, data, width, height, stride);
+    return sendFrame(&publishNv12, data, width, height, stride);
 }
 
 std::uint32_t sendFrameYuy2(const std::uint8_t* data, int width, int height, int stride) {
-    return sendFrame(&convertYuy2ToOutput, data, width, height, stride);
+    return sendFrame(&publishYuy2, data, width, height, stride);
 }
 
 void setCameraOn(int on) {

@@ -1,13 +1,25 @@
-// Measures the responder host on a veth link between two namespaces made
-// here: query-to-answer latency (goal: p99 well under 5 ms) and the time from
-// a "REGISTER" line to the first announcement on the link.
-//   bench_mdns_latency [queries]
+// Measures the responder host against avahi-daemon, each on its own veth
+// link between two network namespaces made here, the same way and in
+// interleaved rounds (median of rounds, and p50/p99 over all queries):
+//   - query-to-answer latency: a PTR query for _airplay._tcp.local sent to
+//     the multicast group from port 5353, until the first answer arrives;
+//   - registration-to-announcement: a "REGISTER" line on the host's pipe,
+//     or a new service file in avahi's services folder, until the first
+//     announcement on the link.
+// avahi-daemon follows the multicast-DNS rules that a responder answering
+// shared records (PTR) waits 20-120 ms at random, and that new services are
+// probed for (three probes 250 ms apart) before they are announced; the
+// ratios show what those rules cost against the host's immediate answers.
+//
+//   bench_mdns_latency [rounds] [queries per round]      (needs root)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +32,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "bench/support/Interleaved.h"
 #include "platform/pipe/PipeClient.h"
 #include "platform/process/Process.h"
 
@@ -61,7 +74,7 @@ std::vector<uint8_t> ptrQuery(uint16_t id) {
 // Waits for the next response message; false after `limit`.
 bool nextResponse(int fd, std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
-    uint8_t buf[4096];
+    uint8_t buf[9000];
     while (Clock::now() < deadline) {
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 20) <= 0) {
@@ -75,47 +88,44 @@ bool nextResponse(int fd, std::chrono::milliseconds limit) {
     return false;
 }
 
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
+void drain(int fd) {
+    while (nextResponse(fd, 150ms)) {
+    }
 }
 
-}  // namespace
+// Two namespaces joined by a veth pair: the responder's side ("r") and the
+// querier's ("q"), with a multicast socket on the querier's side.
+struct Link {
+    std::string responderNs;
+    std::string querierNs;
+    std::string responderAddress;
+    std::string querierAddress;
+    int fd = -1;
 
-int main(int argc, char** argv) {
-    const int queries = argc > 1 ? std::atoi(argv[1]) : 500;
-    const std::string tag = "mdb" + std::to_string(getpid());
-    const std::string a = tag + "a", b = tag + "b";
-    if (geteuid() != 0 || !sh("ip netns add " + a + " 2>/dev/null")) {
-        std::printf("bench_mdns_latency: needs root and network namespaces; skipped\n");
-        return 0;
-    }
-    sh("ip netns add " + b);
-    sh("ip link add va netns " + a + " type veth peer name vb netns " + b);
-    sh("ip -n " + a + " addr add 10.231.250.1/24 dev va && ip -n " + a + " link set va up");
-    sh("ip -n " + b + " addr add 10.231.250.2/24 dev vb && ip -n " + b + " link set vb up");
-    // The host opens sockets only on running links; the carrier of a new
-    // veth pair is reported with a delay.
-    for (int i = 0; i < 100 && !sh("ip -n " + a + " -o link show dev va | grep -q 'state UP'");
-         ++i) {
-        std::this_thread::sleep_for(50ms);
-    }
-    char runDir[] = "/tmp/mdnsbench-XXXXXX";
-    mkdtemp(runDir);
-    setenv("XDG_RUNTIME_DIR", runDir, 1);
-
-    const std::string bin = std::filesystem::canonical("/proc/self/exe").parent_path().string();
-    platform::SpawnOptions options;
-    options.program = "/usr/sbin/ip";
-    options.arguments = {"netns", "exec", a, bin + "/morvane_mdns", "benchpipe"};
-    options.dieWithParent = true;
-    platform::Process host = platform::Process::spawn(options);
-    int rc = 1;
-    int fd = socketIn(b);
-    do {
-        if (!host.valid() || fd < 0 || !platform::PipeClient::waitForServer("benchpipe", 10s)) {
-            std::printf("bench_mdns_latency: host did not start\n");
-            break;
+    bool create(const std::string& tag, int subnet) {
+        responderNs = tag + "r";
+        querierNs = tag + "q";
+        responderAddress = "10.231." + std::to_string(subnet) + ".1";
+        querierAddress = "10.231." + std::to_string(subnet) + ".2";
+        if (!sh("ip netns add " + responderNs + " 2>/dev/null") ||
+            !sh("ip netns add " + querierNs)) {
+            return false;
+        }
+        sh("ip link add vr netns " + responderNs + " type veth peer name vq netns " + querierNs);
+        sh("ip -n " + responderNs + " addr add " + responderAddress + "/24 dev vr && ip -n " +
+           responderNs + " link set vr up && ip -n " + responderNs + " link set lo up");
+        sh("ip -n " + querierNs + " addr add " + querierAddress + "/24 dev vq && ip -n " +
+           querierNs + " link set vq up");
+        // Responders open sockets only on running links; the carrier of a
+        // new veth pair is reported with a delay.
+        for (int i = 0;
+             i < 100 && !sh("ip -n " + responderNs + " -o link show dev vr | grep -q 'state UP'");
+             ++i) {
+            std::this_thread::sleep_for(50ms);
+        }
+        fd = socketIn(querierNs);
+        if (fd < 0) {
+            return false;
         }
         int one = 1;
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
@@ -125,72 +135,228 @@ int main(int argc, char** argv) {
         bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof(any));
         ip_mreqn group{};
         inet_pton(AF_INET, "224.0.0.251", &group.imr_multiaddr);
-        inet_pton(AF_INET, "10.231.250.2", &group.imr_address);
+        inet_pton(AF_INET, querierAddress.c_str(), &group.imr_address);
         setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &group, sizeof(group));
         int loop = 0;
         setsockopt(fd, IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof(loop));
+        in_addr out{};
+        inet_pton(AF_INET, querierAddress.c_str(), &out);
+        setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &out, sizeof(out));
+        return true;
+    }
 
-        // REGISTER to the first announcement (the first of its three messages).
-        std::vector<double> registerMs;
-        for (int i = 0; i < 20; ++i) {
-            const auto start = Clock::now();
-            auto c = platform::PipeClient::connect("benchpipe");
-            c.writeAll("REGISTER _airplay._tcp " + std::to_string(35101 + i) + " a=1;b=2\n");
-            c.close();
-            if (!nextResponse(fd, 2s)) {
-                break;
-            }
-            registerMs.push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            while (nextResponse(fd, 50ms)) {
-            }
+    void destroy() {
+        if (fd >= 0) {
+            close(fd);
         }
+        sh("ip netns del " + responderNs + " 2>/dev/null");
+        sh("ip netns del " + querierNs + " 2>/dev/null");
+    }
 
+    // Milliseconds from each query to its first answer.
+    std::vector<double> queries(int count, uint16_t firstId) const {
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_port = htons(5353);
         inet_pton(AF_INET, "224.0.0.251", &to.sin_addr);
-        in_addr out{};
-        inet_pton(AF_INET, "10.231.250.2", &out);
-        setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &out, sizeof(out));
         std::vector<double> answerMs;
-        for (int i = 0; i < queries; ++i) {
-            std::vector<uint8_t> q = ptrQuery(static_cast<uint16_t>(i));
+        for (int i = 0; i < count; ++i) {
+            std::vector<uint8_t> q = ptrQuery(static_cast<uint16_t>(firstId + i));
             const auto start = Clock::now();
-            sendto(fd, q.data(), q.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
-            if (!nextResponse(fd, 1s)) {
-                continue;
+            sendto(fd, q.data(), q.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+            if (nextResponse(fd, 1s)) {
+                answerMs.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             }
-            answerMs.push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            // A responder may send an answer more than once; start clean.
+            while (nextResponse(fd, 5ms)) {
+            }
         }
-        if (registerMs.empty() || answerMs.empty()) {
-            std::printf("bench_mdns_latency: no responses\n");
+        return answerMs;
+    }
+
+    // Milliseconds from `registerService` to the first announcement.
+    double registration(const std::function<void()>& registerService) const {
+        drain(fd);
+        const auto start = Clock::now();
+        registerService();
+        if (!nextResponse(fd, 5s)) {
+            return -1.0;
+        }
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        drain(fd);
+        return ms;
+    }
+};
+
+bool writeAvahiService(const std::string& ns, const std::string& name, int port) {
+    std::ofstream service("/etc/netns/" + ns + "/avahi/services/" + name + ".service");
+    service << "<?xml version=\"1.0\" standalone='no'?>\n"
+               "<!DOCTYPE service-group SYSTEM \"avahi-service.dtd\">\n"
+               "<service-group><name>"
+            << name << "</name><service><type>_airplay._tcp</type><port>" << port
+            << "</port><txt-record>a=1</txt-record><txt-record>b=2</txt-record></service>"
+               "</service-group>\n";
+    return static_cast<bool>(service);
+}
+
+// avahi-daemon's own folder inside its namespace: `ip netns exec` binds
+// /etc/netns/<ns>/avahi over /etc/avahi, and a private /run keeps its pid
+// file and socket apart from any avahi-daemon of the machine.
+bool writeAvahiConfig(const std::string& ns) {
+    const std::filesystem::path dir = "/etc/netns/" + ns + "/avahi";
+    std::error_code ec;
+    std::filesystem::create_directories(dir / "services", ec);
+    std::ofstream conf(dir / "avahi-daemon.conf");
+    conf << "[server]\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=vr\nenable-dbus=no\n"
+            "ratelimit-interval-usec=0\n[publish]\npublish-hinfo=no\npublish-workstation=no\n"
+            "publish-addresses=yes\n[reflector]\n[rlimits]\n";
+    return static_cast<bool>(conf) && writeAvahiService(ns, "bench", 35101);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int queries = argc > 2 ? std::max(1, std::atoi(argv[2])) : 40;
+    const std::string tag = "mdb" + std::to_string(getpid());
+    if (geteuid() != 0 || !sh("ip netns add " + tag + "probe 2>/dev/null")) {
+        std::printf("bench_mdns_latency: needs root and network namespaces; skipped\n");
+        return 0;
+    }
+    sh("ip netns del " + tag + "probe");
+    Link ours;
+    Link avahi;
+    char runDir[] = "/tmp/mdnsbench-XXXXXX";
+    mkdtemp(runDir);
+    setenv("XDG_RUNTIME_DIR", runDir, 1);
+    int rc = 1;
+    platform::Process host;
+    platform::Process avahiDaemon;
+    do {
+        if (!ours.create(tag + "a", 250) || !avahi.create(tag + "b", 251)) {
+            std::printf("bench_mdns_latency: links could not be made\n");
             break;
         }
-        const double goalMs = 5.0;
-        std::printf(
-            "query->answer  n=%zu  p50=%.3f ms  p99=%.3f ms  (goal p99 < %.1f ms, "
-            "ratio %.3f)\n",
-            answerMs.size(), percentile(answerMs, 0.5), percentile(answerMs, 0.99), goalMs,
-            percentile(answerMs, 0.99) / goalMs);
-        std::printf("REGISTER->announcement  n=%zu  p50=%.3f ms  max=%.3f ms\n", registerMs.size(),
-                    percentile(registerMs, 0.5), percentile(registerMs, 1.0));
+        const std::string bin = std::filesystem::canonical("/proc/self/exe").parent_path().string();
+        platform::SpawnOptions options;
+        options.program = "/usr/sbin/ip";
+        options.arguments = {"netns", "exec", ours.responderNs, bin + "/morvane_mdns", "benchpipe"};
+        options.dieWithParent = true;
+        host = platform::Process::spawn(options);
+        if (!writeAvahiConfig(avahi.responderNs)) {
+            std::printf("bench_mdns_latency: avahi configuration could not be written\n");
+            break;
+        }
+        platform::SpawnOptions avahiOptions;
+        avahiOptions.program = "/usr/sbin/ip";
+        avahiOptions.arguments = {
+            "netns",
+            "exec",
+            avahi.responderNs,
+            "sh",
+            "-c",
+            "mount -t tmpfs none /run && exec /usr/sbin/avahi-daemon --no-chroot --no-drop-root "
+            "--no-rlimits -f /etc/avahi/avahi-daemon.conf >/dev/null 2>&1"};
+        avahiOptions.dieWithParent = true;
+        avahiDaemon = platform::Process::spawn(avahiOptions);
+        if (!host.valid() || !platform::PipeClient::waitForServer("benchpipe", 10s)) {
+            std::printf("bench_mdns_latency: host did not start\n");
+            break;
+        }
+        {
+            auto c = platform::PipeClient::connect("benchpipe");
+            c.writeAll("REGISTER _airplay._tcp 35101 a=1;b=2\n");
+            c.close();
+        }
+        // Both answer once they run and their service is up.
+        const auto up = [](const Link& link) {
+            for (int i = 0; i < 50; ++i) {
+                if (!link.queries(1, 1).empty()) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (!avahiDaemon.valid() || !up(ours) || !up(avahi)) {
+            std::printf("bench_mdns_latency: a responder does not answer\n");
+            break;
+        }
+
+        std::vector<double> ourAnswers;
+        std::vector<double> avahiAnswers;
+        bench::Contender ourQueries{"morvane_mdns",
+                                    [&] {
+                                        const auto a = ours.queries(queries, 100);
+                                        ourAnswers.insert(ourAnswers.end(), a.begin(), a.end());
+                                        return bench::median(a);
+                                    },
+                                    {}};
+        bench::Contender avahiQueries{"avahi-daemon",
+                                      [&] {
+                                          const auto a = avahi.queries(queries, 100);
+                                          avahiAnswers.insert(avahiAnswers.end(), a.begin(),
+                                                              a.end());
+                                          return bench::median(a);
+                                      },
+                                      {}};
+        int registered = 0;
+        bench::Contender ourRegistration{
+            "morvane_mdns",
+            [&] {
+                const int port = 35200 + registered++;
+                return ours.registration([port] {
+                    auto c = platform::PipeClient::connect("benchpipe");
+                    c.writeAll("REGISTER _airplay._tcp " + std::to_string(port) + " a=1;b=2\n");
+                    c.close();
+                });
+            },
+            {}};
+        int avahiRegistered = 0;
+        bench::Contender avahiRegistration{
+            "avahi-daemon",
+            [&] {
+                const int index = avahiRegistered++;
+                return avahi.registration([&, index] {
+                    writeAvahiService(avahi.responderNs, "bench" + std::to_string(index),
+                                      35300 + index);
+                });
+            },
+            {}};
+        bench::runInterleaved({&ourQueries, &avahiQueries}, rounds);
+        bench::runInterleaved({&ourRegistration, &avahiRegistration}, rounds);
+        if (ourAnswers.empty() || avahiAnswers.empty()) {
+            std::printf("bench_mdns_latency: no answers\n");
+            break;
+        }
+        std::printf("bench_mdns_latency: %d interleaved rounds of %d queries\n", rounds, queries);
+        bench::printRatio("query->answer p50", bench::percentile(ourAnswers, 0.5),
+                          avahiQueries.name, bench::percentile(avahiAnswers, 0.5), "ms");
+        bench::printRatio("query->answer p99", bench::percentile(ourAnswers, 0.99),
+                          avahiQueries.name, bench::percentile(avahiAnswers, 0.99), "ms");
+        bench::printRatio("registration->announcement (median of rounds)", ourRegistration.median(),
+                          avahiRegistration.name, avahiRegistration.median(), "ms");
         rc = 0;
     } while (false);
 
-    auto quit = platform::PipeClient::connect("benchpipe");
-    quit.writeAll("QUIT\n");
-    quit.close();
-    if (host.wait(5s) != platform::WaitResult::Exited) {
-        host.terminate();
-        host.wait(5s);
+    if (host.valid()) {
+        auto quit = platform::PipeClient::connect("benchpipe");
+        quit.writeAll("QUIT\n");
+        quit.close();
+        if (host.wait(5s) != platform::WaitResult::Exited) {
+            host.terminate();
+            host.wait(5s);
+        }
     }
-    if (fd >= 0) {
-        close(fd);
+    if (avahiDaemon.valid()) {
+        avahiDaemon.terminate();
+        avahiDaemon.wait(5s);
     }
-    sh("ip netns del " + a);
-    sh("ip netns del " + b);
-    std::filesystem::remove_all(runDir);
+    ours.destroy();
+    avahi.destroy();
+    std::error_code ec;
+    std::filesystem::remove_all("/etc/netns/" + avahi.responderNs, ec);
+    std::filesystem::remove("/etc/netns", ec);  // only when nothing else is in it
+    std::filesystem::remove_all(runDir, ec);
     return rc;
 }

@@ -1,9 +1,15 @@
 // CPU per second of cast audio on the whole sound road (AAC decode, playback
 // regulation, hub conversion to 48 kHz stereo, bridge to the microphone
-// library), fed as fast as the bridge takes it, against ffmpeg decoding the
-// same stream to 48 kHz stereo 16-bit (`ffmpeg -benchmark`, user time).
+// library), fed as fast as the bridge takes it, counted as this process's
+// user and system time over the run; against ffmpeg decoding the same
+// stream to 48 kHz stereo 16-bit, counted the same way (`ffmpeg -benchmark`
+// user and system time of its process). Interleaved rounds, median.
+//
+//   SoundCpuBench [rounds]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <thread>
@@ -13,6 +19,7 @@
 #include <SDL2/SDL.h>
 
 #include "bench/sound/SoundBenchSupport.h"
+#include "bench/support/Interleaved.h"
 #include "media/audio/CastAudioDecoder.h"
 #include "media/mic/SourcePcmBridge.h"
 #include "media/pcmhub/SourcePcmHub.h"
@@ -21,7 +28,8 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-int main() {
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     constexpr int kSeconds = 60;
     av_log_set_level(AV_LOG_QUIET);
     const std::string dir = bench::makeTempDir();
@@ -30,15 +38,6 @@ int main() {
     if (packets.empty()) {
         std::fprintf(stderr, "no test stream (ffmpeg missing?)\n");
         return 1;
-    }
-    const std::string reference =
-        bench::runCapturingStderr("ffmpeg -hide_banner -nostats -benchmark -threads 1 -i " + aac +
-                                  " -ar 48000 -ac 2 -f s16le -y /dev/null");
-    std::system(("rm -rf " + dir).c_str());
-    std::smatch match;
-    double referenceSeconds = 0;
-    if (std::regex_search(reference, match, std::regex("utime=([0-9.]+)s"))) {
-        referenceSeconds = std::stod(match[1]);
     }
 
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -56,35 +55,51 @@ int main() {
     while (!hub.isConsumerEnabled(media::SourcePcmConsumer::VirtualMicrophone)) {
         std::this_thread::yield();
     }
-    const double cpuBefore = bench::processCpuSeconds();
-    {
-        media::CastAudioDecoder decoder(levels, hub);
-        decoder.setFeedsHub(true);
-        if (!decoder.open(20000, 5000, media::CastAudioDecoder::kTypeAndroidWifi)) {
-            return 1;
-        }
-        for (std::size_t i = 0; i < packets.size(); ++i) {
-            while (hub.queuedBlocks(media::SourcePcmConsumer::VirtualMicrophone) > 2) {
+    bench::Contender ours{
+        "ours",
+        [&] {
+            const double cpuBefore = bench::processCpuSeconds();
+            media::CastAudioDecoder decoder(levels, hub);
+            decoder.setFeedsHub(true);
+            if (!decoder.open(20000, 5000, media::CastAudioDecoder::kTypeAndroidWifi)) {
+                return 0.0;
+            }
+            for (std::size_t i = 0; i < packets.size(); ++i) {
+                while (hub.queuedBlocks(media::SourcePcmConsumer::VirtualMicrophone) > 2) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+                decoder.decodePacket(packets[i].data(), static_cast<int>(packets[i].size()),
+                                     static_cast<std::int64_t>(i) * 1024 * 1000000 / 44100);
+            }
+            while (hub.queuedBlocks(media::SourcePcmConsumer::VirtualMicrophone) > 0) {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
-            decoder.decodePacket(packets[i].data(), static_cast<int>(packets[i].size()),
-                                 static_cast<std::int64_t>(i) * 1024 * 1000000 / 44100);
-        }
-        while (hub.queuedBlocks(media::SourcePcmConsumer::VirtualMicrophone) > 0) {
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    }
+            return (bench::processCpuSeconds() - cpuBefore) / kSeconds * 1000.0;
+        },
+        {}};
+    bench::Contender ffmpeg{
+        "ffmpeg decode+resample",
+        [&] {
+            const std::string output =
+                bench::runCapturingStderr("ffmpeg -hide_banner -nostats -benchmark -threads 1 -i " +
+                                          aac + " -ar 48000 -ac 2 -f s16le -y /dev/null");
+            std::smatch match;
+            if (!std::regex_search(output, match,
+                                   std::regex("utime=([0-9.]+)s stime=([0-9.]+)s"))) {
+                return 0.0;
+            }
+            return (std::stod(match[1]) + std::stod(match[2])) / kSeconds * 1000.0;
+        },
+        {}};
+    bench::runInterleaved({&ours, &ffmpeg}, rounds);
     bridge.stop();
-    const double cpu = bench::processCpuSeconds() - cpuBefore;
-    const double perSecond = cpu / kSeconds * 1000.0;
-    std::printf("sound road: %.3f ms CPU per second of audio (%d s)\n", perSecond, kSeconds);
-    if (referenceSeconds > 0) {
-        const double referencePerSecond = referenceSeconds / kSeconds * 1000.0;
-        std::printf("ffmpeg decode+resample: %.3f ms CPU per second of audio\n",
-                    referencePerSecond);
-        std::printf("ratio ours/ffmpeg: %.2f\n", perSecond / referencePerSecond);
-    }
-    std::printf("(ours includes the SDL playback thread and the bridge's idle polls)\n");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::system(("rm -rf " + dir).c_str());
+    std::printf(
+        "sound road, %d s of audio, median of %d interleaved rounds (user + system "
+        "CPU on both sides)\n",
+        kSeconds, rounds);
+    bench::printRatio("CPU per second of audio", ours.median(), ffmpeg.name, ffmpeg.median(), "ms");
+    std::printf("(ours includes the SDL playback thread and the bridge's idle polls)\n");
     return 0;
 }

@@ -1,13 +1,19 @@
-// vcam_bench [iterations]
+// vcam_bench [rounds]
 //
-// 1. SendFrameNV12 of a 1080 x 1920 frame at the output size and scaled
-//    from 1280 x 720, against a plain memcpy of the bytes it publishes
-//    (both slots).
+// The camera's frame path against plain peers, in interleaved rounds
+// (median of the rounds), printed as ratios:
+// 1. SendFrameNV12 of a 1080 x 1920 frame at the output size, against two
+//    memcpys of the frame into two separate buffers (the two slot copies
+//    the layout needs); and scaled from 1280 x 720, against libyuv scaling
+//    the frame into one buffer plus one memcpy into a second.
 // 2. FillBuffer CPU time per sample (NV12 and YUY2 output, with and
 //    without a rotation), against libyuv's own NV12 copy / NV12->YUY2.
-// 3. Publish-to-sample latency across processes: a child process
-//    publishes frames stamped with the monotonic clock, this process
-//    fills samples and reads the stamps back (p50 / p99).
+// 3. Publish-to-sample latency across processes (p50 / p99): a child
+//    process publishes 640 x 480 frames stamped with the monotonic clock
+//    every 16 ms, this process fills samples and reads the stamps back;
+//    the peer is the smallest hand-over between two processes: the child
+//    copies the stamped frame into a shared mapping and wakes the reader
+//    through an eventfd, the reader copies it out.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,7 +23,10 @@
 #include <string>
 #include <vector>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -25,7 +34,10 @@
 #include <libyuv/convert.h>
 #include <libyuv/convert_from.h>
 #include <libyuv/planar_functions.h>
+#include <libyuv/scale.h>
+#include <libyuv/scale_uv.h>
 
+#include "bench/support/Interleaved.h"
 #include "platform/dshow/MemoryAllocator.h"
 #include "vcam/CameraSections.h"
 #include "vcam/CameraWriter.h"
@@ -38,42 +50,74 @@ namespace com = platform::com;
 namespace dshow = platform::dshow;
 using com::ComPtr;
 
+constexpr int kCallsPerRound = 20;
+
 double nowNs(clockid_t clock) {
     timespec ts{};
     clock_gettime(clock, &ts);
     return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
 }
 
+// Median microseconds of one call over a round.
 template <typename Body>
-double perCallUs(int iterations, clockid_t clock, Body body) {
-    body();  // warm-up: buffers grow once
-    const double start = nowNs(clock);
-    for (int i = 0; i < iterations; ++i) {
+double roundUs(clockid_t clock, Body body) {
+    std::vector<double> times;
+    for (int i = 0; i < kCallsPerRound; ++i) {
+        const double start = nowNs(clock);
         body();
+        times.push_back((nowNs(clock) - start) / 1000.0);
     }
-    return (nowNs(clock) - start) / iterations / 1000.0;
+    return bench::median(times);
 }
 
-void report(const char* name, double ours, const char* referenceName, double reference) {
-    std::printf("%-44s %9.1f us   %-28s %9.1f us   ratio %6.2f\n", name, ours, referenceName,
-                reference, reference > 0 ? ours / reference : 0.0);
-}
-
-void benchPublish(int iterations) {
-    std::vector<std::uint8_t> frame(1080 * 1920 * 3 / 2, 90);
+void benchPublish(int rounds) {
+    constexpr int kW = 1080;
+    constexpr int kH = 1920;
+    std::vector<std::uint8_t> frame(kW * kH * 3 / 2, 90);
     std::vector<std::uint8_t> small(1280 * 720 * 3 / 2, 90);
-    std::vector<std::uint8_t> slots(frame.size() * 2);
-    vcam::setOutputFormat(1080, 1920, 1);
-    const double memcpyUs = perCallUs(iterations, CLOCK_MONOTONIC, [&] {
-        std::memcpy(slots.data(), frame.data(), frame.size());
-        std::memcpy(slots.data() + frame.size(), frame.data(), frame.size());
-    });
-    const double same = perCallUs(iterations, CLOCK_MONOTONIC,
-                                  [&] { vcam::sendFrameNv12(frame.data(), 1080, 1920, 1080); });
-    const double scaled = perCallUs(iterations, CLOCK_MONOTONIC,
-                                    [&] { vcam::sendFrameNv12(small.data(), 1280, 720, 1280); });
-    report("SendFrameNV12 1080x1920 same size", same, "memcpy 2 x 3110400 B", memcpyUs);
-    report("SendFrameNV12 1280x720 -> 1080x1920", scaled, "memcpy 2 x 3110400 B", memcpyUs);
+    std::vector<std::uint8_t> bufferA(frame.size());
+    std::vector<std::uint8_t> bufferB(frame.size());
+    vcam::setOutputFormat(kW, kH, 1);
+    vcam::sendFrameNv12(frame.data(), kW, kH, kW);  // warm-up: the section is mapped
+    bench::Contender same{
+        "SendFrameNV12",
+        [&] {
+            return roundUs(CLOCK_MONOTONIC, [&] { vcam::sendFrameNv12(frame.data(), kW, kH, kW); });
+        },
+        {}};
+    bench::Contender twoCopies{"2 memcpys into 2 buffers",
+                               [&] {
+                                   return roundUs(CLOCK_MONOTONIC, [&] {
+                                       std::memcpy(bufferA.data(), frame.data(), frame.size());
+                                       std::memcpy(bufferB.data(), frame.data(), frame.size());
+                                   });
+                               },
+                               {}};
+    bench::Contender scaled{"SendFrameNV12",
+                            [&] {
+                                return roundUs(CLOCK_MONOTONIC, [&] {
+                                    vcam::sendFrameNv12(small.data(), 1280, 720, 1280);
+                                });
+                            },
+                            {}};
+    bench::Contender scaleAndCopy{
+        "libyuv scale into 1 buffer + 1 memcpy",
+        [&] {
+            return roundUs(CLOCK_MONOTONIC, [&] {
+                libyuv::ScalePlane(small.data(), 1280, 1280, 720, bufferA.data(), kW, kW, kH,
+                                   libyuv::kFilterBilinear);
+                libyuv::UVScale(small.data() + 1280 * 720, 1280, 640, 360, bufferA.data() + kW * kH,
+                                kW, kW / 2, kH / 2, libyuv::kFilterBilinear);
+                std::memcpy(bufferB.data(), bufferA.data(), frame.size());
+            });
+        },
+        {}};
+    bench::runInterleaved({&same, &twoCopies}, rounds);
+    bench::runInterleaved({&scaled, &scaleAndCopy}, rounds);
+    bench::printRatio("SendFrameNV12 1080x1920 same size", same.median(), twoCopies.name,
+                      twoCopies.median(), "us");
+    bench::printRatio("SendFrameNV12 1280x720 -> 1080x1920", scaled.median(), scaleAndCopy.name,
+                      scaleAndCopy.median(), "us");
 }
 
 struct Pin {
@@ -92,7 +136,7 @@ Pin createPin() {
     return pin;
 }
 
-void benchFill(int iterations) {
+void benchFill(int rounds) {
     std::vector<std::uint8_t> frame(1080 * 1920 * 3 / 2, 90);
     vcam::setOutputFormat(1080, 1920, 1);
     vcam::sendFrameNv12(frame.data(), 1080, 1920, 1080);
@@ -107,22 +151,8 @@ void benchFill(int iterations) {
     const vcam::CameraSharedMemory memory = *vcam::CameraSections::writerSide().memory();
     std::vector<std::uint8_t> out(1080 * 1920 * 2);
     std::vector<std::uint8_t> i420(frame.size());
-    const double copyUs = perCallUs(iterations, CLOCK_THREAD_CPUTIME_ID, [&] {
-        libyuv::NV12Copy(frame.data(), 1080, frame.data() + 1080 * 1920, 1080, out.data(), 1080,
-                         out.data() + 1080 * 1920, 1080, 1080, 1920);
-    });
-    const double yuy2Us = perCallUs(iterations, CLOCK_THREAD_CPUTIME_ID, [&] {
-        libyuv::NV12ToI420(frame.data(), 1080, frame.data() + 1080 * 1920, 1080, i420.data(), 1080,
-                           i420.data() + 1080 * 1920, 540, i420.data() + 1080 * 1920 * 5 / 4, 540,
-                           1080, 1920);
-        libyuv::I420ToYUY2(i420.data(), 1080, i420.data() + 1080 * 1920, 540,
-                           i420.data() + 1080 * 1920 * 5 / 4, 540, out.data(), 2160, 1080, 1920);
-    });
     for (const Case& c : cases) {
-        if (c.turns != 0) {
-            // A square-free turn letterboxes the 1920 x 1080 picture.
-            memory.store(vcam::CameraHeaderField::RotationQuarterTurns, c.turns);
-        }
+        memory.store(vcam::CameraHeaderField::RotationQuarterTurns, c.turns);
         const auto type = vcam::VCamStream::buildMediaType(1080, 1920, 10000, c.yuy2, false);
         pin.stream->setMediaType(&type);
         ComPtr<dshow::MemoryAllocator> allocator(dshow::MemoryAllocator::create());
@@ -131,34 +161,85 @@ void benchFill(int iterations) {
         allocator->commit();
         ComPtr<dshow::IMediaSample> sample;
         allocator->getBuffer(sample.put());
-        const double ours = perCallUs(iterations, CLOCK_THREAD_CPUTIME_ID, [&] {
-            // A new frame every sample, as with a live writer.
-            memory.increment(vcam::CameraHeaderField::FrameSequence);
-            pin.stream->fillBuffer(sample.get());
-        });
-        report(c.name, ours, c.yuy2 ? "libyuv NV12->I420->YUY2" : "libyuv NV12Copy",
-               c.yuy2 ? yuy2Us : copyUs);
+        bench::Contender ours{"FillBuffer",
+                              [&] {
+                                  return roundUs(CLOCK_THREAD_CPUTIME_ID, [&] {
+                                      // A new frame every sample, as with a live writer.
+                                      memory.increment(vcam::CameraHeaderField::FrameSequence);
+                                      pin.stream->fillBuffer(sample.get());
+                                  });
+                              },
+                              {}};
+        bench::Contender peer{
+            c.yuy2 ? "libyuv NV12->I420->YUY2" : "libyuv NV12Copy",
+            [&] {
+                return roundUs(CLOCK_THREAD_CPUTIME_ID, [&] {
+                    if (!c.yuy2) {
+                        libyuv::NV12Copy(frame.data(), 1080, frame.data() + 1080 * 1920, 1080,
+                                         out.data(), 1080, out.data() + 1080 * 1920, 1080, 1080,
+                                         1920);
+                        return;
+                    }
+                    libyuv::NV12ToI420(frame.data(), 1080, frame.data() + 1080 * 1920, 1080,
+                                       i420.data(), 1080, i420.data() + 1080 * 1920, 540,
+                                       i420.data() + 1080 * 1920 * 5 / 4, 540, 1080, 1920);
+                    libyuv::I420ToYUY2(i420.data(), 1080, i420.data() + 1080 * 1920, 540,
+                                       i420.data() + 1080 * 1920 * 5 / 4, 540, out.data(), 2160,
+                                       1080, 1920);
+                });
+            },
+            {}};
+        bench::runInterleaved({&ours, &peer}, rounds);
+        bench::printRatio(c.name, ours.median(), peer.name, peer.median(), "us");
     }
     memory.store(vcam::CameraHeaderField::RotationQuarterTurns, 0);
 }
 
-void benchLatency(int samplesWanted) {
-    constexpr int kW = 640;
-    constexpr int kH = 480;
-    vcam::closeWriter();
+constexpr int kLatencyW = 640;
+constexpr int kLatencyH = 480;
+constexpr int kSamplesPerRound = 40;
+
+// Stamps a frame with the monotonic clock every 16 ms until killed.
+template <typename Publish>
+pid_t startPublisher(Publish publish) {
     const pid_t child = fork();
     if (child == 0) {
-        std::vector<std::uint8_t> frame(kW * kH * 3 / 2, 128);
-        vcam::setOutputFormat(kW, kH, 1);
+        std::vector<std::uint8_t> frame(kLatencyW * kLatencyH * 3 / 2, 128);
         for (;;) {
             const double stamp = nowNs(CLOCK_MONOTONIC);
             std::memcpy(frame.data(), &stamp, sizeof stamp);
-            vcam::sendFrameNv12(frame.data(), kW, kH, kW);
+            publish(frame);
             usleep(16000);
         }
     }
+    return child;
+}
+
+void stopPublisher(pid_t child) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+// Microseconds from each stamp to the moment its frame was in hand. Only
+// stamps of this round count (`*lastStamp` starts at the round's start): a
+// black or placeholder picture holds no stamp.
+double latencyOf(const std::uint8_t* data, double* lastStamp, std::vector<double>& out) {
+    const double now = nowNs(CLOCK_MONOTONIC);
+    double stamp = 0;
+    std::memcpy(&stamp, data, sizeof stamp);
+    if (stamp > *lastStamp && stamp < now) {
+        out.push_back((now - stamp) / 1000.0);
+        *lastStamp = stamp;
+    }
+    return stamp;
+}
+
+void benchLatency(int rounds) {
+    // The publishers only send frames; the output size is set once here.
+    vcam::setOutputFormat(kLatencyW, kLatencyH, 1);
+    vcam::closeWriter();
     Pin pin = createPin();
-    const auto type = vcam::VCamStream::buildMediaType(kW, kH, 10000, false, false);
+    const auto type = vcam::VCamStream::buildMediaType(kLatencyW, kLatencyH, 10000, false, false);
     pin.stream->setMediaType(&type);
     pin.stream->onThreadCreate();
     ComPtr<dshow::MemoryAllocator> allocator(dshow::MemoryAllocator::create());
@@ -167,53 +248,95 @@ void benchLatency(int samplesWanted) {
     allocator->commit();
     ComPtr<dshow::IMediaSample> sample;
     allocator->getBuffer(sample.put());
-    std::vector<double> latenciesUs;
-    double lastStamp = 0;
-    const double deadline = nowNs(CLOCK_MONOTONIC) + 30e9;
-    while (static_cast<int>(latenciesUs.size()) < samplesWanted &&
-           nowNs(CLOCK_MONOTONIC) < deadline) {
-        pin.stream->fillBuffer(sample.get());
-        const double now = nowNs(CLOCK_MONOTONIC);
-        std::uint8_t* data = nullptr;
-        sample->getPointer(&data);
-        double stamp = 0;
-        std::memcpy(&stamp, data, sizeof stamp);
-        if (stamp > lastStamp && stamp < now) {
-            latenciesUs.push_back((now - stamp) / 1000.0);
-            lastStamp = stamp;
-        }
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    if (latenciesUs.empty()) {
-        std::printf("publish-to-sample latency: no samples\n");
+
+    std::vector<double> ourLatencies;
+    std::vector<double> peerLatencies;
+    bench::Contender ours{
+        "camera",
+        [&] {
+            const double roundStart = nowNs(CLOCK_MONOTONIC);
+            const pid_t child = startPublisher([](const std::vector<std::uint8_t>& frame) {
+                vcam::sendFrameNv12(frame.data(), kLatencyW, kLatencyH, kLatencyW);
+            });
+            std::vector<double> round;
+            double lastStamp = roundStart;
+            const double deadline = nowNs(CLOCK_MONOTONIC) + 10e9;
+            while (static_cast<int>(round.size()) < kSamplesPerRound &&
+                   nowNs(CLOCK_MONOTONIC) < deadline) {
+                pin.stream->fillBuffer(sample.get());
+                std::uint8_t* data = nullptr;
+                sample->getPointer(&data);
+                latencyOf(data, &lastStamp, round);
+            }
+            stopPublisher(child);
+            ourLatencies.insert(ourLatencies.end(), round.begin(), round.end());
+            return bench::median(round);
+        },
+        {}};
+
+    const std::size_t frameBytes = kLatencyW * kLatencyH * 3 / 2;
+    void* mapping =
+        mmap(nullptr, frameBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    const int wake = eventfd(0, EFD_CLOEXEC);
+    if (mapping == MAP_FAILED || wake < 0) {
+        std::printf("publish-to-sample latency: no shared mapping or eventfd\n");
         return;
     }
-    std::sort(latenciesUs.begin(), latenciesUs.end());
-    const auto at = [&](double q) {
-        return latenciesUs[std::min(
-            latenciesUs.size() - 1,
-            static_cast<std::size_t>(q * static_cast<double>(latenciesUs.size())))];
-    };
-    std::printf(
-        "publish-to-sample latency across processes (%zu frames, 640x480): p50 %.0f us, "
-        "p99 %.0f us\n",
-        latenciesUs.size(), at(0.5), at(0.99));
+    auto* shared = static_cast<std::uint8_t*>(mapping);
+    std::vector<std::uint8_t> received(frameBytes);
+    bench::Contender peer{"shared mapping + eventfd",
+                          [&] {
+                              const double roundStart = nowNs(CLOCK_MONOTONIC);
+                              const pid_t child =
+                                  startPublisher([&](const std::vector<std::uint8_t>& frame) {
+                                      std::memcpy(shared, frame.data(), frame.size());
+                                      const std::uint64_t one = 1;
+                                      (void)!write(wake, &one, sizeof one);
+                                  });
+                              std::vector<double> round;
+                              double lastStamp = roundStart;
+                              const double deadline = nowNs(CLOCK_MONOTONIC) + 10e9;
+                              while (static_cast<int>(round.size()) < kSamplesPerRound &&
+                                     nowNs(CLOCK_MONOTONIC) < deadline) {
+                                  pollfd p{wake, POLLIN, 0};
+                                  if (poll(&p, 1, 100) <= 0) {
+                                      continue;
+                                  }
+                                  std::uint64_t count = 0;
+                                  (void)!read(wake, &count, sizeof count);
+                                  std::memcpy(received.data(), shared, frameBytes);
+                                  latencyOf(received.data(), &lastStamp, round);
+                              }
+                              stopPublisher(child);
+                              peerLatencies.insert(peerLatencies.end(), round.begin(), round.end());
+                              return bench::median(round);
+                          },
+                          {}};
+    bench::runInterleaved({&ours, &peer}, rounds);
+    munmap(mapping, frameBytes);
+    close(wake);
+    bench::printRatio("publish-to-sample latency across processes, 640x480, p50",
+                      bench::percentile(ourLatencies, 0.5), peer.name,
+                      bench::percentile(peerLatencies, 0.5), "us");
+    bench::printRatio("publish-to-sample latency across processes, 640x480, p99",
+                      bench::percentile(ourLatencies, 0.99), peer.name,
+                      bench::percentile(peerLatencies, 0.99), "us");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int iterations = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const std::string ns = "vcambench" + std::to_string(getpid());
     setenv("OZRA_IPC_NAMESPACE", ns.c_str(), 1);
     char dir[] = "/tmp/ozra-vcambench-XXXXXX";
     if (mkdtemp(dir) != nullptr) {
         setenv("OZRA_REGISTRY_DIR", dir, 1);
     }
-    benchPublish(iterations);
-    benchFill(iterations);
-    benchLatency(200);
+    std::printf("vcam_bench: median of %d interleaved rounds\n", rounds);
+    benchPublish(rounds);
+    benchFill(rounds);
+    benchLatency(rounds);
     vcam::closeWriter();
     vcam::CameraSections::readerSide().close();
     std::filesystem::remove_all(dir);

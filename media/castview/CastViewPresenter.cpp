@@ -247,8 +247,12 @@ void CastViewPresenter::uploadFrame(const std::uint8_t* bytes, int width, int he
                     uv + static_cast<std::size_t>(i) * width,
                     static_cast<std::size_t>(chromaBytes));
     }
+    if (frameUploaded_ && !uploadPresented_) {
+        ++framesReplacedUnpresented_;
+    }
     currentTextureSet_ = target;
     frameUploaded_ = true;
+    uploadPresented_ = false;
 }
 
 void CastViewPresenter::renderFrame() {
@@ -266,19 +270,21 @@ void CastViewPresenter::renderFrame() {
     const int rotation = env_.rotation ? env_.rotation() : 0;
     const platform::Viewport viewport =
         platform::fitViewport(cw, ch, textureWidth_, textureHeight_, rotation);
-    std::fill_n(swapChain_->backBuffer(),
-                static_cast<std::size_t>(swapChain_->width()) * swapChain_->height(), 0xFF000000u);
     if (device_->check(RenderStep::Map) == 0) {
         constants_ = withOrtho(env_.modelMatrix ? env_.modelMatrix()
                                                 : std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0,
                                                                         0, 1, 0, 0, 0, 0, 1});
     }
+    // Opaque black where the picture does not reach (the bars).
+    platform::clearAroundQuad(constants_, viewport, swapChain_->backBuffer(), swapChain_->width(),
+                              swapChain_->height(), swapChain_->width(), 0xFF000000u);
     platform::drawNv12Quad(set.luma->view(), set.chroma->view(), constants_, viewport,
                            swapChain_->backBuffer(), swapChain_->width(), swapChain_->height(),
-                           swapChain_->width());
+                           swapChain_->width(), drawScratch_);
     const std::int32_t hr = device_->check(RenderStep::Present);
     if (hr == 0) {
         swapChain_->present();
+        uploadPresented_ = true;
         ++presentCount_;
     }
     if (!localMedia()) {

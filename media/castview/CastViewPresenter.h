@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/Nv12PlaneDraw.h"
 #include "platform/render/RenderDevice.h"
 
 // The drawing side of the cast view: device and swap chain on the view's
@@ -67,6 +68,9 @@ public:
     int presentedWidth() const;
     int presentedHeight() const;
     std::uint64_t presentCount() const;
+    // Uploaded frames that a newer upload replaced before any present showed
+    // them (frames the view dropped for presentation).
+    std::uint64_t framesReplacedUnpresented() const { return framesReplacedUnpresented_; }
 
 private:
     struct TextureSet {
@@ -94,6 +98,8 @@ private:
     int keptWidth_ = 0;
     int keptHeight_ = 0;
     std::uint64_t presentCount_ = 0;
+    bool uploadPresented_ = false;  // the current upload has been presented
+    std::uint64_t framesReplacedUnpresented_ = 0;
     bool renderTarget_ = false;
     bool vertexShader_ = false;
     bool pixelShader_ = false;
@@ -102,6 +108,7 @@ private:
     bool constantBuffer_ = false;
     bool sampler_ = false;
     std::array<float, 16> constants_{};
+    platform::Nv12DrawScratch drawScratch_;
     std::array<TextureSet, 2> sets_;
     int textureWidth_ = 0;
     int textureHeight_ = 0;

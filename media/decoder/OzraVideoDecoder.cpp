@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "media/camera/CameraLibrary.h"
+#include "media/decoder/DecoderThreads.h"
 #include "media/frames/CastViewSink.h"
 #include "media/frames/FrameExchange.h"
 #include "media/session/LiveStreamFrameSinks.h"
@@ -72,6 +73,7 @@ bool OzraVideoDecoder::openDecoder(int codecId) {
     }
     codecContext_->pix_fmt = AV_PIX_FMT_YUV420P;
     codecContext_->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    applyDecoderThreads(codecContext_);
 
     decodeFrame_ = av_frame_alloc();
     renderFrame_ = av_frame_alloc();

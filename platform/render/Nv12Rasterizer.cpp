@@ -67,9 +67,9 @@ inline float filter(const std::uint8_t* texels, const Tap& tap, int channel) {
 
 }  // namespace
 
-void drawNv12Quad(const TextureView& luma, const TextureView& chroma,
-                  const std::array<float, 16>& mvp, const Viewport& viewport, std::uint32_t* target,
-                  int targetWidth, int targetHeight, int targetStride) {
+void rasterizeNv12Quad(const TextureView& luma, const TextureView& chroma,
+                       const std::array<float, 16>& mvp, const Viewport& viewport,
+                       std::uint32_t* target, int targetWidth, int targetHeight, int targetStride) {
     if (luma.texels == nullptr || chroma.texels == nullptr || luma.width < 1 || luma.height < 1 ||
         chroma.width < 1 || chroma.height < 1 || viewport.width <= 0 || viewport.height <= 0) {
         return;

@@ -46,12 +46,15 @@ Rgb bt709LimitedToRgb(float y, float u, float v);
 // 0xFFRRGGBB of an RGB colour (rounded to the nearest 8-bit value).
 std::uint32_t packBgra(const Rgb& rgb);
 
-// Draws the quad. `mvp` is written row by row (element r, c at 4r + c) and
-// applied as MVP x (x, y, z, 1). Pixels outside the transformed quad or the
-// viewport are left unchanged. `target` has targetStride pixels a row.
-void drawNv12Quad(const TextureView& luma, const TextureView& chroma,
-                  const std::array<float, 16>& mvp, const Viewport& viewport, std::uint32_t* target,
-                  int targetWidth, int targetHeight, int targetStride);
+// Draws the quad pixel by pixel, as the pixel pipeline does: any matrix, two
+// bilinear samples and the pixel program per pixel. This is the reference
+// and the road for matrices drawNv12Quad has no faster road for. `mvp` is
+// written row by row (element r, c at 4r + c) and applied as MVP x
+// (x, y, z, 1). Pixels outside the transformed quad or the viewport are left
+// unchanged. `target` has targetStride pixels a row.
+void rasterizeNv12Quad(const TextureView& luma, const TextureView& chroma,
+                       const std::array<float, 16>& mvp, const Viewport& viewport,
+                       std::uint32_t* target, int targetWidth, int targetHeight, int targetStride);
 
 // The aspect-fit viewport of a frame in a client area: the picture's aspect
 // is width / height, or height / width when rotated by 90 or 270 degrees.

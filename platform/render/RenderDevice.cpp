@@ -17,7 +17,10 @@ void RenderSwapChain::resizeToWindow() {
 }
 
 void RenderSwapChain::present() {
-    front_ = back_;
+    // The back buffer is drawn whole before every present, so the buffers
+    // swap instead of copying; the new back buffer takes the window's size.
+    front_.swap(back_);
+    back_.resize(static_cast<std::size_t>(width_) * height_, 0xFF000000u);
     frontWidth_ = width_;
     frontHeight_ = height_;
     ++presentCount_;

@@ -71,7 +71,8 @@ public:
     std::uint32_t* backBuffer() { return back_.data(); }
     int width() const { return width_; }
     int height() const { return height_; }
-    // Copies the back buffer to the presented image.
+    // Makes the back buffer the presented image. The back buffer's contents
+    // are undefined afterwards: it is drawn whole before the next present.
     void present();
 
     const std::vector<std::uint32_t>& lastPresented() const { return front_; }

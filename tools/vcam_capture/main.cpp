@@ -271,6 +271,11 @@ int main(int argc, char** argv) {
     std::mutex printMutex;
     ComPtr<dshow::CaptureSink> sink(dshow::CaptureSink::create(
         nullptr, [&](const dshow::MediaType&, const dshow::CaptureSink::SampleView& view) {
+            // Stamped on arrival, before the sample is written out (a
+            // reader of the output may hold the write up).
+            const auto receivedUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count();
             const int index = received.load();
             if (index >= o.count) {
                 return false;
@@ -280,9 +285,6 @@ int main(int argc, char** argv) {
             }
             if (o.printSamples) {
                 std::lock_guard<std::mutex> lock(printMutex);
-                const auto receivedUs = std::chrono::duration_cast<std::chrono::microseconds>(
-                                            std::chrono::steady_clock::now().time_since_epoch())
-                                            .count();
                 std::printf("sample %d %" PRId64 " %" PRId64 " %d %d %d %lld\n", index, view.start,
                             view.stop, view.length, view.bufferSize, view.syncPoint ? 1 : 0,
                             static_cast<long long>(receivedUs));

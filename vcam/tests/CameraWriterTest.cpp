@@ -445,6 +445,50 @@ namespace {
 // A new output size without a new frame: the frame in the slots is scaled
 // with it, so readers (who read the slots at the header's size) see the
 // last picture, not its old bytes in the new geometry.
+// NV12 frames reach both slots without a staging copy: at the output size
+// row by row from any stride, at another size scaled into slot A and copied
+// to slot B. Either way both slots hold the packed picture.
+TEST_F(CameraWriterTest, FramesGoStraightIntoBothSlots) {
+    const CameraSharedMemory m = memory();
+    ASSERT_EQ(setOutputFormat(64, 32, 1), 0u);
+    struct Case {
+        const char* name;
+        int width, height, stride;
+    } cases[] = {{"same size", 64, 32, 64},
+                 {"same size, padded rows", 64, 32, 80},
+                 {"scaled down", 128, 64, 128},
+                 {"scaled up, padded rows", 32, 16, 40}};
+    for (const Case& c : cases) {
+        // Rows: luma 100 + row, chroma (60, 200); padding bytes 0xEE.
+        const int rows = c.height + c.height / 2;
+        std::vector<std::uint8_t> frame(static_cast<std::size_t>(c.stride) * rows, 0xEE);
+        for (int row = 0; row < rows; ++row) {
+            for (int x = 0; x < c.width; ++x) {
+                frame[static_cast<std::size_t>(row) * c.stride + x] =
+                    row < c.height ? static_cast<std::uint8_t>(100 + row * 32 / c.height)
+                                   : static_cast<std::uint8_t>(x % 2 == 0 ? 60 : 200);
+            }
+        }
+        ASSERT_EQ(sendFrameNv12(frame.data(), c.width, c.height, c.stride), 0u) << c.name;
+        EXPECT_EQ(std::memcmp(m.slotA(), m.slotB(), 64 * 32 * 3 / 2), 0) << c.name;
+        for (int row = 0; row < 48; ++row) {
+            for (int x = 0; x < 64; ++x) {
+                const int value = m.slotA()[row * 64 + x];
+                if (row >= 32) {
+                    ASSERT_NEAR(value, x % 2 == 0 ? 60 : 200, 1) << c.name << " uv " << row;
+                } else if (c.width == 64) {
+                    ASSERT_EQ(value, frame[static_cast<std::size_t>(row) * c.stride + x])
+                        << c.name << " y " << row;
+                } else {
+                    // Scaled rows stay within the source's luma ramp.
+                    ASSERT_GE(value, 99) << c.name;
+                    ASSERT_LE(value, 132) << c.name;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(CameraWriterTest, OutputSizeChangeScalesTheFrameInTheSlots) {
     const CameraSharedMemory m = memory();
     ASSERT_EQ(setOutputFormat(64, 64, 1), 0u);

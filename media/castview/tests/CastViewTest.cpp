@@ -204,6 +204,13 @@ TEST_F(CastViewTest, TexturesFollowTheFrameSize) {
     publish(1920, 1080, 128);
     view.onAppleFrame(0, 0);
     EXPECT_EQ(view.presenter().currentTextureSet(), 1);
+    // The first frame was replaced before any present showed it; a frame
+    // presented before the next upload is not counted.
+    EXPECT_EQ(view.presenter().framesReplacedUnpresented(), 1u);
+    view.presenter().renderFrame();
+    publish(1920, 1080, 128);
+    view.onAppleFrame(0, 0);
+    EXPECT_EQ(view.presenter().framesReplacedUnpresented(), 1u);
 }
 
 TEST_F(CastViewTest, FullScreenWindowRequest) {

@@ -105,6 +105,25 @@ protected:
     std::atomic<int> stopCasts{0};
 };
 
+// Every decoder opens with the low-delay flag and its codec's thread
+// setting: never frame threads, which would hold pictures back.
+TEST(DecoderThreadsTest, DecodersOpenWithTheirCodecsSetting) {
+    struct Case {
+        int codecId;
+        int threads;
+    } cases[] = {{AV_CODEC_ID_H264, 0}, {AV_CODEC_ID_HEVC, 1}};
+    for (const Case& c : cases) {
+        media::OzraVideoDecoder decoder;
+        ASSERT_TRUE(decoder.openDecoder(c.codecId));
+        const AVCodecContext* context = decoder.codecContext();
+        EXPECT_EQ(context->thread_count, c.threads) << c.codecId;
+        EXPECT_EQ(context->thread_type, FF_THREAD_SLICE) << c.codecId;
+        EXPECT_NE(context->flags & AV_CODEC_FLAG_LOW_DELAY, 0) << c.codecId;
+        ASSERT_TRUE(decoder.openCodec());
+        EXPECT_EQ(decoder.codecContext()->active_thread_type & FF_THREAD_FRAME, 0) << c.codecId;
+    }
+}
+
 TEST_F(OzraVideoDecoderTest, NewestFrameWinsAndFirstFrameIsASizeChange) {
     media::OzraVideoDecoder decoder;
     ASSERT_TRUE(decoder.openH264Decoder());

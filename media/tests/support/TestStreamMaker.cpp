@@ -118,6 +118,9 @@ EncodedStream makeStream(const StreamRecipe& recipe) {
     context->gop_size = recipe.gop;
     context->max_b_frames = 0;
     context->thread_count = 1;
+    if (recipe.slices > 0) {
+        context->slices = recipe.slices;
+    }
     if (recipe.bitrateKbps > 0) {
         context->bit_rate = static_cast<std::int64_t>(recipe.bitrateKbps) * 1000;
     }
@@ -128,8 +131,11 @@ EncodedStream makeStream(const StreamRecipe& recipe) {
     }
     if (recipe.encoder == "libx265") {
         const std::string gop = std::to_string(recipe.gop);
-        const std::string params =
+        std::string params =
             "log-level=error:repeat-headers=1:keyint=" + gop + ":min-keyint=" + gop + ":scenecut=0";
+        if (recipe.slices > 0) {
+            params += ":slices=" + std::to_string(recipe.slices);
+        }
         av_opt_set(context->priv_data, "x265-params", params.c_str(), 0);
     } else {
         av_opt_set(context->priv_data, "x264-params", "scenecut=0", 0);

@@ -37,6 +37,7 @@ struct StreamRecipe {
     int fps = 30;
     int firstIndex = 0;
     int bitrateKbps = 0;  // 0: constant quality (crf 18)
+    int slices = 0;       // slices per picture; 0: the encoder's choice (one)
 };
 
 // The earlier name of StreamRecipe, kept for the tests that use it.

@@ -1,8 +1,12 @@
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/render/Nv12PlaneDraw.h"
 #include "platform/render/Nv12Rasterizer.h"
 
 namespace {
@@ -58,7 +62,7 @@ TEST(Nv12RasterizerTest, DrawsAndRotatesTheQuad) {
     const platform::TextureView luma{y.data(), 4, 2, 4, platform::TextureFormat::R8};
     const platform::TextureView chroma{uv.data(), 2, 1, 4, platform::TextureFormat::R8G8};
     std::vector<std::uint32_t> target(8 * 4, 0x12345678u);
-    platform::drawNv12Quad(luma, chroma, kIdentity, {0, 0, 8, 4}, target.data(), 8, 4, 8);
+    platform::rasterizeNv12Quad(luma, chroma, kIdentity, {0, 0, 8, 4}, target.data(), 8, 4, 8);
     EXPECT_EQ(target[0], 0xFF000000u);      // top-left: black
     EXPECT_EQ(target[7], 0xFFFFFFFFu);      // top-right: white
     EXPECT_EQ(target[3 * 8], 0xFF000000u);  // bottom-left
@@ -66,14 +70,233 @@ TEST(Nv12RasterizerTest, DrawsAndRotatesTheQuad) {
     // moves to the top.
     const std::array<float, 16> rot90 = {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::vector<std::uint32_t> rotated(4 * 4, 0);
-    platform::drawNv12Quad(luma, chroma, rot90, {0, 0, 4, 4}, rotated.data(), 4, 4, 4);
+    platform::rasterizeNv12Quad(luma, chroma, rot90, {0, 0, 4, 4}, rotated.data(), 4, 4, 4);
     EXPECT_EQ(rotated[1], 0xFFFFFFFFu);          // top row
     EXPECT_EQ(rotated[3 * 4 + 1], 0xFF000000u);  // bottom row
     // Outside the viewport nothing is touched.
     std::vector<std::uint32_t> bars(8 * 4, 0x12345678u);
-    platform::drawNv12Quad(luma, chroma, kIdentity, {2, 0, 4, 4}, bars.data(), 8, 4, 8);
+    platform::rasterizeNv12Quad(luma, chroma, kIdentity, {2, 0, 4, 4}, bars.data(), 8, 4, 8);
     EXPECT_EQ(bars[0], 0x12345678u);
     EXPECT_EQ(bars[7], 0x12345678u);
+}
+
+// The matrices the fast road takes: turns about z by right angles only.
+TEST(Nv12RasterizerTest, QuarterTurnTable) {
+    struct Case {
+        std::array<float, 16> mvp;
+        std::optional<int> turns;
+    };
+    const Case cases[] = {
+        {kIdentity, 0},
+        {{0, -1, 0, 0, 1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1}, 1},  // z flipped too
+        {{-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 2},
+        {{0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 3},
+        {{-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, std::nullopt},       // mirror
+        {{0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, std::nullopt},  // scale
+        {{1, 0, 0, 0.2f, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, std::nullopt},     // shift
+        {{0.7071f, -0.7071f, 0, 0, 0.7071f, 0.7071f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+         std::nullopt},  // 45 degrees
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::quarterTurnsOf(c.mvp), c.turns);
+    }
+}
+
+// A picture with smooth ramps in all three planes (scalers and sampler
+// weigh neighbours a little differently, which ramps keep small), and
+// optionally a bright block in its top-left quarter (so a wrong turn shows).
+struct TestPicture {
+    int width;
+    int height;
+    std::vector<std::uint8_t> y;
+    std::vector<std::uint8_t> uv;
+
+    TestPicture(int w, int h, bool block) : width(w), height(h) {
+        y.resize(static_cast<std::size_t>(w) * h);
+        uv.resize(static_cast<std::size_t>(w) * (h / 2));
+        for (int r = 0; r < h; ++r) {
+            for (int c = 0; c < w; ++c) {
+                const bool inBlock = block && c < w / 4 && r < h / 4;
+                y[static_cast<std::size_t>(r) * w + c] =
+                    static_cast<std::uint8_t>(inBlock ? 230 : 30 + 150 * c / w + 20 * r / h);
+            }
+        }
+        for (int r = 0; r < h / 2; ++r) {
+            for (int c = 0; c < w / 2; ++c) {
+                uv[static_cast<std::size_t>(r) * w + 2 * c] =
+                    static_cast<std::uint8_t>(90 + 60 * r / (h / 2));
+                uv[static_cast<std::size_t>(r) * w + 2 * c + 1] =
+                    static_cast<std::uint8_t>(100 + 50 * c / (w / 2));
+            }
+        }
+    }
+    platform::TextureView luma() const {
+        return {y.data(), width, height, width, platform::TextureFormat::R8};
+    }
+    platform::TextureView chroma() const {
+        return {uv.data(), width / 2, height / 2, width, platform::TextureFormat::R8G8};
+    }
+};
+
+int channelDistance(std::uint32_t a, std::uint32_t b) {
+    int worst = 0;
+    for (int shift : {0, 8, 16, 24}) {
+        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                         static_cast<int>((b >> shift) & 0xFF)));
+    }
+    return worst;
+}
+
+std::array<float, 16> quarterTurns(int turns) {
+    std::array<float, 16> mvp = kIdentity;
+    const float cs[] = {1, 0, -1, 0};
+    const float sn[] = {0, 1, 0, -1};
+    mvp[0] = cs[turns];
+    mvp[1] = -sn[turns];
+    mvp[4] = sn[turns];
+    mvp[5] = cs[turns];
+    return mvp;
+}
+
+// The fast road against the rasteriser, for every turn: at the texture's
+// own size, scaled down, scaled up and at a fractional position. The same
+// pixels are drawn (the bars stay untouched), no channel of the ramps
+// differs by more than a few steps, and the block lands in the same place.
+TEST(Nv12RasterizerTest, TurnedRoadMatchesTheRasteriser) {
+    const TestPicture ramps(64, 32, false);
+    const TestPicture block(64, 32, true);
+    struct Case {
+        int targetWidth, targetHeight;
+        platform::Viewport viewport;  // for the upright picture
+        int tolerance;                // steps per channel
+    };
+    // libyuv scales up with the first and last pixels of both sides on each
+    // other where the sampler puts pixel centres on each other: the picture
+    // moves by up to half a source pixel, a few steps on these ramps.
+    const Case cases[] = {
+        {64, 64, {0, 0, 64, 32}, 4},                // the texture's size (turned: 32 x 64)
+        {48, 48, {4, 12, 32, 16}, 4},               // half size
+        {220, 220, {10, 50, 160, 80}, 6},           // upscaled 2.5 times
+        {101, 101, {5.6f, 3.3f, 88.9f, 44.4f}, 6},  // fractional, upscaled
+    };
+    constexpr std::uint32_t kUntouched = 0x12345678u;
+    platform::Nv12DrawScratch scratch;
+    for (int turns = 0; turns < 4; ++turns) {
+        const std::array<float, 16> mvp = quarterTurns(turns);
+        for (const auto& c : cases) {
+            platform::Viewport viewport = c.viewport;
+            if (turns % 2 == 1) {
+                std::swap(viewport.width, viewport.height);
+            }
+            const std::size_t size = static_cast<std::size_t>(c.targetWidth) * c.targetHeight;
+            auto draw = [&](const TestPicture& picture, bool fast) {
+                std::vector<std::uint32_t> target(size, kUntouched);
+                if (fast) {
+                    EXPECT_TRUE(platform::drawNv12QuadTurned(
+                        picture.luma(), picture.chroma(), mvp, viewport, target.data(),
+                        c.targetWidth, c.targetHeight, c.targetWidth, scratch));
+                } else {
+                    platform::rasterizeNv12Quad(picture.luma(), picture.chroma(), mvp, viewport,
+                                                target.data(), c.targetWidth, c.targetHeight,
+                                                c.targetWidth);
+                }
+                return target;
+            };
+            const auto reference = draw(ramps, false);
+            const auto fast = draw(ramps, true);
+            int worst = 0;
+            for (std::size_t i = 0; i < size; ++i) {
+                ASSERT_EQ(fast[i] == kUntouched, reference[i] == kUntouched)
+                    << "turns " << turns << " target " << c.targetWidth << " pixel "
+                    << i % c.targetWidth << "," << i / c.targetWidth;
+                worst = std::max(worst, channelDistance(fast[i], reference[i]));
+            }
+            EXPECT_LE(worst, c.tolerance) << "turns " << turns << " target " << c.targetWidth;
+
+            // The block's middle: an eighth of the picture in from its
+            // top-left corner, wherever the turn puts that corner.
+            const auto blockReference = draw(block, false);
+            const auto blockFast = draw(block, true);
+            std::size_t bright = 0;
+            for (std::size_t i = 0; i < size; ++i) {
+                if ((blockReference[i] & 0xFF) > 200 && blockReference[i] != kUntouched) {
+                    ++bright;
+                    EXPECT_LE(channelDistance(blockFast[i], blockReference[i]), c.tolerance)
+                        << "turns " << turns << " target " << c.targetWidth;
+                }
+            }
+            EXPECT_GT(bright, 0u);
+        }
+    }
+}
+
+// Uniform pictures come out bit for bit as the pixel program makes them,
+// black rule included.
+TEST(Nv12RasterizerTest, UniformPicturesAreExact) {
+    struct Case {
+        std::uint8_t y, u, v;
+    };
+    const Case cases[] = {{16, 128, 128},  {17, 128, 128}, {126, 128, 128}, {200, 128, 128},
+                          {235, 128, 128}, {63, 102, 240}, {20, 120, 135}};
+    platform::Nv12DrawScratch scratch;
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> y(16 * 8, c.y);
+        std::vector<std::uint8_t> uv(16 * 4);
+        for (std::size_t i = 0; i < uv.size(); i += 2) {
+            uv[i] = c.u;
+            uv[i + 1] = c.v;
+        }
+        const platform::TextureView luma{y.data(), 16, 8, 16, platform::TextureFormat::R8};
+        const platform::TextureView chroma{uv.data(), 8, 4, 16, platform::TextureFormat::R8G8};
+        std::vector<std::uint32_t> target(12 * 6, 0);
+        platform::drawNv12Quad(luma, chroma, kIdentity, {0, 0, 12, 6}, target.data(), 12, 6, 12,
+                               scratch);
+        const std::uint32_t expected = platform::packBgra(
+            platform::bt709LimitedToRgb(c.y / 255.0f, c.u / 255.0f, c.v / 255.0f));
+        for (std::uint32_t pixel : target) {
+            ASSERT_EQ(pixel, expected) << int{c.y} << " " << int{c.u} << " " << int{c.v};
+        }
+    }
+}
+
+// Any other matrix takes the rasteriser's road, with its result.
+TEST(Nv12RasterizerTest, OtherMatricesAreRasterised) {
+    const TestPicture picture(32, 16, true);
+    const std::array<float, 16> half = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::vector<std::uint32_t> reference(48 * 24, 7u);
+    std::vector<std::uint32_t> drawn(48 * 24, 7u);
+    platform::Nv12DrawScratch scratch;
+    platform::rasterizeNv12Quad(picture.luma(), picture.chroma(), half, {0, 0, 48, 24},
+                                reference.data(), 48, 24, 48);
+    platform::drawNv12Quad(picture.luma(), picture.chroma(), half, {0, 0, 48, 24}, drawn.data(), 48,
+                           24, 48, scratch);
+    EXPECT_EQ(drawn, reference);
+    EXPECT_EQ(drawn[0], 7u);  // outside the half-size quad
+}
+
+// The bars and the picture together cover the target: every pixel is
+// either cleared or drawn, whichever road the matrix takes.
+TEST(Nv12RasterizerTest, ClearAndDrawCoverTheTarget) {
+    const TestPicture picture(32, 16, true);
+    const std::array<float, 16> half = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    struct Case {
+        std::array<float, 16> mvp;
+        platform::Viewport viewport;
+    };
+    const Case cases[] = {{kIdentity, {10, 0, 40, 20}},
+                          {quarterTurns(1), {20.5f, 0, 10, 20}},
+                          {half, {0, 0, 60, 20}}};
+    constexpr std::uint32_t kUntouched = 0x12345678u;
+    constexpr std::uint32_t kBar = 0xFF000000u;
+    platform::Nv12DrawScratch scratch;
+    for (const auto& c : cases) {
+        std::vector<std::uint32_t> target(60 * 20, kUntouched);
+        platform::clearAroundQuad(c.mvp, c.viewport, target.data(), 60, 20, 60, kBar);
+        platform::drawNv12Quad(picture.luma(), picture.chroma(), c.mvp, c.viewport, target.data(),
+                               60, 20, 60, scratch);
+        EXPECT_EQ(std::count(target.begin(), target.end(), kUntouched), 0);
+        EXPECT_EQ(target[0], kBar);
+    }
 }
 
 }  // namespace
