@@ -15,6 +15,7 @@ targets=(
     "AudioDriverFormatFuzz audiodriver/tests/fuzz/corpus/format_request"
     "AndroidCastPacketFuzz receivers/framing/tests/fuzz/corpus/android_cast_packet"
     "VcamBmpFuzz -"
+    "LocalMediaProbeFuzz localmedia/probe/tests/fuzz/corpus/media"
 )
 
 names=()
