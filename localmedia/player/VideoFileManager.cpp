@@ -55,6 +55,8 @@ QThread* startWorkerThread(Worker* worker, const char* name, Body body, Done don
 
 }  // namespace
 
+const int VideoFileManager::kStopDeferred = AVERROR(ETIMEDOUT);
+
 VideoFileManager::VideoFileManager(media::OzraScreenCastWidget* castView, QObject* parent)
     : VideoFileManager(castView, media::processSpeakerLevels(), media::SourcePcmHub::instance(),
                        parent) {
@@ -333,7 +335,7 @@ int VideoFileManager::stopPlayback(int nextIndex, bool playNext, bool deleteWhen
     }
     if (late) {
         scheduleStopRetry(nextIndex, playNext, deleteWhenDone);
-        return AVERROR(ETIMEDOUT);
+        return kStopDeferred;
     }
 
     releaseAll();

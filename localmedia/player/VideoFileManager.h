@@ -64,6 +64,9 @@ public:
     static constexpr int kNoAudioDecoder = -8;
     static constexpr int kAudioContextFailed = -9;
     static constexpr int kAudioOpenFailed = -10;
+    // What stopPlayback returns when a thread missed the deadline
+    // (AVERROR(ETIMEDOUT)).
+    static const int kStopDeferred;
     // The stop deadline for all four threads together.
     static constexpr int kStopDeadlineMs = 3000;
     static constexpr int kStopRetryMs = 100;
