@@ -31,6 +31,7 @@
 #include <SDL.h>
 
 #include "account/OzraUser.h"
+#include "localmedia/player/LocalPlaybackValues.h"
 #include "media/audio/SpeakerLevels.h"
 #include "media/camera/CameraLibrary.h"
 #include "media/frames/FrameExchange.h"
@@ -47,6 +48,7 @@
 #include "shell/casts/CastReceiverControl.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
+#include "shell/localmedia/LocalMediaOpener.h"
 #include "shell/responder/ResponderHostControl.h"
 #include "ui/AboutWidget.h"
 #include "ui/GetAndroidAppUrl.h"
@@ -118,6 +120,9 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     casts_->setPorts({appConfig().androidVideoPort, appConfig().androidAudioPort,
                       CastReceiverControl::Ports{}.ssdp, appConfig().discoveryHttpPort});
     casts_->setDiscoveryEnabled(appConfig().discoveryEnabled);
+    // The cast-state reset also readies local playback for the next cast.
+    casts_->setResetHook([] { localmedia::resetLocalPlaybackValuesForCast(); });
+    createLocalMediaOpener();
     accountNetworkManager_ = new QNetworkAccessManager(this);
 
     signInButton_->setText(tr8("登录"));
@@ -127,6 +132,7 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     versionLabel_->setToolTip(tr8("版本号:"));
     userButton_->setToolTip(tr8("个人中心"));
     supportLabel_->setText(tr8("技术支持"));
+    browseLocalFileButton_->setText(tr8("从电脑选择"));
 
     settingAction_ = new QAction(tr8("设置中心"));
     checkingAction_ = new QAction(tr8("检查更新"));
@@ -185,6 +191,27 @@ MainWindow::~MainWindow() {
     }
 }
 
+void MainWindow::createLocalMediaOpener() {
+    LocalMediaOpener::Window localMediaWindow;
+    localMediaWindow.dialogParent = this;
+    localMediaWindow.notify = [this](int code) {
+        onPopupNotification(static_cast<testDialogMsgCode>(code));
+    };
+    localMediaWindow.setOpenControlEnabled = [this](bool enabled) {
+        browseLocalFileButton_->setEnabled(enabled);
+    };
+    localMediaWindow.resetCastState = [this] {
+        casts_->setResolutionSetting(processSettings().resolutionSetting);
+        casts_->resetCastState();
+    };
+    localMediaWindow.showMainWindow = [this] { showOzraWindow(); };
+    localMediaWindow.anyWindowVisible = [this] {
+        const cameraWidget* preview = previewWindow();
+        return isVisible() || (preview != nullptr && preview->isVisible());
+    };
+    localMedia_ = new LocalMediaOpener(std::move(localMediaWindow), hub_, this);
+}
+
 void MainWindow::setUpInterface() {
     centralFrame_ = new QFrame(this);
     centralFrame_->setObjectName(QStringLiteral("centralFrame"));
@@ -200,6 +227,8 @@ void MainWindow::setUpInterface() {
     versionLabel_ = new QLabel(centralFrame_);
     supportLabel_ = new QLabel(centralFrame_);
     progressBar_ = new QProgressBar(centralFrame_);
+    browseLocalFileButton_ = new QPushButton(centralFrame_);
+    browseLocalFileButton_->setObjectName(QStringLiteral("browseLocalFileWidget"));
     auto* title = new QLabel(QStringLiteral("Morvane"), centralFrame_);
     auto* header = new QHBoxLayout;
     header->addWidget(title, 1);
@@ -213,6 +242,8 @@ void MainWindow::setUpInterface() {
     footer->addWidget(supportLabel_);
     auto* layout = new QVBoxLayout(centralFrame_);
     layout->addLayout(header);
+    layout->addStretch(1);
+    layout->addWidget(browseLocalFileButton_, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     layout->addWidget(progressBar_);
     layout->addLayout(footer);
@@ -330,6 +361,7 @@ void MainWindow::loadPayLoad() {
     castTimeoutTimer_->setInterval(200);
 
     connect(closeButton_, &QPushButton::clicked, this, &MainWindow::onCloseBtn);
+    connect(browseLocalFileButton_, &QPushButton::clicked, this, &MainWindow::onOpenLocalFile);
     connect(signInButton_, &QPushButton::clicked, this, &MainWindow::onShowQrcode);
     connect(minimiseButton_, &QPushButton::clicked, this, &QWidget::showMinimized);
 
@@ -483,9 +515,15 @@ bool MainWindow::startCameraLibraryAndUpdateCheck() {
 }
 
 bool MainWindow::playStartupFiles() {
-    // The local-media playlist belongs to the local media player, which this
-    // build does not have: it is always empty, so there is nothing to play.
-    return true;
+    return localMedia_->playStartupFiles();
+}
+
+void MainWindow::openStartupFiles(const QStringList& filePaths) {
+    localMedia_->openStartupFiles(filePaths);
+}
+
+void MainWindow::onOpenLocalFile() {
+    localMedia_->onOpenLocalFile();
 }
 
 void MainWindow::showOzraWindow() {
@@ -531,8 +569,10 @@ void MainWindow::trayShowNormal() {
 }
 
 void MainWindow::openMultipleFiles(const QStringList& filePaths) {
-    qWarning().noquote() << "[shell/media] local media opening is not available in this build;"
-                         << filePaths.size() << "file(s) not opened";
+    localMedia_->openMultipleFiles(filePaths);
+    // The launch that handed the files over has ended; this program's
+    // window answers it.
+    trayShowNormal();
 }
 
 void MainWindow::onShowQrcode() {

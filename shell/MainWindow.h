@@ -41,6 +41,7 @@ class SecretStore;
 namespace shell {
 
 class CameraLibraryStarter;
+class LocalMediaOpener;
 class NotificationCenter;
 class ResponderHostControl;
 class SettingsStore;
@@ -114,6 +115,10 @@ public:
 
     bool startCameraLibraryAndUpdateCheck();
     bool playStartupFiles();
+    // This program's own command-line files: probed now, played by the
+    // start-up step (the main window stays hidden unless they cannot play).
+    void openStartupFiles(const QStringList& filePaths);
+    LocalMediaOpener* localMedia() const { return localMedia_; }
 
 public slots:
     void showOzraWindow();
@@ -130,6 +135,7 @@ public slots:
     void pinTopMainWindow();
     bool uninstallLibUsbWin32Driver();
     void onConnectTargetDevFail(testDialogMsgCode tmpCode);
+    void onOpenLocalFile();
     void onStartCheckingLibusbK();
     void onChangeAdbStatus();
     void loadPayLoad();
@@ -154,6 +160,7 @@ protected:
 
 private:
     void setUpInterface();
+    void createLocalMediaOpener();
     void initTrayIcon();
     void connectMoreMenuActions();
     void loadSettings();
@@ -207,6 +214,10 @@ private:
     AudioDeviceSettings* audioDevices_ = nullptr;
     std::unique_ptr<ResponderHostControl> responderHost_;
     CastReceiverControl* casts_ = nullptr;  // child of the window
+    // Local media opening (child of the window) and its control, a stand-in
+    // for the choose-from-computer panel.
+    LocalMediaOpener* localMedia_ = nullptr;
+    QPushButton* browseLocalFileButton_ = nullptr;
 
     exitWidget* exitWidget_ = nullptr;
     SettingWidget* settingWidget_ = nullptr;
