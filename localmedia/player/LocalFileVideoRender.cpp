@@ -1,6 +1,7 @@
 #include "localmedia/player/LocalFileVideoRender.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "localmedia/player/LocalFramePublisher.h"
@@ -25,7 +26,9 @@ constexpr double kRefreshRate = 0.02;
 
 LocalFileVideoRender::LocalFileVideoRender(LocalPlaybackState& state,
                                            media::OzraScreenCastWidget* castView)
-    : state_(state), publisher_(std::make_unique<LocalFramePublisher>(state, castView)) {
+    : state_(state),
+      publisher_(std::make_unique<LocalFramePublisher>(state, castView)),
+      frame_(av_frame_alloc()) {
 }
 
 LocalFileVideoRender::~LocalFileVideoRender() {
@@ -33,7 +36,6 @@ LocalFileVideoRender::~LocalFileVideoRender() {
 }
 
 void LocalFileVideoRender::renderLoop() {
-    frame_ = av_frame_alloc();
     if (frame_ == nullptr) {
         state_.fail();
         emit terminateRenderingThread();
@@ -41,9 +43,18 @@ void LocalFileVideoRender::renderLoop() {
     }
     publisher_->resetFrameBuffers();
     double remaining = 0.0;
+    LocalMediaFrameQueue& frames = *state_.videoFrames;
     while (!state_.abortRequested.load()) {
         if (remaining > 0.0) {
-            av_usleep(static_cast<unsigned>(remaining * 1000000.0));
+            const auto wait = std::chrono::microseconds(static_cast<long>(remaining * 1000000.0));
+            if (frames.remaining() == 0 && !state_.paused.load()) {
+                // Nothing to show yet: wake as soon as the decoder queues the
+                // next picture. A fixed poll longer than a frame (60 fps
+                // files have 16.7 ms frames) would make that picture late.
+                frames.waitReadable(wait);
+            } else {
+                av_usleep(static_cast<unsigned>(wait.count()));
+            }
         }
         remaining = kRefreshRate;
         refreshVideo(remaining);
@@ -130,6 +141,11 @@ void LocalFileVideoRender::refreshVideo(double& remaining) {
         }
         frames.next();
         forceRefresh_ = true;
+        // Look again at once for the picture after this one: waiting the
+        // full refresh period first would show every picture of a file
+        // faster than 50 frames a second later than the last, until one is
+        // dropped.
+        remaining = 0.0;
         break;
     }
     // Display.

@@ -22,8 +22,9 @@ class OzraScreenCastWidget;
 // paused the last picture stays and nothing advances.
 //
 // Threads: renderLoop() is its thread's body; it sleeps until the next
-// picture is due, at most 20 ms at a time, and ends when the playback's
-// abort flag is set.
+// picture is due, at most 20 ms at a time (waiting for the decoder, it wakes
+// as soon as a picture arrives), and ends when the playback's abort flag is
+// set.
 namespace localmedia {
 
 class LocalFramePublisher;
@@ -47,7 +48,7 @@ public:
     // Thread body.
     void renderLoop();
     // One pacing step; lowers `remaining` to the seconds until the next
-    // picture is due.
+    // picture is due (0 after showing one: look again at once).
     void refreshVideo(double& remaining);
 
 signals:

@@ -69,6 +69,13 @@ LocalMediaQueuedFrame* LocalMediaFrameQueue::peekReadable(bool block) {
     return &slots_[static_cast<std::size_t>((readIndex_ + readShown_) % capacity_)];
 }
 
+bool LocalMediaFrameQueue::waitReadable(std::chrono::microseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return condition_.wait_for(lock, timeout, [this] {
+        return size_ - readShown_ > 0 || packets_->aborted();
+    }) && !packets_->aborted();
+}
+
 void LocalMediaFrameQueue::next() {
     {
         std::lock_guard<std::mutex> lock(mutex_);

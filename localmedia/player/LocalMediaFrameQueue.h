@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <limits>
@@ -61,6 +62,9 @@ public:
     // Reader: the next unshown slot; without block null when none, with
     // block waits for one; null once the packet queue is aborted.
     LocalMediaQueuedFrame* peekReadable(bool block);
+    // Reader: waits up to `timeout` for an unshown frame; false on time-out
+    // or abort.
+    bool waitReadable(std::chrono::microseconds timeout);
     // Reader: releases the shown frame (with keepLast the first call only
     // marks the current one as shown).
     void next();

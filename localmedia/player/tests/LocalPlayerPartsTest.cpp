@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "localmedia/player/LocalFileAudioDecoder.h"
+#include "localmedia/player/LocalFileVideoRender.h"
 #include "localmedia/player/LocalMediaClock.h"
 #include "localmedia/player/LocalMediaFrameQueue.h"
 #include "localmedia/player/LocalMediaPacketQueue.h"
@@ -155,6 +156,45 @@ TEST(LocalMediaGainTest, VolumeFiftyIsUnityAndHundredDoublesWithSaturation) {
         applyLocalMediaGain(samples.data(), samples.size() * 2, c.volume);
         EXPECT_EQ(samples, c.out) << "volume " << c.volume;
     }
+}
+
+}  // namespace
+}  // namespace localmedia
+
+namespace localmedia {
+namespace {
+
+// After showing a picture the renderer looks again at once for the next
+// one, and then waits exactly until that one is due: a picture of a file
+// faster than 50 frames a second is never made late by a full refresh
+// period.
+TEST(LocalFileVideoRenderTest, LooksAgainAtOnceAfterShowingAPicture) {
+    LocalPlaybackState state;
+    state.videoPackets = std::make_unique<LocalMediaPacketQueue>();
+    state.videoFrames = std::make_unique<LocalMediaFrameQueue>();
+    state.videoClock = std::make_unique<LocalMediaClock>();
+    state.videoPackets->init();
+    ASSERT_EQ(state.videoFrames->init(state.videoPackets.get(), 2, true), 0);
+    state.videoClock->init(state.videoPackets->serialWord());
+    for (const double pts : {0.0, 0.01}) {  // 100 frames a second
+        LocalMediaQueuedFrame* slot = state.videoFrames->peekWritable();
+        ASSERT_NE(slot, nullptr);
+        slot->pts = pts;
+        slot->duration = 0.01;
+        slot->serial = state.videoPackets->serial();
+        state.videoFrames->push();
+    }
+    state.frameTimer.store(nowSeconds() - 1.0);
+    // Without a cast view the picture cannot be published; pacing is all
+    // this looks at.
+    LocalFileVideoRender renderer(state, nullptr);
+    double remaining = 0.02;
+    renderer.refreshVideo(remaining);
+    EXPECT_EQ(remaining, 0.0) << "a picture was shown: look again at once";
+    remaining = 0.02;
+    renderer.refreshVideo(remaining);
+    EXPECT_LE(remaining, 0.01) << "the next picture is due within one frame";
+    EXPECT_EQ(state.lateDrops.load(), 0);
 }
 
 }  // namespace
