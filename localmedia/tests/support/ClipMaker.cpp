@@ -51,7 +51,7 @@ bool makeClip(const ClipRecipe& r, const std::string& path) {
         args.insert(args.end(), {"-pix_fmt", r.pixelFormat});
     }
     if (r.videoCodec == "libx264") {
-        args.insert(args.end(), {"-preset", "ultrafast", "-g", std::to_string(r.fps)});
+        args.insert(args.end(), {"-preset", r.preset, "-g", std::to_string(r.fps)});
     }
     if (r.audio) {
         args.insert(args.end(), {"-c:a", r.audioCodec});

@@ -16,6 +16,9 @@ struct ClipRecipe {
     // lavfi video graph; empty: a moving test pattern of the size above.
     std::string videoSource;
     std::string videoCodec = "libx264";
+    // The encoder's speed preset (libx264): "ultrafast" for tests, a slower
+    // one where the stream's decoding cost matters (benchmarks).
+    std::string preset = "ultrafast";
     std::string pixelFormat = "yuv420p";
     bool audio = true;
     // lavfi audio graph; empty: a 1 kHz sine at 48 kHz.
