@@ -21,6 +21,7 @@
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
+#include "localmedia/player/LocalMediaFrameSink.h"
 #include "localmedia/player/LocalMediaOutputGeometry.h"
 #include "localmedia/player/LocalPlaybackPause.h"
 #include "localmedia/player/LocalPlaybackState.h"
@@ -37,6 +38,7 @@
 
 extern "C" {
 #include <libavutil/error.h>
+#include <libavutil/frame.h>
 }
 
 namespace localmedia {
@@ -200,6 +202,9 @@ TEST_F(LocalPlaybackTest, StartRefusesWhatCannotPlay) {
          VideoFileManager::kOpenFailed},
         {"sound only", clipPath("sound.wav"), VideoFileManager::kNoVideo},
         {"cover art and sound", clipPath("cover.mp3"), VideoFileManager::kNoVideo},
+        // A metadata file: a container FFmpeg opens, without any stream.
+        {"no streams", writeFile("nostreams.mp4", ";FFMETADATA1\ntitle=nothing\n"),
+         VideoFileManager::kNoVideo},
     };
     int updates = 0;
     QObject::connect(harness_->hub(), &OzraIntermidate::updateVcamStatusLabelSig, &context_,
@@ -259,6 +264,28 @@ TEST_F(LocalPlaybackTest, CommitsTheSelectedTiersSizeAndSwitchesWithTheNextPictu
         }
         EXPECT_EQ(manager_->stopPlayback(-1, false, false), 0);
     }
+}
+
+TEST_F(LocalPlaybackTest, EveryPublishedPictureIsOfferedToTheLiveStream) {
+    std::atomic<int> offered{0};
+    std::atomic<bool> ordered{true};
+    std::atomic<bool> sized{true};
+    double last = -1.0;
+    setLocalMediaFrameSink([&](const AVFrame* frame, double ptsSeconds) {
+        ordered = ordered && ptsSeconds > last;
+        sized = sized && frame->width == 320 && frame->height == 240;
+        last = ptsSeconds;
+        offered.fetch_add(1);
+    });
+    ASSERT_EQ(start(clip("av.mp4", recipe(320, 240, 3, true))), VideoFileManager::kPlaying);
+    EXPECT_TRUE(waitFor([&] { return offered.load() >= 10; }, kBoundMs));
+    EXPECT_EQ(manager_->stopPlayback(-1, false, false), 0);
+    setLocalMediaFrameSink({});
+    QCoreApplication::processEvents();  // the last commits' notices
+    EXPECT_TRUE(ordered.load()) << "in presentation order";
+    EXPECT_TRUE(sized.load()) << "as decoded";
+    EXPECT_GE(static_cast<int>(commits_.size()), offered.load() - 1)
+        << "offered as they are published";
 }
 
 TEST_F(LocalPlaybackTest, ATinyPictureFailsThePlayback) {
