@@ -6,6 +6,7 @@
 #include "media/camera/CameraLibrary.h"
 #include "media/castview/OzraScreenCastWidget.h"
 #include "media/session/SessionFlags.h"
+#include "preview/LocalPlaybackHost.h"
 #include "receivers/androidwifi/AndroidWifiCastView.h"
 #include "receivers/castsource/CastSession.h"
 #include "shell/hub/OzraIntermidate.h"
@@ -23,6 +24,7 @@ cameraWidget::cameraWidget(QWidget* parent) : QWidget(parent) {
     layout->addWidget(castView_);
     resize(360, 780);
     receivers::setAndroidWifiCastView(castView_, castView_);
+    localPlayback_ = new LocalPlaybackHost(castView_, this);
     if (OzraIntermidate* hub = ozraHub()) {
         connect(hub, &OzraIntermidate::startPlayTatalVideoSig, this,
                 &cameraWidget::onPlayTotalVideo);
@@ -34,6 +36,7 @@ cameraWidget::cameraWidget(QWidget* parent) : QWidget(parent) {
 }
 
 cameraWidget::~cameraWidget() {
+    localPlayback_->closePlayback();
     if (receivers::androidWifiCastView().view == castView_) {
         receivers::setAndroidWifiCastView(nullptr, nullptr);
     }
@@ -43,8 +46,7 @@ cameraWidget::~cameraWidget() {
 }
 
 void cameraWidget::onPlayTotalVideo() {
-    qWarning().noquote() << "[preview] local playback is not available in this build; "
-                            "the playlist is not played";
+    localPlayback_->onPlayTotalVideo();
 }
 
 void cameraWidget::onConfirm() {
@@ -55,6 +57,7 @@ void cameraWidget::onConfirm() {
         // the phone back.
         receivers::castStopRequested.exchange(true);
     }
+    localPlayback_->closePlayback();
     if (OzraIntermidate* hub = ozraHub()) {
         emit hub->writeMicSpeakerSettingSig();
         emit hub->stopCastSig();

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class LocalPlaybackHost;
+
 namespace media {
 class OzraScreenCastWidget;
 }
@@ -11,7 +13,8 @@ class OzraScreenCastWidget;
 // new Android Wi-Fi sessions report to), follows the hub's window-size
 // requests, owns the camera switch and handles the hub signals the shell
 // relies on. Its form, menus, overlays, microphone controls and local
-// playback are not built; asked to play, it says so in the log.
+// playback controls are not built; local playback itself runs through its
+// LocalPlaybackHost (start, switch, pause, stop of playlist entries).
 //
 // Threads: GUI thread only.
 class cameraWidget : public QWidget {
@@ -26,6 +29,7 @@ public:
     cameraWidget& operator=(cameraWidget&&) = delete;
 
     media::OzraScreenCastWidget* castView() const { return castView_; }
+    LocalPlaybackHost* localPlayback() const { return localPlayback_; }
 
 public slots:
     void onPlayTotalVideo();
@@ -44,6 +48,7 @@ public slots:
 
 private:
     media::OzraScreenCastWidget* castView_ = nullptr;  // child
+    LocalPlaybackHost* localPlayback_ = nullptr;       // child
 };
 
 // The process-wide preview window (may be null). GUI thread.

@@ -16,6 +16,7 @@ targets=(
     "AndroidCastPacketFuzz receivers/framing/tests/fuzz/corpus/android_cast_packet"
     "QtCaptureFuzz receivers/qtcapture/tests/fuzz/corpus/qtcapture"
     "VcamBmpFuzz -"
+    "LocalMediaProbeFuzz localmedia/probe/tests/fuzz/corpus/media"
 )
 
 names=()

@@ -31,6 +31,7 @@
 #include <SDL.h>
 
 #include "account/OzraUser.h"
+#include "localmedia/player/LocalPlaybackValues.h"
 #include "media/audio/SpeakerLevels.h"
 #include "media/camera/CameraLibrary.h"
 #include "media/frames/FrameExchange.h"
@@ -50,6 +51,7 @@
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
 #include "shell/livestream/LiveStreamWiring.h"
+#include "shell/localmedia/LocalMediaOpener.h"
 #include "shell/responder/ResponderHostControl.h"
 #include "shell/secondary/SecondaryWindows.h"
 #include "ui/dialogs/exitWidget.h"
@@ -127,8 +129,13 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
         appleCable_->setCompanionProgram(
             QDir(services.applicationFolder).absoluteFilePath(appConfig().appleCableCompanion));
     }
-    // The receivers' shares of the cast-state reset.
-    casts_->setResetHook([] { AppleCableControl::resetCastState(); });
+    // The receivers' shares of the cast-state reset; local playback is
+    // readied for the next cast.
+    casts_->setResetHook([] {
+        AppleCableControl::resetCastState();
+        localmedia::resetLocalPlaybackValuesForCast();
+    });
+    createLocalMediaOpener();
     accountNetworkManager_ = new QNetworkAccessManager(this);
 
     settingAction_ = new QAction();
@@ -185,6 +192,27 @@ MainWindow::~MainWindow() {
     }
 }
 
+void MainWindow::createLocalMediaOpener() {
+    LocalMediaOpener::Window localMediaWindow;
+    localMediaWindow.dialogParent = this;
+    localMediaWindow.notify = [this](int code) {
+        onPopupNotification(static_cast<testDialogMsgCode>(code));
+    };
+    localMediaWindow.setOpenControlEnabled = [this](bool enabled) {
+        browseLocalFileButton_->setEnabled(enabled);
+    };
+    localMediaWindow.resetCastState = [this] {
+        casts_->setResolutionSetting(processSettings().resolutionSetting);
+        casts_->resetCastState();
+    };
+    localMediaWindow.showMainWindow = [this] { showOzraWindow(); };
+    localMediaWindow.anyWindowVisible = [this] {
+        const cameraWidget* preview = previewWindow();
+        return isVisible() || (preview != nullptr && preview->isVisible());
+    };
+    localMedia_ = new LocalMediaOpener(std::move(localMediaWindow), hub_, this);
+}
+
 void MainWindow::setUpInterface() {
     centralFrame_ = new QFrame(this);
     centralFrame_->setObjectName(QStringLiteral("centralFrame"));
@@ -200,6 +228,8 @@ void MainWindow::setUpInterface() {
     versionLabel_ = new QLabel(centralFrame_);
     supportLabel_ = new QLabel(centralFrame_);
     progressBar_ = new QProgressBar(centralFrame_);
+    browseLocalFileButton_ = new QPushButton(centralFrame_);
+    browseLocalFileButton_->setObjectName(QStringLiteral("browseLocalFileWidget"));
     auto* title = new QLabel(QStringLiteral("Morvane"), centralFrame_);
     auto* header = new QHBoxLayout;
     header->addWidget(title, 1);
@@ -213,6 +243,8 @@ void MainWindow::setUpInterface() {
     footer->addWidget(supportLabel_);
     auto* layout = new QVBoxLayout(centralFrame_);
     layout->addLayout(header);
+    layout->addStretch(1);
+    layout->addWidget(browseLocalFileButton_, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     layout->addWidget(progressBar_);
     layout->addLayout(footer);
@@ -231,6 +263,7 @@ void MainWindow::setTexts() {
     versionLabel_->setText(tr8("版本号:") + QLatin1String(kProgramVersion));
     userButton_->setToolTip(tr8("个人中心"));
     supportLabel_->setText(tr8("技术支持"));
+    browseLocalFileButton_->setText(tr8("从电脑选择"));
     settingAction_->setText(tr8("设置中心"));
     checkingAction_->setText(tr8("检查更新"));
     aboutAction_->setText(tr8("手机端下载"));
@@ -348,6 +381,7 @@ void MainWindow::loadPayLoad() {
     castTimeoutTimer_->setInterval(200);
 
     connect(closeButton_, &QPushButton::clicked, this, &MainWindow::onCloseBtn);
+    connect(browseLocalFileButton_, &QPushButton::clicked, this, &MainWindow::onOpenLocalFile);
     connect(signInButton_, &QPushButton::clicked, this, &MainWindow::onShowQrcode);
     connect(minimiseButton_, &QPushButton::clicked, this, &QWidget::showMinimized);
 
@@ -504,9 +538,15 @@ bool MainWindow::startCameraLibraryAndUpdateCheck() {
 }
 
 bool MainWindow::playStartupFiles() {
-    // The local-media playlist belongs to the local media player, which this
-    // build does not have: it is always empty, so there is nothing to play.
-    return true;
+    return localMedia_->playStartupFiles();
+}
+
+void MainWindow::openStartupFiles(const QStringList& filePaths) {
+    localMedia_->openStartupFiles(filePaths);
+}
+
+void MainWindow::onOpenLocalFile() {
+    localMedia_->onOpenLocalFile();
 }
 
 void MainWindow::showOzraWindow() {
@@ -551,8 +591,10 @@ void MainWindow::trayShowNormal() {
 }
 
 void MainWindow::openMultipleFiles(const QStringList& filePaths) {
-    qWarning().noquote() << "[shell/media] local media opening is not available in this build;"
-                         << filePaths.size() << "file(s) not opened";
+    localMedia_->openMultipleFiles(filePaths);
+    // The launch that handed the files over has ended; this program's
+    // window answers it.
+    trayShowNormal();
 }
 
 void MainWindow::onShowQrcode() {

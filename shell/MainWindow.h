@@ -39,6 +39,7 @@ namespace shell {
 
 class CameraLibraryStarter;
 class LiveStreamWiring;
+class LocalMediaOpener;
 class NotificationCenter;
 class ResponderHostControl;
 class SecondaryWindows;
@@ -116,6 +117,10 @@ public:
 
     bool startCameraLibraryAndUpdateCheck();
     bool playStartupFiles();
+    // This program's own command-line files: probed now, played by the
+    // start-up step (the main window stays hidden unless they cannot play).
+    void openStartupFiles(const QStringList& filePaths);
+    LocalMediaOpener* localMedia() const { return localMedia_; }
 
 public slots:
     void showOzraWindow();
@@ -132,6 +137,7 @@ public slots:
     void pinTopMainWindow();
     bool uninstallLibUsbWin32Driver();
     void onConnectTargetDevFail(testDialogMsgCode tmpCode);
+    void onOpenLocalFile();
     void onStartCheckingLibusbK();
     void onChangeAdbStatus();
     void loadPayLoad();
@@ -157,6 +163,7 @@ protected:
 private:
     void setUpInterface();
     void setTexts();
+    void createLocalMediaOpener();
     void initTrayIcon();
     void connectMoreMenuActions();
     void loadSettings();
@@ -212,6 +219,10 @@ private:
     CastReceiverControl* casts_ = nullptr;     // child of the window
     AppleCableControl* appleCable_ = nullptr;  // child of the window
     LiveStreamWiring* liveStream_ = nullptr;   // child of the window
+    // Local media opening (child of the window) and its control, a stand-in
+    // for the choose-from-computer panel.
+    LocalMediaOpener* localMedia_ = nullptr;
+    QPushButton* browseLocalFileButton_ = nullptr;
 
     // Settings, about, support, account and exit windows (child).
     SecondaryWindows* windows_ = nullptr;

@@ -162,7 +162,7 @@ int runOzracast(int argc, char** argv) {
 
     if (!filePaths.isEmpty()) {
         qInfo().noquote() << "当前实例处理文件路径:" << filePaths;
-        window->openMultipleFiles(filePaths);
+        window->openStartupFiles(filePaths);
     }
 
     window->setWindowTitle(QStringLiteral("Morvane"));
@@ -176,6 +176,8 @@ int runOzracast(int argc, char** argv) {
     QTimer::singleShot(0, [] { qDebug() << "event loop tick (singleShot 0ms)"; });
 
     if (!filePaths.isEmpty()) {
+        // The files bring up the preview window; when they cannot play, the
+        // local-media opening shows the main window instead.
         qDebug() << "NOT showing main window because filePaths not empty";
     } else {
         qDebug() << "BOOT: before show000";

@@ -69,13 +69,19 @@ TEST_F(LaunchTest, QuotedFilePathsReachFirstInstanceUnquoted) {
     EXPECT_EQ(match.captured(1), QStringLiteral("/media/my videos/a.mp4, relative/b.mov"));
 }
 
-TEST_F(LaunchTest, PrimaryWithFileArgumentsKeepsMainWindowHidden) {
+TEST_F(LaunchTest, PrimaryWithFileArgumentsLeavesTheWindowToTheFiles) {
     startPrimary({QStringLiteral("\"/media/a.mp4\"")});
     const QString log = sandbox_.log();
     EXPECT_TRUE(log.contains(QStringLiteral("当前实例处理文件路径: QList(/media/a.mp4)")));
     EXPECT_TRUE(
         log.contains(QStringLiteral("NOT showing main window because filePaths not empty")));
     EXPECT_FALSE(log.contains(QStringLiteral("BOOT: before show000")));
+    // The file does not exist: the main window comes up instead of the
+    // preview window, so the program is not left without a window.
+    EXPECT_TRUE(sandbox_.waitForLog(
+        QStringLiteral("[shell/media] the start-up files were refused - showing the main window")))
+        << sandbox_.log().toStdString();
+    EXPECT_TRUE(sandbox_.waitForLog(QStringLiteral("BOOT: after show")));
 }
 
 TEST_F(LaunchTest, LaunchAfterKilledPrimaryBecomesPrimary) {

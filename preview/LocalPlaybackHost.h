@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QObject>
+#include <QPointer>
+
+#include "localmedia/player/VideoFileManager.h"
+
+namespace media {
+class OzraScreenCastWidget;
+}
+
+// The preview window's side of local playback, as small as the program
+// needs to play the playlist end to end: which entry plays, how a running
+// player is replaced by the next one (next, previous, the same again, a
+// chosen entry, the whole list), the pause toggle, a failed playback, and
+// the stop when the window closes. It has no controls of its own; it acts on
+// the event hub's requests (startPlayTatalVideoSig, autoPlayNextSig,
+// autoPlaySelfSig, doubleclickToPlaySig, playVideoAfterTermination,
+// pauseLocalFileSig, deleNowVideoSig).
+//
+// One player (VideoFileManager, a child of this object) exists at a time;
+// its sound goes to the PCM hub under one session per host. A player that
+// does not stop within its deadline is handed to the application object
+// and deletes itself later.
+//
+// Threads: GUI thread only.
+class LocalPlaybackHost : public QObject {
+    Q_OBJECT
+
+public:
+    LocalPlaybackHost(media::OzraScreenCastWidget* castView, QObject* parent = nullptr);
+    ~LocalPlaybackHost() override;
+    LocalPlaybackHost(const LocalPlaybackHost&) = delete;
+    LocalPlaybackHost& operator=(const LocalPlaybackHost&) = delete;
+    LocalPlaybackHost(LocalPlaybackHost&&) = delete;
+    LocalPlaybackHost& operator=(LocalPlaybackHost&&) = delete;
+
+    // Starts entry `index` when nothing plays; false (with notice 10, 9 or
+    // 8 for a file that cannot be played) otherwise.
+    bool startLocalPlayback(int index);
+    // Stops the running player and plays entry `index` once it has stopped.
+    void switchToVideo(int index);
+    // Ends the playback for good (the window closes or the cast ends).
+    void closePlayback();
+
+    localmedia::VideoFileManager* player() const { return player_; }
+    bool switching() const { return playerSwitching_; }
+
+public slots:
+    void onPlayTotalVideo();
+    void onNextVideoClicked();
+    void onPreVideoClicked();
+    void onSelfVideoClicked();
+    void onDoubleClickToPlay(int index);
+    void onPlayAfterTermination(int index);
+    void onLocalPlaybackFailed();
+    void onPauseBtnClicked();
+    void onShowDelNowVideoWarn();
+
+private:
+    void dropLocalPlayer();
+    // A stopped player: deleted later, or, when its stop is deferred, given
+    // to the application object (it deletes itself once its threads end).
+    void releaseStoppedPlayer(localmedia::VideoFileManager* player, int stopResult);
+
+    media::OzraScreenCastWidget* const castView_;
+    QPointer<localmedia::VideoFileManager> player_;
+    bool playerSwitching_ = false;
+    std::uint64_t pcmSession_ = 0;
+};

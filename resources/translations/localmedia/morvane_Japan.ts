@@ -1,0 +1,67 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context>
+    <name>TeskarTextDef</name>
+    <message>
+        <source>素材列表</source>
+        <translation>素材リスト</translation>
+    </message>
+    <message>
+        <source>隐藏素材列表</source>
+        <translation>素材リストを隠す</translation>
+    </message>
+    <message>
+        <source>添加素材</source>
+        <translation>素材を追加</translation>
+    </message>
+    <message>
+        <source>删除素材</source>
+        <translation>素材を削除</translation>
+    </message>
+    <message>
+        <source>上移素材</source>
+        <translation>上へ移動</translation>
+    </message>
+    <message>
+        <source>下移素材</source>
+        <translation>下へ移動</translation>
+    </message>
+    <message>
+        <source>置顶素材</source>
+        <translation>先頭へ移動</translation>
+    </message>
+    <message>
+        <source>置底素材</source>
+        <translation>末尾へ移動</translation>
+    </message>
+    <message>
+        <source>选择视频文件</source>
+        <translation>動画ファイルを選択</translation>
+    </message>
+    <message>
+        <source>视频文件 (*.mp4);;所有文件 (*.*)</source>
+        <translation>動画ファイル (*.mp4);;すべてのファイル (*.*)</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>一時停止</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>再生</translation>
+    </message>
+    <message>
+        <source>单循环播放</source>
+        <translation>1件リピート</translation>
+    </message>
+    <message>
+        <source>列表循环播放</source>
+        <translation>リストリピート</translation>
+    </message>
+    <message>
+        <source>从电脑选择</source>
+        <translation>パソコンから選択</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,67 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="th_TH">
+<context>
+    <name>TeskarTextDef</name>
+    <message>
+        <source>素材列表</source>
+        <translation>รายการสื่อ</translation>
+    </message>
+    <message>
+        <source>隐藏素材列表</source>
+        <translation>ซ่อนรายการสื่อ</translation>
+    </message>
+    <message>
+        <source>添加素材</source>
+        <translation>เพิ่มสื่อ</translation>
+    </message>
+    <message>
+        <source>删除素材</source>
+        <translation>ลบสื่อ</translation>
+    </message>
+    <message>
+        <source>上移素材</source>
+        <translation>เลื่อนขึ้น</translation>
+    </message>
+    <message>
+        <source>下移素材</source>
+        <translation>เลื่อนลง</translation>
+    </message>
+    <message>
+        <source>置顶素材</source>
+        <translation>ย้ายไปบนสุด</translation>
+    </message>
+    <message>
+        <source>置底素材</source>
+        <translation>ย้ายไปล่างสุด</translation>
+    </message>
+    <message>
+        <source>选择视频文件</source>
+        <translation>เลือกไฟล์วิดีโอ</translation>
+    </message>
+    <message>
+        <source>视频文件 (*.mp4);;所有文件 (*.*)</source>
+        <translation>ไฟล์วิดีโอ (*.mp4);;ไฟล์ทั้งหมด (*.*)</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>หยุดชั่วคราว</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>เล่น</translation>
+    </message>
+    <message>
+        <source>单循环播放</source>
+        <translation>เล่นซ้ำรายการเดียว</translation>
+    </message>
+    <message>
+        <source>列表循环播放</source>
+        <translation>เล่นซ้ำทั้งรายการ</translation>
+    </message>
+    <message>
+        <source>从电脑选择</source>
+        <translation>เลือกจากคอมพิวเตอร์</translation>
+    </message>
+</context>
+</TS>

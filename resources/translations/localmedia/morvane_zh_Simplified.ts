@@ -1,0 +1,67 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>TeskarTextDef</name>
+    <message>
+        <source>素材列表</source>
+        <translation>素材列表</translation>
+    </message>
+    <message>
+        <source>隐藏素材列表</source>
+        <translation>隐藏素材列表</translation>
+    </message>
+    <message>
+        <source>添加素材</source>
+        <translation>添加素材</translation>
+    </message>
+    <message>
+        <source>删除素材</source>
+        <translation>删除素材</translation>
+    </message>
+    <message>
+        <source>上移素材</source>
+        <translation>上移素材</translation>
+    </message>
+    <message>
+        <source>下移素材</source>
+        <translation>下移素材</translation>
+    </message>
+    <message>
+        <source>置顶素材</source>
+        <translation>置顶素材</translation>
+    </message>
+    <message>
+        <source>置底素材</source>
+        <translation>置底素材</translation>
+    </message>
+    <message>
+        <source>选择视频文件</source>
+        <translation>选择视频文件</translation>
+    </message>
+    <message>
+        <source>视频文件 (*.mp4);;所有文件 (*.*)</source>
+        <translation>视频文件 (*.mp4);;所有文件 (*.*)</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>单循环播放</source>
+        <translation>单循环播放</translation>
+    </message>
+    <message>
+        <source>列表循环播放</source>
+        <translation>列表循环播放</translation>
+    </message>
+    <message>
+        <source>从电脑选择</source>
+        <translation>从电脑选择</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,67 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW">
+<context>
+    <name>TeskarTextDef</name>
+    <message>
+        <source>素材列表</source>
+        <translation>素材列表</translation>
+    </message>
+    <message>
+        <source>隐藏素材列表</source>
+        <translation>隱藏素材列表</translation>
+    </message>
+    <message>
+        <source>添加素材</source>
+        <translation>新增素材</translation>
+    </message>
+    <message>
+        <source>删除素材</source>
+        <translation>刪除素材</translation>
+    </message>
+    <message>
+        <source>上移素材</source>
+        <translation>上移素材</translation>
+    </message>
+    <message>
+        <source>下移素材</source>
+        <translation>下移素材</translation>
+    </message>
+    <message>
+        <source>置顶素材</source>
+        <translation>置頂素材</translation>
+    </message>
+    <message>
+        <source>置底素材</source>
+        <translation>置底素材</translation>
+    </message>
+    <message>
+        <source>选择视频文件</source>
+        <translation>選擇影片檔案</translation>
+    </message>
+    <message>
+        <source>视频文件 (*.mp4);;所有文件 (*.*)</source>
+        <translation>影片檔案 (*.mp4);;所有檔案 (*.*)</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>暫停</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>单循环播放</source>
+        <translation>單一循環播放</translation>
+    </message>
+    <message>
+        <source>列表循环播放</source>
+        <translation>列表循環播放</translation>
+    </message>
+    <message>
+        <source>从电脑选择</source>
+        <translation>從電腦選擇</translation>
+    </message>
+</context>
+</TS>
