@@ -2,7 +2,8 @@
 # ozra_common: warning flags and the repository root as include directory
 # (headers are included as "platform/shm/SharedSection.h", "vcam/...").
 add_library(ozra_common INTERFACE)
-target_include_directories(ozra_common INTERFACE ${PROJECT_SOURCE_DIR})
+get_filename_component(OZRA_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+target_include_directories(ozra_common INTERFACE ${OZRA_SOURCE_ROOT})
 target_compile_options(ozra_common INTERFACE
     $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-missing-field-initializers>
     $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra>)
