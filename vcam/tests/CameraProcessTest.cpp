@@ -1,7 +1,8 @@
 // The camera across real processes: the writer program drives
 // libMorvane.so as the desktop program does, the capture client opens the
 // camera as a video-call program does, and the registration tool registers
-// the library.
+// the library. A 32-bit capture client reads the 64-bit writer's frames
+// through the library's 32-bit twin (bin32/).
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -40,9 +41,13 @@ protected:
     }
     static std::string tool(const std::string& name) { return binFolder() + "/" + name; }
     static std::string library() { return binFolder() + "/libMorvane.so"; }
+    static std::string twinTool(const std::string& name) {
+        return binFolder() + "/../bin32/" + name;
+    }
 
-    std::vector<std::string> capture(const std::vector<std::string>& extra) const {
-        std::vector<std::string> args{tool("vcam_capture")};
+    std::vector<std::string> capture(const std::vector<std::string>& extra,
+                                     bool client32 = false) const {
+        std::vector<std::string> args{client32 ? twinTool("vcam_capture") : tool("vcam_capture")};
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
@@ -75,12 +80,14 @@ protected:
 };
 
 // 300 frames at 30 fps from one process reach a client in another, in
-// order, none torn; NV12 in and out, and YUY2 in and out.
+// order, none torn; NV12 in and out, YUY2 in and out, and NV12 to a 32-bit
+// client.
 struct FlowCase {
     const char* name;
     bool yuy2Input;
     int mediaType;  // 0: NV12 VIH, 3: YUY2 VIH2 (with the default order)
     bool yuy2Output;
+    bool client32 = false;  // the 32-bit client, through the registered twin
 };
 
 void PrintTo(const FlowCase& c, std::ostream* os) {
@@ -96,11 +103,15 @@ protected:
 TEST_P(PublishedFrames, ArriveInOrderAndWhole) {
     const FlowCase& c = GetParam();
     const std::string raw = path(std::string(c.name) + ".raw");
+    if (c.client32) {
+        ASSERT_EQ(runProgram({twinTool("regsvr32"), "/s", twinTool("libMorvane.so")}), 0);
+    }
     // The client samples at 60 fps so that every 30 fps frame can be seen.
     ChildProcess client(
         capture({"--media-type", std::to_string(c.mediaType), "--size",
                  std::to_string(kWidth) + "x" + std::to_string(kHeight), "--interval", "166666",
-                 "--count", "780", "--raw", raw, "--timeout-ms", "40000"}));
+                 "--count", "780", "--raw", raw, "--timeout-ms", "40000"},
+                c.client32));
     ASSERT_FALSE(client.waitForLine("connected", 20000).empty());
     std::vector<std::string> args = {
         "publish", std::to_string(kWidth), std::to_string(kHeight), "300", "30", "--hold"};
@@ -140,7 +151,8 @@ TEST_P(PublishedFrames, ArriveInOrderAndWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, PublishedFrames,
                          ::testing::Values(FlowCase{"nv12", false, 0, false},
-                                           FlowCase{"yuy2", true, 3, true}),
+                                           FlowCase{"yuy2", true, 3, true},
+                                           FlowCase{"nv12_32bit_client", false, 0, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The writer is killed: the placeholder shows within two samples; later a
