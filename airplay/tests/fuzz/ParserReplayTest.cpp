@@ -1,6 +1,6 @@
 // Replays the request fuzz target's inputs (its seed corpus and a bounded,
 // seeded set of mutations of it) through the request parser as the daemon
-// feeds it, in pieces, and checks what the parser must guarantee whatever
+// feeds it, in chunks, and checks what the parser must guarantee whatever
 // the bytes: no request holds more than it was fed, the URL, header block
 // and body stay within their caps, a complete request's body has the length
 // its Content-Length names, and a request cut before its end is never
@@ -80,20 +80,20 @@ void checkRequest(daemon_request* request, size_t fedBytes) {
 }
 
 // Feeds an input the way the fuzz target does: the first byte gives the
-// piece size, the rest arrives in pieces; a complete request's leftover
+// chunk size, the rest arrives in chunks; a complete request's leftover
 // starts the next one.
 void parseChecked(const std::vector<uint8_t>& input) {
     if (input.empty()) {
         return;
     }
-    const size_t piece = 1 + input[0] % 64;
+    const size_t chunk = 1 + input[0] % 64;
     const uint8_t* data = input.data() + 1;
     const size_t size = input.size() - 1;
     daemon_request* request = daemon_request_create();
     size_t fed = 0;
     size_t at = 0;
     while (at < size) {
-        const size_t n = size - at < piece ? size - at : piece;
+        const size_t n = size - at < chunk ? size - at : chunk;
         daemon_request_feed(request, reinterpret_cast<const char*>(data + at), n);
         fed += n;
         if (daemon_request_failed(request)) {

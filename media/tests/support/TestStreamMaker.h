@@ -39,9 +39,6 @@ struct StreamRecipe {
     int bitrateKbps = 0;  // 0: constant quality (crf 18)
 };
 
-// The earlier name of StreamRecipe, kept for the tests that use it.
-using StreamSpec = StreamRecipe;
-
 // Encodes `recipe`; an empty stream when the encoder is not available.
 EncodedStream makeStream(const StreamRecipe& recipe);
 
