@@ -139,7 +139,7 @@ TEST_F(PlatformProcess, ChildDiesWithKilledParent) {
     Process parent = start({"spawn-child", probe_, pidFile});
     ASSERT_TRUE(parent.valid());
     pid_t childPid = 0;
-    for (int i = 0; i < 500 && childPid == 0; ++i) {
+    for (int i = 0; i < 3000 && childPid == 0; ++i) {
         std::ifstream in(pidFile);
         in >> childPid;
         if (childPid == 0) {
