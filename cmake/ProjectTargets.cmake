@@ -22,11 +22,13 @@ function(ozra_target target)
     endif()
 endfunction()
 
-# ozra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
+# ozra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [SLOW pattern ...] [TIMEOUT s])
 # One GoogleTest executable; its cases are discovered when ctest runs, and run
-# with bin/ as working directory. Label slow tests "slow".
+# with bin/ as working directory. Label slow tests "slow": LABELS slow for all
+# cases, or SLOW with the GoogleTest filter patterns of the cases that take
+# more than about 10 s (the others stay unlabelled).
 function(ozra_add_gtest name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;SLOW" ${ARGN})
     if(NOT OZRA_BUILD_TESTS)
         return()
     endif()
@@ -40,7 +42,17 @@ function(ozra_add_gtest name)
     if(ARG_LABELS)
         list(APPEND props LABELS "${ARG_LABELS}")
     endif()
+    set(filter "")
+    if(ARG_SLOW)
+        list(JOIN ARG_SLOW ":" slow)
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                             TEST_FILTER "${slow}"
+                             PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS slow)
+        set(filter TEST_FILTER "-${slow}")
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                         ${filter}
                          PROPERTIES ${props})
 endfunction()
