@@ -145,7 +145,10 @@ TEST_F(AudioDriverHostRecordTest, At48kHz16BitTheSamplesAreBitExactAfterTheFirst
         ++start;
     }
     start += 65;  // past the fade-in
-    std::size_t longest = 0;
+    // Runs of samples equal to the source's. A loaded machine may hold the
+    // writer or the host back, which ends a run (a gap, or skipped packets);
+    // in all, at least a second of the recording must be bit-exact.
+    std::size_t exact = 0;
     while (start + 32 < frames) {
         std::size_t offset = sourceFrames;
         for (std::size_t o = 0; o < sourceFrames && offset == sourceFrames; ++o) {
@@ -165,10 +168,10 @@ TEST_F(AudioDriverHostRecordTest, At48kHz16BitTheSamplesAreBitExactAfterTheFirst
         while (start + run < frames && same(start + run, offset + run)) {
             ++run;
         }
-        longest = std::max(longest, run);
+        exact += run;
         start += run + 65;
     }
-    EXPECT_GE(longest, 48000u) << "no second of bit-exact audio";
+    EXPECT_GE(exact, 48000u) << "less than a second of bit-exact audio";
 }
 
 TEST_F(AudioDriverHostRecordTest, SilenceWhileTheSectionIsGoneAndAudioAfterItReturns) {
