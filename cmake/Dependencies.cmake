@@ -1,24 +1,14 @@
 # Every outside library comes from Debian's packages; nothing is downloaded.
-find_package(PkgConfig REQUIRED)
-find_package(Threads REQUIRED)
+# The libraries of the camera library come first: its 32-bit twin needs only
+# these.
+include(${CMAKE_CURRENT_LIST_DIR}/CameraDependencies.cmake)
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Multimedia Concurrent Svg
              LinguistTools)
 
-pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
-    libavcodec libavformat libavutil libswscale libswresample)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
 find_package(OpenSSL 3 REQUIRED)
-
-# libyuv ships no pkg-config file.
-find_library(YUV_LIBRARY NAMES yuv REQUIRED)
-find_path(YUV_INCLUDE_DIR NAMES libyuv.h REQUIRED)
-add_library(ozra_libyuv INTERFACE)
-target_link_libraries(ozra_libyuv INTERFACE ${YUV_LIBRARY})
-target_include_directories(ozra_libyuv SYSTEM INTERFACE ${YUV_INCLUDE_DIR})
-add_library(yuv::yuv ALIAS ozra_libyuv)
 
 # concurrentqueue is header-only.
 find_path(CONCURRENTQUEUE_INCLUDE_DIR NAMES concurrentqueue/concurrentqueue.h REQUIRED)

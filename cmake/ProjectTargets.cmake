@@ -2,7 +2,8 @@
 # ozra_common: warning flags and the repository root as include directory
 # (headers are included as "platform/shm/SharedSection.h", "vcam/...").
 add_library(ozra_common INTERFACE)
-target_include_directories(ozra_common INTERFACE ${PROJECT_SOURCE_DIR})
+get_filename_component(OZRA_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+target_include_directories(ozra_common INTERFACE ${OZRA_SOURCE_ROOT})
 target_compile_options(ozra_common INTERFACE
     $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-missing-field-initializers>
     $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra>)
@@ -21,11 +22,13 @@ function(ozra_target target)
     endif()
 endfunction()
 
-# ozra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
+# ozra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [SLOW pattern ...] [TIMEOUT s])
 # One GoogleTest executable; its cases are discovered when ctest runs, and run
-# with bin/ as working directory. Label slow tests "slow".
+# with bin/ as working directory. Label slow tests "slow": LABELS slow for all
+# cases, or SLOW with the GoogleTest filter patterns of the cases that take
+# more than about 10 s (the others stay unlabelled).
 function(ozra_add_gtest name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;SLOW" ${ARGN})
     if(NOT OZRA_BUILD_TESTS)
         return()
     endif()
@@ -39,7 +42,17 @@ function(ozra_add_gtest name)
     if(ARG_LABELS)
         list(APPEND props LABELS "${ARG_LABELS}")
     endif()
+    set(filter "")
+    if(ARG_SLOW)
+        list(JOIN ARG_SLOW ":" slow)
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                             TEST_FILTER "${slow}"
+                             PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS slow)
+        set(filter TEST_FILTER "-${slow}")
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                         ${filter}
                          PROPERTIES ${props})
 endfunction()

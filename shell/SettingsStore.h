@@ -69,8 +69,8 @@ public:
     QSettings& settings() { return *settings_; }
     QString filePath() const { return filePath_; }
 
-    // Writers; each writes its key set, syncs and (where the design logs a
-    // failure) logs its text and returns false on a non-OK status.
+    // Writers; each writes its key set and syncs. Those whose failure is
+    // logged log their text and return false on a non-OK status.
     bool writeSettingsWindowSave();
     void writeSettingsWindowReset(bool microphoneExists);
     bool writeFinalShutdown();

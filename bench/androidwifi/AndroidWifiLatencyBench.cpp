@@ -62,13 +62,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
-    media::testing::StreamRecipe spec;
-    spec.width = 1080;
-    spec.height = 1920;
-    spec.frames = frames;
-    spec.gop = 60;
-    spec.bitrateKbps = 8000;
-    const auto stream = media::testing::makeStream(spec);
+    media::testing::StreamRecipe recipe;
+    recipe.width = 1080;
+    recipe.height = 1920;
+    recipe.frames = frames;
+    recipe.gop = 60;
+    recipe.bitrateKbps = 8000;
+    const auto stream = media::testing::makeStream(recipe);
     if (!stream.ok()) {
         std::fprintf(stderr, "libx264 is not available\n");
         return 1;

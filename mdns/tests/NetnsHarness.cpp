@@ -73,7 +73,7 @@ NamespacePair::NamespacePair(bool linked) : linked_(linked) {
                run("ip -n " + ns + " -o -6 addr show dev " + dev + " scope link | grep -q fe80");
     };
     bool up = false;
-    for (int i = 0; ok_ && i < 100 && !up; ++i) {
+    for (int i = 0; ok_ && i < 600 && !up; ++i) {
         up = ready(a_, "va") && ready(b_, "vb");
         if (!up) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

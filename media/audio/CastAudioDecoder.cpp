@@ -114,7 +114,11 @@ bool CastAudioDecoder::openOutput() {
         qCritical() << "计算音频码率失败";
         return false;
     }
-    const std::int64_t targetFrames = targetLatencyUs_ * rate / 1000000;
+    std::int64_t targetUs = targetLatencyUs_;
+    if (type_ == kTypeAndroidWifi || type_ == kTypeAndroidCable) {
+        targetUs = std::max(targetUs, kMinAndroidTargetUs);
+    }
+    const std::int64_t targetFrames = targetUs * rate / 1000000;
     if (!regulator_.init(static_cast<std::uint64_t>(channels) * bytesPerSample, codecContext_,
                          static_cast<int>(targetFrames), outputSampleFormat_)) {
         qCritical() << "音频regulator初始化失败";

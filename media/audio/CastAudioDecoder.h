@@ -41,6 +41,14 @@ public:
     static constexpr int kTypeLocalMedia = 4;
     // Largest payload accepted; larger ones are dropped with a log line.
     static constexpr int kMaxPayloadBytes = 576000;
+    // Least regulator target of the Android configurations (AAC packets of
+    // 1024 frames at 44.1 kHz). The regulator stretches in proportion to how
+    // far the fill is below the target: a phone whose clock runs 0.5 % slow
+    // needs 882 frames of correction (0.5 % of four seconds), and the ring
+    // must still hold a packet and a device period above that. 60 ms (2646
+    // frames) holds all three; the 20 ms those casts ask for holds none, and
+    // the sound of a slow phone had gaps.
+    static constexpr std::int64_t kMinAndroidTargetUs = 60000;
 
     explicit CastAudioDecoder(SpeakerLevels& levels = processSpeakerLevels(),
                               SourcePcmHub& hub = SourcePcmHub::instance());
@@ -48,7 +56,8 @@ public:
     CastAudioDecoder(const CastAudioDecoder&) = delete;
     CastAudioDecoder& operator=(const CastAudioDecoder&) = delete;
 
-    // Opens the decoder, the regulator (target fill `targetLatencyUs`), the
+    // Opens the decoder, the regulator (target fill `targetLatencyUs`, at
+    // least kMinAndroidTargetUs for the Android types), the
     // default SDL playback device (buffer `deviceBufferUs`) and, when feeding
     // the hub, a hub session. Type 3 decodes 48 kHz stereo S16 PCM, any other
     // type AAC at 44.1 kHz. Logs and returns false on failure (fully closed).

@@ -243,8 +243,9 @@ bool isCameraFilterRegistered(const std::string& serverPath, RegistryView view) 
 
 std::uint32_t runRegsvr32(const std::string& libraryPath, bool userForm) {
     std::string program = seams().registrationProgram;
-    if (program.empty()) {
-        program = platform::executableFolder() + "/regsvr32";
+    if (program.empty() && !resolveProgramRelativePath(kTwinRegistrationProgram, program)) {
+        const std::uint32_t error = platform::lastError();
+        return report(error != 0 ? error : win32::kFileNotFound);
     }
     std::error_code ec;
     if (!std::filesystem::exists(program, ec)) {

@@ -29,18 +29,21 @@ namespace media {
 // Filter class and the video-input category it is registered in.
 inline constexpr const char* kCameraFilterClsid = "{F0EC7409-FF00-45C4-ABBF-ADB13FEE53C4}";
 inline constexpr const char* kVideoInputCategory = "{860BB310-5D01-11D0-BD3B-00A0C911CE86}";
-// Library names, relative to the program's folder. This system ships no
-// 32-bit twin of the library, so there is nothing to register for 32-bit
-// camera clients (an empty twin path skips that step).
+// Library names, relative to the program's folder: the library, and its
+// 32-bit twin for camera clients of that bitness, in bin32/ beside the
+// program's folder (an empty twin path skips registering the twin).
 inline constexpr const char* kCameraLibrary = "libMorvane.so";
-inline constexpr const char* kCameraTwinLibrary = "";
+inline constexpr const char* kCameraTwinLibrary = "../bin32/libMorvane.so";
+// The 32-bit registration program that registers the twin, relative to the
+// program's folder.
+inline constexpr const char* kTwinRegistrationProgram = "../bin32/regsvr32";
 
 struct CameraBindingSeams {
     // Whether the process may register machine-wide (default: effective
     // user is root).
     std::function<bool()> isElevated;
-    // The registration program for the twin (default: "regsvr32" beside the
-    // program) and how long to wait for it.
+    // The registration program for the twin (default:
+    // kTwinRegistrationProgram) and how long to wait for it.
     std::string registrationProgram;
     int registrationTimeoutMs = 60000;
 };

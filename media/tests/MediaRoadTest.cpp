@@ -168,7 +168,7 @@ TEST_F(MediaRoadTest, EveryModeDeliversFramesInOrderMatchingFfmpeg) {
         ASSERT_TRUE(standIn.startStream(stream));
         pushInLockstep(standIn, stream, caseCollector);
         // Geometry arrives queued on this thread; take it before the session
-        // ends (after the end, late geometry is ignored by design).
+        // ends (after the end, late geometry is ignored).
         waitFor([&] { return caseCollector.geometryCount() >= 1; }, 3000);
         const auto stats = standIn.stop();
 

@@ -32,8 +32,8 @@ namespace {
 
 constexpr std::size_t kCaptureSlots = 32;
 
-AudioFormat floatFormat(const SDL_AudioSpec& spec) {
-    return AudioFormat::make(SampleEncoding::Float, spec.freq, spec.channels, 32);
+AudioFormat floatFormat(const SDL_AudioSpec& device) {
+    return AudioFormat::make(SampleEncoding::Float, device.freq, device.channels, 32);
 }
 
 const char* deviceName(const EndpointInfo& endpoint) {
@@ -405,8 +405,8 @@ AudioResult SdlAudioBackend::defaultEndpoint(Flow flow, EndpointInfo& out) {
         return AudioResult::Failed;
     }
     char* name = nullptr;
-    SDL_AudioSpec spec{};
-    if (SDL_GetDefaultAudioInfo(&name, &spec, flow == Flow::Capture ? 1 : 0) == 0 &&
+    SDL_AudioSpec info{};
+    if (SDL_GetDefaultAudioInfo(&name, &info, flow == Flow::Capture ? 1 : 0) == 0 &&
         name != nullptr) {
         out = EndpointInfo{name, name, flow};
         SDL_free(name);

@@ -40,8 +40,8 @@ void appendSanitized(std::string& out, std::string_view text) {
 
 }  // namespace
 
-std::string mapIpcName(std::string_view designName) {
-    std::string_view bare = designName;
+std::string mapIpcName(std::string_view windowsName) {
+    std::string_view bare = windowsName;
     if (startsWithNoCase(bare, "Global\\")) {
         bare.remove_prefix(7);
     } else if (startsWithNoCase(bare, "Local\\")) {

@@ -5,8 +5,9 @@
 
 // Names of objects shared between processes (sections, events, mutexes).
 //
-// The design names them the Windows way ("Global\Morvane2_NewFrame_Event_v1",
-// "Local\X" or a bare name). On this system they map deterministically to one
+// The program and its libraries name them the Windows way
+// ("Global\Morvane2_NewFrame_Event_v1", "Local\X" or a bare name), as the
+// programs of the other platform do. Here they map deterministically to one
 // POSIX name: the "Global\" or "Local\" prefix is dropped, every character
 // outside [A-Za-z0-9._-] becomes '_', and the environment variable
 // OZRA_IPC_NAMESPACE, when set and non-empty, is put in front followed by '.'
@@ -16,7 +17,7 @@ namespace platform {
 
 // The mapped name without a leading slash, e.g. "Morvane2_NewFrame_Event_v1".
 // Returns an empty string for an empty or over-long (> 200 bytes) name.
-std::string mapIpcName(std::string_view designName);
+std::string mapIpcName(std::string_view windowsName);
 
 // The folder for the lock files that track who uses a shared object:
 // /dev/shm when it exists, else the system temporary folder.

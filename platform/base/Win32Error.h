@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// Result codes that components return to callers which were designed around
-// the Windows error numbers (the camera library, the library bindings, the
+// Result codes that components return to callers which expect the Windows
+// error numbers (the camera library, the library bindings, the
 // microphone library). The numbers are part of those interfaces and must not
 // change.
 namespace platform::win32 {

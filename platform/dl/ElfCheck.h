@@ -4,8 +4,8 @@
 #include <string>
 
 // Checks that a file is a shared library for a given machine before it is
-// loaded or registered (where the Windows design checks the PE header's
-// machine field: x64 for the library, x86 for its 32-bit twin).
+// loaded or registered: x86-64 for the camera library, i386 for its 32-bit
+// twin (the check a Windows build makes on the PE header's machine field).
 namespace platform {
 
 enum class ElfMachine { X86_64 = 1, I386 };

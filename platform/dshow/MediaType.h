@@ -99,8 +99,10 @@ struct VideoStreamConfigCaps {
     std::int32_t StretchTapsY = 0;
     std::int32_t ShrinkTapsX = 0;
     std::int32_t ShrinkTapsY = 0;
-    std::int64_t MinFrameInterval = 0;
-    std::int64_t MaxFrameInterval = 0;
+    // 8-byte aligned in 32-bit builds too, as the capabilities record is
+    // laid out on every machine.
+    alignas(8) std::int64_t MinFrameInterval = 0;
+    alignas(8) std::int64_t MaxFrameInterval = 0;
     std::int32_t MinBitsPerSecond = 0;
     std::int32_t MaxBitsPerSecond = 0;
 };

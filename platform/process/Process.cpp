@@ -1,6 +1,8 @@
 #include "platform/process/Process.h"
 
 #include <cerrno>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -114,6 +116,32 @@ pid_t posixSpawn(const SpawnOptions& options, char* const* argv, int* childErrno
     return pid;
 }
 
+// Reaps the ended child behind `fd` now, or once it ends (on a thread of
+// its own, as the handle's owner no longer waits), then closes `fd`. Without
+// this, a child whose handle is dropped stays a zombie until this process
+// ends.
+void reapWhenEnded(int fd) {
+    siginfo_t info{};
+    const int rc =
+        waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(fd), &info, WEXITED | WNOHANG);
+    if (rc != 0 || info.si_pid != 0) {
+        close(fd);  // reaped now, or by someone else already
+        return;
+    }
+    try {
+        std::thread([fd] {
+            siginfo_t ended{};
+            while (waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(fd), &ended, WEXITED) !=
+                       0 &&
+                   errno == EINTR) {
+            }
+            close(fd);
+        }).detach();
+    } catch (const std::system_error&) {
+        close(fd);  // no thread to spare: the child is left to this process's end
+    }
+}
+
 }  // namespace
 
 Process::~Process() {
@@ -139,7 +167,9 @@ Process& Process::operator=(Process&& other) noexcept {
 }
 
 void Process::reset() {
-    if (fd_ >= 0) {
+    if (fd_ >= 0 && child_ && !exitCode_) {
+        reapWhenEnded(fd_);
+    } else if (fd_ >= 0) {
         close(fd_);
     }
     fd_ = -1;

@@ -37,7 +37,8 @@ struct SpawnOptions {
 // A handle on one process: a child this process spawned, or any process of
 // this user opened by id. Backed by a pidfd, so a recycled process id never
 // makes it act on another process. Destroying the handle leaves the process
-// running; a spawned child that has ended is reaped by wait().
+// running; a spawned child that has ended is reaped by wait(), or, when its
+// handle goes without having seen it end, when it ends.
 // Threads: one thread at a time per object; duplicate() for another thread.
 class Process {
 public:

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-// The registry the design reads and writes (HKEY_CURRENT_USER,
-// HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT, 32- and 64-bit views), kept as
-// small text files on this system.
+// The registry the program and its libraries read and write
+// (HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT, 32- and 64-bit
+// views), kept as small text files on this system.
 //
 // Layout: one file per hive and view, "<folder>/<hive>.<view>.reg", where
 // the user folder holds the current-user hive and the machine folder the

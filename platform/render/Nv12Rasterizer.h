@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-// The drawing maths of the cast view, done in software where the Windows
-// design uses a Direct3D pixel pipeline: a full-window quad textured with an
+// The drawing maths of the cast view, done in software in place of a
+// Direct3D pixel pipeline: a full-window quad textured with an
 // NV12 picture (luma plane R8, chroma plane R8G8 at half size), transformed
 // by a model-view-projection matrix, drawn into a viewport of a 32-bit
 // BGRA target with linear, clamped sampling and limited-range BT.709 maths.

@@ -1,12 +1,14 @@
 #include "platform/sync/NamedEvent.h"
 
 #include <cerrno>
+#include <climits>
 
 #include "platform/sync/SharedSyncBlock.h"
 
 namespace platform {
 
 using detail::SharedSyncBlock;
+using detail::word;
 
 namespace {
 
@@ -16,6 +18,16 @@ SharedSyncBlock* blockOf(const std::unique_ptr<SharedSection>& section) {
 
 std::string eventSectionName(std::string_view name) {
     return std::string(name) + ".event";
+}
+
+// Takes the signal: a manual event stays set, an auto-reset one is cleared
+// by exactly one taker.
+bool takeSignal(SharedSyncBlock* block) {
+    if (word(block->manualReset).load(std::memory_order_relaxed) != 0) {
+        return word(block->state).load(std::memory_order_acquire) != 0;
+    }
+    std::uint32_t set = 1;
+    return word(block->state).compare_exchange_strong(set, 0, std::memory_order_acquire);
 }
 
 }  // namespace
@@ -29,9 +41,8 @@ NamedEvent::OpenResult NamedEvent::createOrOpen(std::string_view name, bool manu
         eventSectionName(name), sizeof(SharedSyncBlock),
         [&](void* data, std::size_t) {
             auto* block = static_cast<SharedSyncBlock*>(data);
-            detail::initSharedSyncBlock(block);
             block->manualReset = manualReset ? 1 : 0;
-            block->signaled = initiallySet ? 1 : 0;
+            block->state = initiallySet ? 1 : 0;
         },
         accessMode);
     if (!opened.section) {
@@ -51,72 +62,51 @@ NamedEvent::OpenResult NamedEvent::openExisting(std::string_view name) {
 
 bool NamedEvent::set() {
     SharedSyncBlock* block = blockOf(section_);
-    const int rc = detail::lockSharedSyncBlock(block);
-    if (rc != 0 && rc != EOWNERDEAD) {
-        return false;
+    // Sequentially consistent with the sleepers' count: either a waiter sees
+    // the signal before it sleeps, or this sees the waiter and wakes it.
+    word(block->state).store(1);
+    if (word(block->sleepers).load() != 0) {
+        const bool manual = word(block->manualReset).load(std::memory_order_relaxed) != 0;
+        detail::futexWake(&block->state, manual ? INT_MAX : 1);
     }
-    block->signaled = 1;
-    if (block->manualReset) {
-        pthread_cond_broadcast(&block->cond);
-    } else {
-        pthread_cond_signal(&block->cond);
-    }
-    pthread_mutex_unlock(&block->mutex);
     return true;
 }
 
 bool NamedEvent::reset() {
-    SharedSyncBlock* block = blockOf(section_);
-    const int rc = detail::lockSharedSyncBlock(block);
-    if (rc != 0 && rc != EOWNERDEAD) {
-        return false;
-    }
-    block->signaled = 0;
-    pthread_mutex_unlock(&block->mutex);
+    word(blockOf(section_)->state).store(0, std::memory_order_release);
     return true;
 }
 
 bool NamedEvent::isSet() const {
-    SharedSyncBlock* block = blockOf(section_);
-    const int rc = detail::lockSharedSyncBlock(block);
-    if (rc != 0 && rc != EOWNERDEAD) {
-        return false;
-    }
-    const bool set = block->signaled != 0;
-    pthread_mutex_unlock(&block->mutex);
-    return set;
+    return word(blockOf(section_)->state).load(std::memory_order_acquire) != 0;
 }
 
 WaitResult NamedEvent::wait(int timeoutMs) {
     SharedSyncBlock* block = blockOf(section_);
-    int rc = detail::lockSharedSyncBlock(block);
-    if (rc != 0 && rc != EOWNERDEAD) {
-        return WaitResult::Failed;
+    if (takeSignal(block)) {
+        return WaitResult::Signaled;
+    }
+    if (timeoutMs == 0) {
+        return WaitResult::Timeout;
     }
     const timespec deadline = detail::deadlineAfter(timeoutMs < 0 ? 0 : timeoutMs);
-    WaitResult result = WaitResult::Signaled;
-    while (block->signaled == 0) {
-        if (timeoutMs == 0) {
-            result = WaitResult::Timeout;
-            break;
+    for (;;) {
+        word(block->sleepers).fetch_add(1);
+        int rc = 0;
+        if (word(block->state).load() == 0) {
+            rc = detail::futexWaitUntil(&block->state, 0, timeoutMs < 0 ? nullptr : &deadline);
         }
-        rc = timeoutMs < 0 ? pthread_cond_wait(&block->cond, &block->mutex)
-                           : pthread_cond_timedwait(&block->cond, &block->mutex, &deadline);
-        if (rc == EOWNERDEAD) {
-            pthread_mutex_consistent(&block->mutex);
-        } else if (rc == ETIMEDOUT) {
-            result = block->signaled != 0 ? WaitResult::Signaled : WaitResult::Timeout;
-            break;
-        } else if (rc != 0) {
-            result = WaitResult::Failed;
-            break;
+        word(block->sleepers).fetch_sub(1);
+        if (takeSignal(block)) {
+            return WaitResult::Signaled;
+        }
+        if (rc == ETIMEDOUT) {
+            return WaitResult::Timeout;
+        }
+        if (rc != 0 && rc != EINTR) {
+            return WaitResult::Failed;
         }
     }
-    if (result == WaitResult::Signaled && block->manualReset == 0) {
-        block->signaled = 0;
-    }
-    pthread_mutex_unlock(&block->mutex);
-    return result;
 }
 
 }  // namespace platform

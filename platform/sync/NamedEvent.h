@@ -7,10 +7,10 @@
 #include "platform/shm/SharedSection.h"
 #include "platform/sync/WaitResult.h"
 
-// A named event shared between processes, with the manual-reset and
-// auto-reset behaviour of the design: set() wakes every waiter of a manual
-// event and leaves it set until reset(); an auto-reset event releases exactly
-// one waiter and clears itself.
+// A named event shared between processes, manual-reset or auto-reset:
+// set() wakes every waiter of a manual event and leaves it set until reset();
+// an auto-reset event releases exactly one waiter and clears itself.
+// Processes of either bitness share it.
 //
 // Lifecycle: like SharedSection (first opener creates it with the given reset
 // mode and initial state; it lives while any process holds it).

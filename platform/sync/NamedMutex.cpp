@@ -1,51 +1,28 @@
 #include "platform/sync/NamedMutex.h"
 
 #include <cerrno>
-#include <ctime>
 
 #include "platform/sync/SharedSyncBlock.h"
 
 namespace platform {
 
 using detail::SharedSyncBlock;
+using detail::word;
 
 namespace {
+
+// The owner's thread id in a mutex word; the bits above are the kernel's.
+constexpr std::uint32_t kOwnerMask = 0x3fffffff;
 
 std::string mutexSectionName(std::string_view name) {
     return std::string(name) + ".mutex";
 }
 
-#if defined(__SANITIZE_THREAD__)
-#define OZRA_NAMED_MUTEX_POLLS 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define OZRA_NAMED_MUTEX_POLLS 1
-#endif
-#endif
-
-// A lock with a time limit. The thread sanitizer of this toolchain does not
-// see pthread_mutex_clocklock, so under it the same wait is a trylock poll
-// (every 200 us against the monotonic deadline), which it does see.
-int lockWithDeadline(pthread_mutex_t* mutex, int timeoutMs) {
-    const timespec deadline = detail::deadlineAfter(timeoutMs);
-#ifdef OZRA_NAMED_MUTEX_POLLS
-    for (;;) {
-        const int rc = pthread_mutex_trylock(mutex);
-        if (rc != EBUSY) {
-            return rc;
-        }
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        if (now.tv_sec > deadline.tv_sec ||
-            (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec)) {
-            return ETIMEDOUT;
-        }
-        const timespec pause{0, 200000};
-        nanosleep(&pause, nullptr);
-    }
-#else
-    return pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &deadline);
-#endif
+// Takes over a word whose owner thread no longer exists and that nobody
+// waited for (the kernel hands a word over only to waiters).
+bool takeOverFromGoneOwner(SharedSyncBlock* block, std::uint32_t self) {
+    std::uint32_t seen = word(block->state).load(std::memory_order_relaxed);
+    return word(block->state).compare_exchange_strong(seen, self, std::memory_order_acquire);
 }
 
 }  // namespace
@@ -54,12 +31,9 @@ NamedMutex::NamedMutex(std::unique_ptr<SharedSection> section) : section_(std::m
 }
 
 NamedMutex::OpenResult NamedMutex::createOrOpen(std::string_view name, std::uint32_t accessMode) {
-    auto opened = SharedSection::createOrOpen(
-        mutexSectionName(name), sizeof(SharedSyncBlock),
-        [](void* data, std::size_t) {
-            detail::initSharedSyncBlock(static_cast<SharedSyncBlock*>(data));
-        },
-        accessMode);
+    // A zero-filled block is a free mutex.
+    auto opened = SharedSection::createOrOpen(mutexSectionName(name), sizeof(SharedSyncBlock), {},
+                                              accessMode);
     if (!opened.section) {
         return {nullptr, opened.error, false};
     }
@@ -77,28 +51,43 @@ NamedMutex::OpenResult NamedMutex::openExisting(std::string_view name) {
 
 WaitResult NamedMutex::lock(int timeoutMs) {
     auto* block = static_cast<SharedSyncBlock*>(section_->data());
-    int rc = 0;
-    if (timeoutMs < 0) {
-        rc = pthread_mutex_lock(&block->mutex);
-    } else {
-        rc = lockWithDeadline(&block->mutex, timeoutMs);
+    const std::uint32_t self = detail::currentThreadId();
+    std::uint32_t free = 0;
+    if (!word(block->state).compare_exchange_strong(free, self, std::memory_order_acquire)) {
+        const timespec deadline = detail::deadlineAfter(timeoutMs < 0 ? 0 : timeoutMs);
+        for (;;) {
+            const int rc = detail::futexLockPi(&block->state, timeoutMs < 0 ? nullptr : &deadline);
+            if (rc == 0 || (rc == ESRCH && takeOverFromGoneOwner(block, self))) {
+                break;
+            }
+            if (rc == ETIMEDOUT) {
+                return WaitResult::Timeout;
+            }
+            // EAGAIN: the owner is exiting right now; ESRCH: another thread
+            // took the word over first; EINTR: a signal. Try again.
+            if (rc != EAGAIN && rc != ESRCH && rc != EINTR) {
+                return WaitResult::Failed;
+            }
+        }
     }
-    switch (rc) {
-        case 0:
-            return WaitResult::Signaled;
-        case EOWNERDEAD:
-            pthread_mutex_consistent(&block->mutex);
-            return WaitResult::Abandoned;
-        case ETIMEDOUT:
-            return WaitResult::Timeout;
-        default:
-            return WaitResult::Failed;
-    }
+    // The previous owner's mark still standing means it never unlocked.
+    return word(block->held).exchange(1, std::memory_order_acq_rel) != 0 ? WaitResult::Abandoned
+                                                                         : WaitResult::Signaled;
 }
 
 bool NamedMutex::unlock() {
     auto* block = static_cast<SharedSyncBlock*>(section_->data());
-    return pthread_mutex_unlock(&block->mutex) == 0;
+    const std::uint32_t self = detail::currentThreadId();
+    if ((word(block->state).load(std::memory_order_relaxed) & kOwnerMask) != self) {
+        return false;
+    }
+    word(block->held).store(0, std::memory_order_release);
+    std::uint32_t owned = self;
+    if (word(block->state).compare_exchange_strong(owned, 0, std::memory_order_release)) {
+        return true;
+    }
+    // Waiters are queued in the kernel: it hands the word to the first.
+    return detail::futexUnlockPi(&block->state) == 0;
 }
 
 }  // namespace platform

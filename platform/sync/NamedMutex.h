@@ -7,8 +7,9 @@
 #include "platform/shm/SharedSection.h"
 #include "platform/sync/WaitResult.h"
 
-// A named mutex shared between processes. It is not recursive. When its
-// owner dies holding it, the next lock() owns it and reports Abandoned.
+// A named mutex shared between processes of either bitness. It is not
+// recursive. When its owner (a thread) dies holding it, the next lock() owns
+// it and reports Abandoned.
 //
 // Lifecycle: like SharedSection. Threads: lock() and unlock() must be called
 // by the same thread.

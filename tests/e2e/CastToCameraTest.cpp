@@ -1,11 +1,12 @@
 // The whole program, end to end: the built ozracast runs in a sandbox with a
 // stored account (so its Android Wi-Fi receivers start on ports the test
 // chose), the phone simulator casts a 1080x2340 H.264 clip with an AAC tone
-// to it, a capture client in another process opens the virtual camera like a
-// video-call program, and SDL's disk driver stands in for the speaker.
-// Checked: the captured pictures carry the clip's painted frame indexes in
-// order up to its last frame (not only the placeholder), and the speaker
-// output holds the 1 kHz tone.
+// to it, two capture clients in other processes (a 64-bit one and a 32-bit
+// one, through the camera library's 32-bit twin) open the virtual camera like
+// video-call programs, and SDL's disk driver stands in for the speaker.
+// Checked: the pictures each client captured carry the clip's painted frame
+// indexes in order up to its last frame (not only the placeholder), and the
+// speaker output holds the 1 kHz tone.
 
 #include <cmath>
 #include <cstdint>
@@ -60,7 +61,9 @@ bool runTool(const QString& program, const QStringList& args) {
 TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
     ensureApp();
     const QString bin = Sandbox::buildFolder();
-    for (const char* needed : {"libMorvane.so", "vcam_capture", "phone_sim.py"}) {
+    for (const char* needed :
+         {"libMorvane.so", "vcam_capture", "phone_sim.py", "../bin32/libMorvane.so",
+          "../bin32/regsvr32", "../bin32/vcam_capture"}) {
         if (!QFile::exists(bin + QLatin1Char('/') + QLatin1String(needed))) {
             GTEST_SKIP() << needed << " is not built";
         }
@@ -91,17 +94,17 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
                                            "sine=frequency=1000:sample_rate=44100:duration=4",
                                            "-ac", "2", "-c:a", "aac", "-b:a", "128k", tone}));
 
-    // The program: its camera library beside it, a stored account, the
-    // camera switched on by default, receivers on free ports.
-    ASSERT_TRUE(sandbox.copyCompanion(QStringLiteral("libMorvane.so")));
+    // The program: its camera library beside it and the 32-bit twin with its
+    // registration program in bin32/, a stored account, the camera switched
+    // on by default, receivers on free ports.
+    for (const char* companion : {"libMorvane.so", "../bin32/libMorvane.so", "../bin32/regsvr32"}) {
+        ASSERT_TRUE(sandbox.copyCompanion(QLatin1String(companion))) << companion;
+    }
     {
         // The portrait placeholder the camera shows while no cast runs.
         QImage placeholder(kCaptureWidth, kCaptureHeight, QImage::Format_RGB888);
         placeholder.fill(QColor(90, 90, 90));
         ASSERT_TRUE(placeholder.save(sandbox.appFolder() + QStringLiteral("/verImg.bmp"), "BMP"));
-    }
-    if (QFile::exists(bin + QStringLiteral("/regsvr32"))) {
-        ASSERT_TRUE(sandbox.copyCompanion(QStringLiteral("regsvr32")));
     }
     const quint16 videoPort = shell::testing::freeTcpPort();
     const quint16 audioPort = shell::testing::freeTcpPort();
@@ -150,24 +153,40 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
     // The camera's registration stayed inside the sandbox.
     EXPECT_FALSE(QDir(sandbox.configHome() + QStringLiteral("/ozracast/registry")).exists());
 
-    // The capture client: 10 samples a second for 15 s, before, during and
-    // after two casts.
-    const QString raw = work + QStringLiteral("/capture.raw");
-    QProcess client;
-    client.setProcessEnvironment(sandbox.environment());
-    client.setProcessChannelMode(QProcess::MergedChannels);
-    client.start(bin + QStringLiteral("/vcam_capture"),
-                 {"--media-type", "0", "--size",
-                  QStringLiteral("%1x%2").arg(kCaptureWidth).arg(kCaptureHeight), "--interval",
-                  "1000000", "--count", "150", "--raw", raw, "--timeout-ms", "60000"});
-    QByteArray clientOutput;
-    ASSERT_TRUE(waitWhilePumping(
-        [&] {
-            clientOutput += client.readAll();
-            return clientOutput.contains("connected") || client.state() == QProcess::NotRunning;
-        },
-        20000));
-    ASSERT_TRUE(clientOutput.contains("connected")) << clientOutput.toStdString();
+    // The capture clients, 64-bit and 32-bit: 10 samples a second for 15 s,
+    // before, during and after two casts.
+    struct Client {
+        const char* name;
+        QString program;
+        QString raw;
+        QProcess process{nullptr};
+        QByteArray output;
+    };
+    Client clients[] = {
+        {"64-bit", bin + QStringLiteral("/vcam_capture"), work + QStringLiteral("/capture.raw")},
+        {"32-bit", bin + QStringLiteral("/../bin32/vcam_capture"),
+         work + QStringLiteral("/capture32.raw")}};
+    for (Client& client : clients) {
+        client.process.setProcessEnvironment(sandbox.environment());
+        client.process.setProcessChannelMode(QProcess::MergedChannels);
+        client.process.start(
+            client.program,
+            {"--media-type", "0", "--size",
+             QStringLiteral("%1x%2").arg(kCaptureWidth).arg(kCaptureHeight), "--interval",
+             "1000000", "--count", "150", "--raw", client.raw, "--timeout-ms", "60000"});
+    }
+    for (Client& client : clients) {
+        ASSERT_TRUE(waitWhilePumping(
+            [&] {
+                client.output += client.process.readAll();
+                return client.output.contains("connected") ||
+                       client.process.state() == QProcess::NotRunning;
+            },
+            20000))
+            << client.name;
+        ASSERT_TRUE(client.output.contains("connected"))
+            << client.name << ": " << client.output.toStdString();
+    }
 
     // One cast of the phone; its summary line.
     auto cast = [&](const QStringList& media) {
@@ -207,54 +226,61 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
     EXPECT_EQ(second.value(QStringLiteral("frames_sent")).toInt(), kFrames);
     EXPECT_TRUE(sandbox.waitForLog(castEnded, 2)) << sandbox.log().toStdString();
 
-    ASSERT_TRUE(waitWhilePumping(
-        [&] {
-            clientOutput += client.readAll();
-            return client.state() == QProcess::NotRunning;
-        },
-        60000));
-    EXPECT_EQ(client.exitCode(), 0) << clientOutput.toStdString();
+    for (Client& client : clients) {
+        ASSERT_TRUE(waitWhilePumping(
+            [&] {
+                client.output += client.process.readAll();
+                return client.process.state() == QProcess::NotRunning;
+            },
+            60000))
+            << client.name;
+        EXPECT_EQ(client.process.exitCode(), 0)
+            << client.name << ": " << client.output.toStdString();
+    }
     EXPECT_EQ(program->state(), QProcess::Running);
     sandbox.killAll();
     EXPECT_TRUE(Sandbox::waitForExit(program));
 
-    // Pictures at the camera client: each clip's frames in order, up to its
+    // Pictures at each camera client: each clip's frames in order, up to its
     // last one; samples before the first cast carry no index (the
     // placeholder).
-    QFile captured(raw);
-    ASSERT_TRUE(captured.open(QIODevice::ReadOnly));
-    const QByteArray bytes = captured.readAll();
-    const qsizetype sampleBytes = qsizetype{kCaptureWidth} * kCaptureHeight * 3 / 2;
-    ASSERT_GE(bytes.size(), sampleBytes * 40);
-    std::set<int> distinct;
-    std::set<int> secondDistinct;
-    int lastOfFirst = -1;
-    int last = -1;
-    int backwards = 0;
-    int unindexed = 0;
-    for (qsizetype at = 0; at + sampleBytes <= bytes.size(); at += sampleBytes) {
-        const int index = media::testing::readFrameIndex(
-            reinterpret_cast<const std::uint8_t*>(bytes.constData() + at), kCaptureWidth,
-            kCaptureHeight, kCaptureWidth);
-        if (index < 0) {
-            ++unindexed;
-            continue;
+    for (const Client& client : clients) {
+        SCOPED_TRACE(client.name);
+        QFile captured(client.raw);
+        ASSERT_TRUE(captured.open(QIODevice::ReadOnly));
+        const QByteArray bytes = captured.readAll();
+        const qsizetype sampleBytes = qsizetype{kCaptureWidth} * kCaptureHeight * 3 / 2;
+        ASSERT_GE(bytes.size(), sampleBytes * 40);
+        std::set<int> distinct;
+        std::set<int> secondDistinct;
+        int lastOfFirst = -1;
+        int last = -1;
+        int backwards = 0;
+        int unindexed = 0;
+        for (qsizetype at = 0; at + sampleBytes <= bytes.size(); at += sampleBytes) {
+            const int index = media::testing::readFrameIndex(
+                reinterpret_cast<const std::uint8_t*>(bytes.constData() + at), kCaptureWidth,
+                kCaptureHeight, kCaptureWidth);
+            if (index < 0) {
+                ++unindexed;
+                continue;
+            }
+            backwards += index < last ? 1 : 0;
+            last = index;
+            if (index < kSecondFirstIndex) {
+                lastOfFirst = index;
+                distinct.insert(index);
+            } else {
+                secondDistinct.insert(index);
+            }
         }
-        backwards += index < last ? 1 : 0;
-        last = index;
-        if (index < kSecondFirstIndex) {
-            lastOfFirst = index;
-            distinct.insert(index);
-        } else {
-            secondDistinct.insert(index);
-        }
+        EXPECT_EQ(backwards, 0);
+        EXPECT_GE(distinct.size(), static_cast<std::size_t>(kFrames / 2));
+        EXPECT_EQ(lastOfFirst, kFrames - 1);
+        EXPECT_GE(secondDistinct.size(), static_cast<std::size_t>(kFrames / 2));
+        EXPECT_EQ(last, kSecondFirstIndex + kFrames - 1);
+        EXPECT_GT(unindexed, 0) << "the placeholder was never seen before the cast";
     }
-    EXPECT_EQ(backwards, 0);
-    EXPECT_GE(distinct.size(), static_cast<std::size_t>(kFrames / 2));
-    EXPECT_EQ(lastOfFirst, kFrames - 1);
-    EXPECT_GE(secondDistinct.size(), static_cast<std::size_t>(kFrames / 2));
-    EXPECT_EQ(last, kSecondFirstIndex + kFrames - 1);
-    EXPECT_GT(unindexed, 0) << "the placeholder was never seen before the cast";
 
     // Sound at the speaker (SDL disk output, 16-bit stereo at the clip's
     // rate): the tone, at its pitch.
@@ -270,9 +296,10 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
     ASSERT_LT(loud + 44100, samples.size()) << "no tone reached the speaker";
     EXPECT_NEAR(media::test::leftChannelFrequency(samples, loud / 2 + 2205, 44100), 1000.0, 30.0);
     if (::testing::Test::HasFailure()) {
-        std::cout << "program log:\n"
-                  << sandbox.log().toStdString() << "\ncapture client:\n"
-                  << clientOutput.toStdString() << '\n';
+        std::cout << "program log:\n" << sandbox.log().toStdString() << '\n';
+        for (const Client& client : clients) {
+            std::cout << client.name << " capture client:\n" << client.output.toStdString() << '\n';
+        }
     }
 }
 

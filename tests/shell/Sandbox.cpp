@@ -41,8 +41,9 @@ QString Sandbox::buildFolder() {
 }
 
 bool Sandbox::copyCompanion(const QString& fileName) const {
-    const QString target = QDir(appFolder()).filePath(fileName);
+    const QString target = QDir::cleanPath(QDir(appFolder()).filePath(fileName));
     QFile::remove(target);
+    QDir().mkpath(QFileInfo(target).absolutePath());
     return QFile::copy(QDir(buildFolder()).filePath(fileName), target);
 }
 

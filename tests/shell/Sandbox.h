@@ -29,7 +29,8 @@ public:
 
     QProcess* launch(const QStringList& arguments = {});
     // Copies a companion of the program (a file beside the built program,
-    // e.g. "libMorvane.so") into the sandbox's program folder.
+    // e.g. "libMorvane.so", or relative to it, e.g. "../bin32/regsvr32") to
+    // the same place relative to the sandbox's program folder.
     bool copyCompanion(const QString& fileName) const;
     // The folder of the built program and its companions.
     static QString buildFolder();

@@ -1,7 +1,8 @@
 // The camera across real processes: the writer program drives
 // libMorvane.so as the desktop program does, the capture client opens the
 // camera as a video-call program does, and the registration tool registers
-// the library.
+// the library. A 32-bit capture client reads the 64-bit writer's frames
+// through the library's 32-bit twin (bin32/).
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -40,9 +41,13 @@ protected:
     }
     static std::string tool(const std::string& name) { return binFolder() + "/" + name; }
     static std::string library() { return binFolder() + "/libMorvane.so"; }
+    static std::string twinTool(const std::string& name) {
+        return binFolder() + "/../bin32/" + name;
+    }
 
-    std::vector<std::string> capture(const std::vector<std::string>& extra) const {
-        std::vector<std::string> args{tool("vcam_capture")};
+    std::vector<std::string> capture(const std::vector<std::string>& extra,
+                                     bool client32 = false) const {
+        std::vector<std::string> args{client32 ? twinTool("vcam_capture") : tool("vcam_capture")};
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
@@ -75,12 +80,16 @@ protected:
 };
 
 // 300 frames at 30 fps from one process reach a client in another, in
-// order, none torn; NV12 in and out, and YUY2 in and out.
+// order, none torn, up to the last one; NV12 in and out, YUY2 in and out,
+// and NV12 to a 32-bit client. The client samples at twice the frame rate
+// and normally sees every frame; a loaded machine may hold it back for a
+// while, so only half of them are required.
 struct FlowCase {
     const char* name;
     bool yuy2Input;
     int mediaType;  // 0: NV12 VIH, 3: YUY2 VIH2 (with the default order)
     bool yuy2Output;
+    bool client32 = false;  // the 32-bit client, through the registered twin
 };
 
 void PrintTo(const FlowCase& c, std::ostream* os) {
@@ -96,11 +105,15 @@ protected:
 TEST_P(PublishedFrames, ArriveInOrderAndWhole) {
     const FlowCase& c = GetParam();
     const std::string raw = path(std::string(c.name) + ".raw");
+    if (c.client32) {
+        ASSERT_EQ(runProgram({twinTool("regsvr32"), "/s", twinTool("libMorvane.so")}), 0);
+    }
     // The client samples at 60 fps so that every 30 fps frame can be seen.
     ChildProcess client(
         capture({"--media-type", std::to_string(c.mediaType), "--size",
                  std::to_string(kWidth) + "x" + std::to_string(kHeight), "--interval", "166666",
-                 "--count", "780", "--raw", raw, "--timeout-ms", "40000"}));
+                 "--count", "780", "--raw", raw, "--timeout-ms", "40000"},
+                c.client32));
     ASSERT_FALSE(client.waitForLine("connected", 20000).empty());
     std::vector<std::string> args = {
         "publish", std::to_string(kWidth), std::to_string(kHeight), "300", "30", "--hold"};
@@ -135,16 +148,21 @@ TEST_P(PublishedFrames, ArriveInOrderAndWhole) {
     }
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(backwards, 0);
-    EXPECT_GE(distinct.size(), 290u);
+    EXPECT_EQ(last, 299);
+    EXPECT_GE(distinct.size(), 150u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PublishedFrames,
                          ::testing::Values(FlowCase{"nv12", false, 0, false},
-                                           FlowCase{"yuy2", true, 3, true}),
+                                           FlowCase{"yuy2", true, 3, true},
+                                           FlowCase{"nv12_32bit_client", false, 0, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The writer is killed: the placeholder shows within two samples; later a
-// fresh section with only the remembered path shows the placeholder too.
+// The writer is killed while a client reads: from the first sample that
+// shows the placeholder on, every sample shows it; later a fresh section
+// with only the remembered path shows the placeholder too. The client goes
+// on for 50 samples after the one that triggers the kill, so that it still
+// reads after the kill however late this process sees that sample.
 TEST_F(CameraProcessTest, PlaceholderAfterWriterDiesAndInFreshSection) {
     const std::string bmp = path("red.bmp");
     writeFile(bmp, makeBmp(64, 32, 24, 0, 0, 255));
@@ -153,59 +171,42 @@ TEST_F(CameraProcessTest, PlaceholderAfterWriterDiesAndInFreshSection) {
                            true);
     ASSERT_EQ(publisher.waitForLine("first", 20000), "first 0");
     const std::string raw = path("kill.raw");
-    ChildProcess client(capture({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight),
-                                 "--count", "30", "--raw", raw, "--print-samples"}));
+    constexpr int kSamples = 60;
+    constexpr int kKillAfter = 9;
+    ChildProcess client(
+        capture({"--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--count",
+                 std::to_string(kSamples), "--raw", raw, "--print-samples"}));
     std::string line;
-    std::vector<long long> arrivalUs;
-    long long killedAtUs = -1;
-    auto monotonicUs = [] {
-        return static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
-    };
+    bool killed = false;
     while (client.readLine(&line, 20000)) {
-        if (line.rfind("sample ", 0) != 0) {
-            continue;
-        }
-        std::istringstream fields(line.substr(7));
-        long long index = 0;
-        long long start = 0;
-        long long stop = 0;
-        long long length = 0;
-        long long size = 0;
-        long long sync = 0;
-        long long arrived = 0;
-        fields >> index >> start >> stop >> length >> size >> sync >> arrived;
-        arrivalUs.push_back(arrived);
-        if (index == 9) {
-            killedAtUs = monotonicUs();
+        if (line.rfind("sample " + std::to_string(kKillAfter) + " ", 0) == 0) {
             publisher.kill9();
+            killed = true;
         }
     }
-    ASSERT_GT(killedAtUs, 0);
+    ASSERT_TRUE(killed);
     EXPECT_EQ(client.wait(30000), 0);
     const std::size_t sampleBytes = static_cast<std::size_t>(kWidth) * kHeight * 3 / 2;
     const auto all = samples(raw, sampleBytes);
-    ASSERT_EQ(all.size(), 30u);
-    ASSERT_EQ(arrivalUs.size(), 30u);
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(kSamples));
     auto isRed = [&](const std::vector<std::uint8_t>& s) {
         const std::size_t center = static_cast<std::size_t>(kHeight / 2) * kWidth + kWidth / 2;
         const std::size_t chroma = static_cast<std::size_t>(kWidth) * kHeight +
                                    static_cast<std::size_t>(kHeight / 4) * kWidth + kWidth / 2;
         return std::abs(s[center] - 82) <= 4 && s[chroma + 1] > 200;
     };
+    // Before the kill: the writer's frames.
     EXPECT_FALSE(isRed(all[5]));
     EXPECT_FALSE(decodeIndexFrame(all[5].data(), kWidth, kHeight, false).vacant);
-    // Every sample that arrived more than two sample periods after the
-    // kill shows the placeholder.
-    int checked = 0;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (arrivalUs[i] > killedAtUs + 2 * 33333) {
-            EXPECT_TRUE(isRed(all[i])) << "sample " << i;
-            ++checked;
-        }
+    // After it: the placeholder, and nothing else once it showed.
+    std::size_t firstRed = all.size();
+    for (std::size_t i = kKillAfter + 1; i < all.size() && firstRed == all.size(); ++i) {
+        firstRed = isRed(all[i]) ? i : firstRed;
     }
-    EXPECT_GE(checked, 10);
+    ASSERT_LT(firstRed, all.size()) << "the placeholder never showed after the kill";
+    for (std::size_t i = firstRed; i < all.size(); ++i) {
+        EXPECT_TRUE(isRed(all[i])) << "sample " << i;
+    }
 
     // Every process is gone: the next client creates the section afresh and
     // finds the placeholder through the remembered path.

@@ -196,8 +196,13 @@ TEST_F(SharedAudioWriterTest, StatisticsFollowTheRequestAndSequenceLock) {
 
     test::SectionReader reader;
     ASSERT_TRUE(reader.open());
-    const std::uint64_t now = sectionPerformanceCounter();
-    ASSERT_TRUE(reader.publishStatistics(3, true, 960, 17, now));
+    const std::uint64_t lastFill = sectionPerformanceCounter();
+    ASSERT_TRUE(reader.publishStatistics(3, true, 960, 17, lastFill));
+    // The ages count from the update's own stamp, which the reader takes
+    // when it publishes (a loaded machine may put milliseconds in between).
+    const std::uint64_t now =
+        (std::uint64_t{std::atomic_ref<std::uint32_t>(h->statsUpdateQpcHigh).load()} << 32) |
+        std::atomic_ref<std::uint32_t>(h->statsUpdateQpcLow).load();
     struct Case {
         std::uint64_t readAt;
         std::uint32_t flags;

@@ -9,6 +9,7 @@
 
 #include "media/audio/AudioRegulator.h"
 #include "media/audio/AudioRing.h"
+#include "media/audio/CastAudioDecoder.h"
 #include "media/audio/SpeakerVolume.h"
 
 extern "C" {
@@ -291,7 +292,13 @@ DriftRun runDrift(int rate, std::uint32_t target, std::uint32_t deviceFrames, do
     return run;
 }
 
+// The cast configurations (rate, target, device period) with the phone's
+// clock fast, slow or equal to the computer's: once settled, no gap and no
+// lost sound.
 TEST(AudioRegulatorTest, ConvergesWithProducerFastOrSlow) {
+    // The Android target the decoder opens the regulator with.
+    const auto android =
+        static_cast<std::uint32_t>(CastAudioDecoder::kMinAndroidTargetUs * 44100 / 1000000);
     struct Case {
         const char* name;
         int rate;
@@ -303,12 +310,14 @@ TEST(AudioRegulatorTest, ConvergesWithProducerFastOrSlow) {
         {"iPhone cable, producer 0.5% fast", 48000, 7200, 1200, 1.005},
         {"iPhone cable, producer 0.5% slow", 48000, 7200, 1200, 0.995},
         {"iPhone cable, equal clocks", 48000, 7200, 1200, 1.0},
-        {"Android Wi-Fi, producer 0.5% fast", 44100, 882, 220, 1.005},
-        {"Android Wi-Fi, equal clocks", 44100, 882, 220, 1.0},
-        {"Android Wi-Fi, producer 0.05% slow", 44100, 882, 220, 0.9995},
-        {"Android USB, producer 0.5% fast", 44100, 882, 44, 1.005},
-        {"Android USB, equal clocks", 44100, 882, 44, 1.0},
-        {"Android USB, producer 0.05% slow", 44100, 882, 44, 0.9995},
+        {"Android Wi-Fi, producer 0.5% fast", 44100, android, 220, 1.005},
+        {"Android Wi-Fi, producer 0.5% slow", 44100, android, 220, 0.995},
+        {"Android Wi-Fi, equal clocks", 44100, android, 220, 1.0},
+        {"Android Wi-Fi, producer 0.05% slow", 44100, android, 220, 0.9995},
+        {"Android USB, producer 0.5% fast", 44100, android, 44, 1.005},
+        {"Android USB, producer 0.5% slow", 44100, android, 44, 0.995},
+        {"Android USB, equal clocks", 44100, android, 44, 1.0},
+        {"Android USB, producer 0.05% slow", 44100, android, 44, 0.9995},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,22 +337,6 @@ TEST(AudioRegulatorTest, ConvergesWithProducerFastOrSlow) {
         } else {
             EXPECT_EQ(run.compensation, 0);
         }
-    }
-}
-
-// A 20 ms target cannot absorb a producer 0.5% slow: correcting it takes 882
-// samples per four seconds, the whole target, which the proportional decision
-// asks for only when the ring is empty. The regulator still stretches, and
-// the gaps stay well below the producer's shortfall.
-TEST(AudioRegulatorTest, TwentyMillisecondTargetStretchesForHalfPercentSlowProducer) {
-    for (const std::uint32_t deviceFrames : {220u, 44u}) {
-        SCOPED_TRACE(deviceFrames);
-        const DriftRun run = runDrift(44100, 882, deviceFrames, 0.995, 240, 120);
-        EXPECT_GT(run.compensation, 0);
-        EXPECT_EQ(run.droppedLate, 0u);
-        // Unregulated, 120 s of playback would lack 0.5% of 120 x 44100.
-        const double shortfall = 0.005 * 120 * 44100;
-        EXPECT_LT(static_cast<double>(run.silenceLate), 0.7 * shortfall);
     }
 }
 

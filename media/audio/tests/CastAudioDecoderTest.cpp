@@ -150,6 +150,9 @@ off_t fileSize(const std::string& path) {
 // whenever the regulator's buffer falls low enough that the middle of the
 // next 1024-frame packet sits on the target, give or take half a device
 // period), so the two clocks agree and the regulator has no drift to correct.
+// The target is a whole second: a feeding thread that a loaded machine holds
+// back for a while still finds sound buffered, so any gap in the output is
+// the decoder's.
 TEST_F(CastAudioDecoderTest, DiskPlaybackHoldsToneAtVolumeAndMuteSilences) {
     const std::string diskFile = streams->dir + "/played.raw";
     startSdl("disk", diskFile);
@@ -160,10 +163,10 @@ TEST_F(CastAudioDecoderTest, DiskPlaybackHoldsToneAtVolumeAndMuteSilences) {
     auto owned = std::make_unique<CastAudioDecoder>(levels, hub);
     CastAudioDecoder& decoder = *owned;
     decoder.setFeedsHub(true);
-    // 150 ms target; a 20 ms device buffer (882 frames) which the disk driver
+    // 1 s target; a 20 ms device buffer (882 frames) which the disk driver
     // paces in whole milliseconds.
-    ASSERT_TRUE(decoder.open(150000, 20000, CastAudioDecoder::kTypeAndroidWifi));
-    const std::uint32_t target = 6615;
+    ASSERT_TRUE(decoder.open(1000000, 20000, CastAudioDecoder::kTypeAndroidWifi));
+    const std::uint32_t target = 44100;
     const std::uint32_t feedBelow = target - 512 + 441;
     const std::size_t tonePackets = 10 * 44100 / 1024;  // 10 s
     const std::size_t totalPackets = std::min<std::size_t>(streams->sine.size(), tonePackets + 86);
@@ -171,11 +174,11 @@ TEST_F(CastAudioDecoderTest, DiskPlaybackHoldsToneAtVolumeAndMuteSilences) {
     for (std::size_t i = 0; i < totalPackets; ++i) {
         if (decoder.regulator().bufferedFrames() >= target &&
             !decoder.regulator().playbackStarted()) {
-            ASSERT_TRUE(waitFor([&] { return decoder.regulator().playbackStarted(); }, 2000ms));
+            ASSERT_TRUE(waitFor([&] { return decoder.regulator().playbackStarted(); }, 20000ms));
         }
         if (decoder.regulator().playbackStarted()) {
             ASSERT_TRUE(
-                waitFor([&] { return decoder.regulator().bufferedFrames() < feedBelow; }, 2000ms));
+                waitFor([&] { return decoder.regulator().bufferedFrames() < feedBelow; }, 20000ms));
         }
         if (i == tonePackets) {
             muteOffset = fileSize(diskFile);
@@ -185,7 +188,7 @@ TEST_F(CastAudioDecoderTest, DiskPlaybackHoldsToneAtVolumeAndMuteSilences) {
         ASSERT_TRUE(decoder.decodePacket(packet.data(), static_cast<int>(packet.size()),
                                          static_cast<std::int64_t>(i) * kAacFrameUs));
     }
-    ASSERT_TRUE(waitFor([&] { return decoder.regulator().bufferedFrames() < 882; }, 3000ms));
+    ASSERT_TRUE(waitFor([&] { return decoder.regulator().bufferedFrames() < 882; }, 20000ms));
     owned.reset();  // closes the device: the file is complete
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     sdlStarted_ = false;

@@ -64,6 +64,8 @@ TEST_F(CameraLibraryBindingTest, FileCheckTable) {
         {file("text.so"), true, 193},
         {file("LIBCOPY.SO"), true, 0},
         {"libMorvane.so", false, 193},  // a 64-bit build where the twin belongs
+        {media::kCameraTwinLibrary, false, 0},
+        {media::kCameraTwinLibrary, true, 193},  // the 32-bit twin where the library belongs
     };
     for (const auto& c : cases) {
         std::string absolute;
@@ -154,11 +156,17 @@ TEST_F(CameraLibraryBindingTest, BindingRegistrationAndWrappers) {
     // The library stays bound after a failed registration.
     EXPECT_FALSE(media::boundCameraLibraryPath().empty());
 
-    // With a working registry the user-level registration succeeds.
+    // With a working registry the user-level registration succeeds (still
+    // not elevated), and the 32-bit registration program registers the twin
+    // in the 32-bit view.
     setenv("OZRA_REGISTRY_DIR", goodRegistry.c_str(), 1);
     EXPECT_EQ(media::loadmorvanedll(), 0u);
     EXPECT_TRUE(
         media::isCameraFilterRegistered(media::boundCameraLibraryPath(), RegistryView::View64));
+    std::string twin;
+    ASSERT_EQ(media::checkCameraLibraryFile(media::kCameraTwinLibrary, false, &twin), 0u);
+    EXPECT_TRUE(media::isCameraFilterRegistered(twin, RegistryView::View32));
+    EXPECT_FALSE(media::isCameraFilterRegistered(twin, RegistryView::View64));
     // Same path again: no second load; another copy: refused.
     EXPECT_EQ(media::loadCameraLibrary(bin + "/libMorvane.so"), 0u);
     fs::copy_file(bin + "/libMorvane.so", file("libMorvane.so"));

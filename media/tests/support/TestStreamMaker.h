@@ -40,9 +40,6 @@ struct StreamRecipe {
     int slices = 0;       // slices per picture; 0: the encoder's choice (one)
 };
 
-// The earlier name of StreamRecipe, kept for the tests that use it.
-using StreamSpec = StreamRecipe;
-
 // Encodes `recipe`; an empty stream when the encoder is not available.
 EncodedStream makeStream(const StreamRecipe& recipe);
 

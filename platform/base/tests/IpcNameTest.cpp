@@ -10,10 +10,10 @@
 
 namespace {
 
-TEST(IpcName, MapsDesignNamesDeterministically) {
+TEST(IpcName, MapsWindowsNamesDeterministically) {
     unsetenv("OZRA_IPC_NAMESPACE");
     struct Case {
-        const char* design;
+        const char* windowsName;
         const char* mapped;
     } cases[] = {
         {"Global\\Morvane2_FromToSharedMemory", "Morvane2_FromToSharedMemory"},
@@ -25,7 +25,7 @@ TEST(IpcName, MapsDesignNamesDeterministically) {
         {"", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::mapIpcName(c.design), c.mapped) << c.design;
+        EXPECT_EQ(platform::mapIpcName(c.windowsName), c.mapped) << c.windowsName;
     }
     EXPECT_EQ(platform::mapIpcName(std::string(300, 'a')), "");
 }

@@ -111,9 +111,10 @@ TEST_F(PlatformPipe, RefusesPeerOfAnotherUser) {
         if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
             _exit(4);
         }
-        (void)!write(fd, "QUIT\n", 5);
+        // The server closes the connection without reading, maybe before
+        // this send: a broken pipe then, never a signal that ends the child.
+        (void)!send(fd, "QUIT\n", 5, MSG_NOSIGNAL);
         char c;
-        // The server closes the connection without reading.
         _exit(read(fd, &c, 1) <= 0 ? 0 : 5);
     }
     std::thread own([&] {

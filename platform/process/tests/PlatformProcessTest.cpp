@@ -80,6 +80,36 @@ TEST_F(PlatformProcess, ExitCodesAndWaitLimits) {
     EXPECT_TRUE(sleeper.terminate()) << "terminating an ended process is not a failure";
 }
 
+// A child whose handle goes without having seen it end is reaped all the
+// same: at once when it had ended, or as soon as it ends.
+TEST_F(PlatformProcess, DroppedHandleLeavesNoZombie) {
+    struct Case {
+        const char* name;
+        bool endsBeforeDrop;
+    };
+    for (const Case& c : {Case{"ended before", true}, Case{"ends after", false}}) {
+        SCOPED_TRACE(c.name);
+        Process child = start({"sleep"});
+        ASSERT_TRUE(child.valid());
+        const fs::path entry = "/proc/" + std::to_string(child.pid());
+        Process watcher = child.duplicate();
+        if (c.endsBeforeDrop) {
+            ASSERT_TRUE(watcher.terminate());
+            ASSERT_EQ(watcher.wait(10s), WaitResult::Exited);
+            ASSERT_TRUE(fs::exists(entry)) << "an ended child stays until it is reaped";
+        }
+        child = Process();
+        if (!c.endsBeforeDrop) {
+            ASSERT_TRUE(watcher.terminate());
+        }
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (fs::exists(entry) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(5ms);
+        }
+        EXPECT_FALSE(fs::exists(entry)) << "the ended child was never reaped";
+    }
+}
+
 TEST_F(PlatformProcess, SpawnFailuresAreReported) {
     for (bool die : {false, true}) {
         SpawnOptions options;
@@ -110,7 +140,7 @@ TEST_F(PlatformProcess, ChildDiesWithKilledParent) {
     Process parent = start({"spawn-child", probe_, pidFile});
     ASSERT_TRUE(parent.valid());
     pid_t childPid = 0;
-    for (int i = 0; i < 500 && childPid == 0; ++i) {
+    for (int i = 0; i < 3000 && childPid == 0; ++i) {
         std::ifstream in(pidFile);
         in >> childPid;
         if (childPid == 0) {

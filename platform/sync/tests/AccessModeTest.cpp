@@ -64,7 +64,7 @@ TEST(AccessMode, PrivateByDefaultWiderOnlyWhenAsked) {
     ::umask(oldMask);
     event.event.reset();
     mutex.mutex.reset();
-    // The lock files stay behind by design; this test's own go.
+    // Whatever is left under this test's names goes.
     const std::string prefix = ".ozra-" + platform::mapIpcName(base);
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(platform::ipcLockFolder(), ec)) {

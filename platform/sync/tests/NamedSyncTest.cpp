@@ -106,16 +106,90 @@ TEST(NamedMutex, ExcludesAcrossProcessesAndReportsAbandonment) {
     ASSERT_EQ(waitChild(pid), 0);
     EXPECT_EQ(mutex.mutex->lock(5000), WaitResult::Abandoned);
 
-    // While we own it another process times out.
+    // While we own it another process times out, and cannot unlock it.
     const pid_t second = fork();
     if (second == 0) {
         auto child = NamedMutex::openExisting(name);
-        _exit(child.mutex && child.mutex->lock(50) == WaitResult::Timeout ? 0 : 1);
+        const bool refused = child.mutex && child.mutex->lock(50) == WaitResult::Timeout &&
+                             child.mutex->lock(0) == WaitResult::Timeout && !child.mutex->unlock();
+        _exit(refused ? 0 : 1);
     }
     EXPECT_EQ(waitChild(second), 0);
     EXPECT_TRUE(mutex.mutex->unlock());
+    EXPECT_FALSE(mutex.mutex->unlock());
     EXPECT_EQ(mutex.mutex->lock(1000), WaitResult::Signaled);
     EXPECT_TRUE(mutex.mutex->unlock());
+}
+
+// An owner that ends holding the mutex, while another thread already waits
+// for it or before anyone does: the next owner is told either way.
+TEST(NamedMutex, OwnerThatEndsHoldingItIsReported) {
+    struct Case {
+        const char* name;
+        bool ownerIsProcess;
+        bool waiterFirst;
+    };
+    const Case cases[] = {{"process_waited_for", true, true},
+                          {"process_not_waited_for", true, false},
+                          {"thread_waited_for", false, true},
+                          {"thread_not_waited_for", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = uniqueName(c.name);
+        const std::string goName = uniqueName((std::string(c.name) + "_go").c_str());
+        auto mutex = NamedMutex::createOrOpen(name);
+        auto go = NamedEvent::createOrOpen(goName, true, false);
+        auto held = NamedEvent::createOrOpen(goName + "_held", true, false);
+        ASSERT_NE(mutex.mutex, nullptr);
+        ASSERT_NE(go.event, nullptr);
+        ASSERT_NE(held.event, nullptr);
+        // The owner takes the mutex, says so, and ends on "go" without
+        // unlocking.
+        auto own = [&] {
+            auto owner = NamedMutex::openExisting(name);
+            auto ownerGo = NamedEvent::openExisting(goName);
+            auto ownerHeld = NamedEvent::openExisting(goName + "_held");
+            if (!owner.mutex || !ownerGo.event || !ownerHeld.event ||
+                owner.mutex->lock(5000) != WaitResult::Signaled) {
+                return false;
+            }
+            ownerHeld.event->set();
+            return ownerGo.event->wait(20000) == WaitResult::Signaled;
+        };
+        pid_t child = -1;
+        std::thread ownerThread;
+        if (c.ownerIsProcess) {
+            child = fork();
+            if (child == 0) {
+                _exit(own() ? 0 : 1);
+            }
+        } else {
+            ownerThread = std::thread([&] { EXPECT_TRUE(own()); });
+        }
+        ASSERT_EQ(held.event->wait(20000), WaitResult::Signaled);
+        std::atomic<int> result{-1};
+        std::thread waiter;
+        auto waitForIt = [&] { result = static_cast<int>(mutex.mutex->lock(20000)); };
+        if (c.waiterFirst) {
+            waiter = std::thread(waitForIt);
+        }
+        go.event->set();
+        if (c.ownerIsProcess) {
+            EXPECT_EQ(waitChild(child), 0);
+        } else {
+            ownerThread.join();
+        }
+        if (!c.waiterFirst) {
+            waiter = std::thread(waitForIt);
+        }
+        waiter.join();
+        EXPECT_EQ(result.load(), static_cast<int>(WaitResult::Abandoned));
+        // The waiter thread ended holding it too.
+        EXPECT_EQ(mutex.mutex->lock(5000), WaitResult::Abandoned);
+        EXPECT_TRUE(mutex.mutex->unlock());
+        EXPECT_EQ(mutex.mutex->lock(5000), WaitResult::Signaled);
+        EXPECT_TRUE(mutex.mutex->unlock());
+    }
 }
 
 }  // namespace

@@ -65,12 +65,12 @@ TEST(AndroidWifiCameraTest, CastPicturesReachACameraClientInOrder) {
     if (!QFile::exists(bin + "/vcam_capture") || !QFile::exists(bin + "/libMorvane.so")) {
         GTEST_SKIP() << "camera library or capture client not built";
     }
-    media::testing::StreamRecipe spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.frames = kFrames;
-    spec.gop = 10;
-    const auto stream = media::testing::makeStream(spec);
+    media::testing::StreamRecipe recipe;
+    recipe.width = kWidth;
+    recipe.height = kHeight;
+    recipe.frames = kFrames;
+    recipe.gop = 10;
+    const auto stream = media::testing::makeStream(recipe);
     ASSERT_TRUE(stream.ok());
     const QString clip = dir.path() + "/clip.h264";
     ASSERT_TRUE(media::testing::writeElementaryStream(stream, clip.toStdString()));

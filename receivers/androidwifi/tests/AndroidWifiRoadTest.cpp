@@ -95,12 +95,12 @@ protected:
     static void SetUpTestSuite() {
         ensureApp();
         clips = new Clips;
-        media::testing::StreamRecipe spec;
-        spec.width = kWidth;
-        spec.height = kHeight;
-        spec.frames = kFrames;
-        spec.gop = kGop;
-        const auto stream = media::testing::makeStream(spec);
+        media::testing::StreamRecipe recipe;
+        recipe.width = kWidth;
+        recipe.height = kHeight;
+        recipe.frames = kFrames;
+        recipe.gop = kGop;
+        const auto stream = media::testing::makeStream(recipe);
         if (!stream.ok()) {
             return;
         }

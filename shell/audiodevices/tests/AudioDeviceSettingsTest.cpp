@@ -317,7 +317,7 @@ TEST_F(AudioDeviceSettingsTest, PersistsFourValuesInOrderThenSyncs) {
     EXPECT_EQ(written_, expected);
 }
 
-// A missing microphone library: the Part's texts in the log, no crash, and
+// A missing microphone library: the error texts in the log, no crash, and
 // the cast goes on without the virtual-microphone feed.
 TEST_F(AudioDeviceSettingsTest, MissingLibraryGivesErrorTextsNotACrash) {
     addMic("Desk mic");
