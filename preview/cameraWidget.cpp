@@ -6,7 +6,7 @@
 #include "media/camera/CameraLibrary.h"
 #include "media/castview/OzraScreenCastWidget.h"
 #include "media/session/SessionFlags.h"
-#include "receivers/androidwifi/AndroidWifiCastView.h"
+#include "receivers/castsource/CastViewInstance.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
 
@@ -21,7 +21,7 @@ cameraWidget::cameraWidget(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(castView_);
     resize(360, 780);
-    receivers::setAndroidWifiCastView(castView_, castView_);
+    receivers::setCastViewInstance(castView_, castView_);
     if (OzraIntermidate* hub = ozraHub()) {
         connect(hub, &OzraIntermidate::startPlayTatalVideoSig, this,
                 &cameraWidget::onPlayTotalVideo);
@@ -33,8 +33,8 @@ cameraWidget::cameraWidget(QWidget* parent) : QWidget(parent) {
 }
 
 cameraWidget::~cameraWidget() {
-    if (receivers::androidWifiCastView().view == castView_) {
-        receivers::setAndroidWifiCastView(nullptr, nullptr);
+    if (receivers::castViewInstance().view == castView_) {
+        receivers::setCastViewInstance(nullptr, nullptr);
     }
     if (gPreviewWindow == this) {
         gPreviewWindow = nullptr;

@@ -22,9 +22,9 @@
 #include "media/session/MediaNotifier.h"
 #include "media/tests/support/FrameCollector.h"
 #include "media/tests/support/TestStreamMaker.h"
-#include "receivers/androidwifi/AndroidWifiCastView.h"
 #include "receivers/androidwifi/OzraVideoTcpServer.h"
 #include "receivers/castsource/CastSession.h"
+#include "receivers/castsource/CastViewInstance.h"
 #include "receivers/framing/AndroidCastPacket.h"
 
 namespace {
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
             collector.note();
         },
         Qt::DirectConnection);
-    receivers::setAndroidWifiCastView(&collector, &collector);
+    receivers::setCastViewInstance(&collector, &collector);
     receivers::OzraVideoTcpServer server(nullptr, 0);
 
     std::map<int, Clock::time_point> sent;
@@ -174,6 +174,6 @@ int main(int argc, char** argv) {
         "p50/interval %.2f)\n",
         pct(0.5), pct(0.99), pct(0.5) / 33.333);
     media::MediaNotifier::install(nullptr);
-    receivers::setAndroidWifiCastView(nullptr, nullptr);
+    receivers::setCastViewInstance(nullptr, nullptr);
     return 0;
 }
