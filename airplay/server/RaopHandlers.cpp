@@ -502,7 +502,8 @@ static bool setupKeys(raop_connection* c, daemon_request* request, daemon_respon
     uint16_t timingPort = s->timingPort;
     if (c->ntp != nullptr) {
         raop_ntp_start(c->ntp, &timingPort, s->maxNtpTimeouts);
-        c->rtp = raop_rtp_init(log, &s->callbacks, c->ntp, remote, c->remoteLength, key, iv);
+        c->rtp = raop_rtp_init(log, &s->callbacks, c->ntp, remote, c->remoteLength, key, iv,
+                               s->audioDecoder);
         c->mirror = raop_rtp_mirror_init(log, &s->callbacks, c->ntp, remote, c->remoteLength, key);
     }
     OPENSSL_cleanse(key, sizeof key);
