@@ -6,6 +6,7 @@
 #include "media/camera/CameraLibrary.h"
 #include "media/castview/OzraScreenCastWidget.h"
 #include "media/session/SessionFlags.h"
+#include "receivers/castsource/CastSession.h"
 #include "receivers/castsource/CastViewInstance.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
@@ -47,8 +48,17 @@ void cameraWidget::onPlayTotalVideo() {
 }
 
 void cameraWidget::onConfirm() {
-    if (OzraIntermidate* hub = ozraHub()) {
+    OzraIntermidate* hub = ozraHub();
+    if (hub != nullptr) {
         emit hub->writeMicSpeakerSettingSig();
+    }
+    // An AirPlay cast ends by dropping the sender: its streams stop, the
+    // render loop ends and reports the end itself.
+    if (receivers::currentCastSource.load() == receivers::CastSourceKind::AppleWifi &&
+        receivers::dropAirplayClient()) {
+        return;
+    }
+    if (hub != nullptr) {
         emit hub->stopCastSig();
     }
 }

@@ -18,6 +18,11 @@ namespace shell {
 //   androidVideoPort=3299                 ; Android Wi-Fi video server
 //   androidAudioPort=10186                ; Android Wi-Fi audio server
 //   discoveryHttpPort=10187               ; discovery description server
+//   airplayServerPort=35101               ; AirPlay RTSP/HTTP (TCP)
+//   airplayMirrorPort=35100               ; AirPlay mirrored video (TCP)
+//   airplayTimingPort=35100               ; AirPlay timing (UDP)
+//   airplayAudioControlPort=35101         ; AirPlay audio control (UDP)
+//   airplayAudioDataPort=35102            ; AirPlay audio data (UDP)
 //
 // Every value is optional and defaults to empty, which switches the feature
 // off; nothing secret is compiled in. Invalid values are ignored with a log
@@ -33,6 +38,13 @@ struct AppConfig {
     quint16 androidVideoPort = 3299;
     quint16 androidAudioPort = 10186;
     quint16 discoveryHttpPort = 10187;
+    // The AirPlay receiver; senders find the server port through the
+    // registration and learn the others at SETUP.
+    quint16 airplayServerPort = 35101;
+    quint16 airplayMirrorPort = 35100;
+    quint16 airplayTimingPort = 35100;
+    quint16 airplayAudioControlPort = 35101;
+    quint16 airplayAudioDataPort = 35102;
     QString sourcePath;  // the file read, empty when none was found
     bool loaded = false;
 

@@ -43,6 +43,7 @@
 #include "shell/NotificationCenter.h"
 #include "shell/SettingsStore.h"
 #include "shell/WindowOperations.h"
+#include "shell/airplay/AirPlayControl.h"
 #include "shell/audiodevices/AudioDeviceSettings.h"
 #include "shell/casts/CastReceiverControl.h"
 #include "shell/hub/OzraIntermidate.h"
@@ -118,6 +119,12 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     casts_->setPorts({appConfig().androidVideoPort, appConfig().androidAudioPort,
                       CastReceiverControl::Ports{}.ssdp, appConfig().discoveryHttpPort});
     casts_->setDiscoveryEnabled(appConfig().discoveryEnabled);
+    airPlay_ = new AirPlayControl(
+        hub_, {[this] { return startResponderHost(); }, [] { return shutdownInProgress(); }}, this);
+    airPlay_->setPorts({appConfig().airplayMirrorPort, appConfig().airplayServerPort,
+                        appConfig().airplayTimingPort, appConfig().airplayAudioControlPort,
+                        appConfig().airplayAudioDataPort});
+    casts_->setResetHook(&AirPlayControl::resetCastState);
     accountNetworkManager_ = new QNetworkAccessManager(this);
 
     signInButton_->setText(tr8("登录"));
@@ -583,11 +590,11 @@ void MainWindow::onLoginSuggestion() {
 }
 
 void MainWindow::onStartAirPlay() {
-    qInfo().noquote() << "[shell/casts] the AirPlay receiver is not part of this build";
+    airPlay_->onStartAirPlay();
 }
 
 void MainWindow::onRestartAirPlay() {
-    onStartAirPlay();
+    airPlay_->onRestartAirPlay();
 }
 
 void MainWindow::pinTopMainWindow() {
@@ -817,8 +824,17 @@ void MainWindow::beginFinalShutdown() {
     if (notifications_ != nullptr) {
         notifications_->dropAll();
     }
+    if (QThread* airPlayThread = airPlay_->runningThread()) {
+        connect(airPlayThread, &QThread::finished, this, &MainWindow::finishShutdown,
+                Qt::QueuedConnection);
+    }
     ResponderHostControl::sendResponderPipeQuit(kResponderPipeName, kResponderQuitPipeWait);
     casts_->stopAllCasts();
+    airPlay_->stopForShutdown();
+    if (airPlay_->runningThread() != nullptr) {
+        qInfo().noquote() << "等待苹果无线监听线程完成清理...";
+        return;
+    }
     finishShutdown();
 }
 
@@ -848,6 +864,10 @@ bool MainWindow::waitOwnedThreads() {
 
 void MainWindow::finishShutdown() {
     if (shutdown_.complete) {
+        return;
+    }
+    if (airPlay_->runningThread() != nullptr) {
+        qInfo().noquote() << "苹果无线监听线程仍在清理，延后最终退出";
         return;
     }
     if (!shutdown_.threadsStoppedOnce) {

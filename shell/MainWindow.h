@@ -40,6 +40,7 @@ class SecretStore;
 
 namespace shell {
 
+class AirPlayControl;
 class CameraLibraryStarter;
 class NotificationCenter;
 class ResponderHostControl;
@@ -107,6 +108,8 @@ public:
     // The Android Wi-Fi receivers and the discovery beacon (started once a
     // signed-in account is loaded).
     CastReceiverControl* castReceivers() const { return casts_; }
+    // The AirPlay receiver's start, restart and stop.
+    AirPlayControl* airPlay() const { return airPlay_; }
 
     // Starts the responder host on "morvanednsresponder" (or finds it
     // running); the AirPlay receiver starts only after true.
@@ -207,6 +210,7 @@ private:
     AudioDeviceSettings* audioDevices_ = nullptr;
     std::unique_ptr<ResponderHostControl> responderHost_;
     CastReceiverControl* casts_ = nullptr;  // child of the window
+    AirPlayControl* airPlay_ = nullptr;     // child of the window
 
     exitWidget* exitWidget_ = nullptr;
     SettingWidget* settingWidget_ = nullptr;
