@@ -563,13 +563,20 @@ class MirrorSender:
         self.sock.connect((host, port))
         self.frames = 0
         self.bytes = 0
+        self.closed = False
 
     def now(self):
         return ntp_form(time.time_ns() + self.offset_ns)
 
     def send(self, data):
-        self.sock.sendall(data)
-        self.bytes += len(data)
+        if self.closed:
+            return
+        try:
+            self.sock.sendall(data)
+            self.bytes += len(data)
+        except (BrokenPipeError, ConnectionResetError):
+            # The receiver dropped the stream (a refused or closed cast).
+            self.closed = True
 
     def send_clip(self, clip, fps, split=None):
         ts = self.now()
@@ -596,13 +603,16 @@ class MirrorSender:
         self.send(mirror_header(0, 2, self.now()))
 
     def closed_by_peer(self, wait):
+        if self.closed:
+            return True
         self.sock.settimeout(wait)
         try:
-            return self.sock.recv(1) == b""
+            self.closed = self.sock.recv(1) == b""
         except (ConnectionResetError, BrokenPipeError):
-            return True
+            self.closed = True
         except socket.timeout:
-            return False
+            pass
+        return self.closed
 
     def close(self):
         self.sock.close()
@@ -829,7 +839,7 @@ def scenario_mirror(args):
     if audio is not None:
         audio.join()
         emit(step="audio", **audio.summary())
-    emit(step="mirror", frames=mirror.frames, bytes=mirror.bytes)
+    emit(step="mirror", frames=mirror.frames, bytes=mirror.bytes, closed=mirror.closed)
     if args.hold_until:
         # Until the file appears; heartbeats keep the stream alive.
         emit(step="holding")
@@ -852,6 +862,7 @@ def scenario_mirror(args):
         audio.close()
     conn.close()
     ntp.stop()
+    emit(step="done")
 
 
 def dmap_listing(items):
