@@ -229,6 +229,11 @@ void AppleWifiAudioPlayer::endHubSessionLocked() {
     if (hubToken_ != 0) {
         hub_.endSession(hubToken_);
         hubToken_ = 0;
+        if (sessionBlocks_ > 0) {
+            qInfo().noquote() << "[airplay] PCM hub session ended after" << sessionBlocks_
+                              << "blocks of 960 frames at 48000 Hz";
+        }
+        sessionBlocks_ = 0;
     }
     stagingFill_ = 0;
     freeConverterLocked();
@@ -362,6 +367,7 @@ void AppleWifiAudioPlayer::feedPcmHub(const AirplayPcmBlock& block) {
             hub_.write(hubToken_, staging_.data(), kHubBlockFrames, kHubRate, 2,
                        media::kSourcePcmNoTimestamp);
             hubBlocksWritten_++;
+            sessionBlocks_++;
             stagingFill_ = 0;
         }
     }

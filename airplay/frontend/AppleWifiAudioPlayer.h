@@ -113,6 +113,7 @@ private:
     std::vector<int16_t> converted_;
     std::vector<int16_t> staging_;
     uint32_t stagingFill_ = 0;
+    uint64_t sessionBlocks_ = 0;
     std::atomic<uint64_t> hubBlocksWritten_{0};
 };
 
