@@ -16,8 +16,8 @@
 
 #include <QCoreApplication>
 #include <QNetworkProxy>
-#include <QTcpSocket>
 
+#include "bench/androidwifi/AndroidWifiPhone.h"
 #include "media/frames/OutputGeometry.h"
 #include "media/session/MediaNotifier.h"
 #include "media/tests/support/FrameCollector.h"
@@ -25,22 +25,10 @@
 #include "receivers/androidwifi/OzraVideoTcpServer.h"
 #include "receivers/castsource/CastSession.h"
 #include "receivers/castsource/CastViewInstance.h"
-#include "receivers/framing/AndroidCastPacket.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-QByteArray record(std::uint32_t type, const std::uint8_t* data, std::size_t size, std::int64_t ts) {
-    receivers::AndroidCastPacketHeader h;
-    h.type = type;
-    h.payloadLength = static_cast<std::int32_t>(size);
-    h.timestampUs = ts;
-    QByteArray out(16, 0);
-    h.write(reinterpret_cast<std::uint8_t*>(out.data()));
-    out.append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    return out;
-}
 
 // Collects publish times per painted index.
 class TimingCollector : public media::testing::FrameCollector {
@@ -90,50 +78,7 @@ int main(int argc, char** argv) {
     std::map<int, Clock::time_point> sent;
     std::mutex sentMutex;
     std::thread phone([&] {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, server.serverPort());
-        if (!socket.waitForConnected(5000)) {
-            return;
-        }
-        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        const auto& sps = stream.sps;
-        const auto& pps = stream.pps;
-        socket.write(record(1, sps.data() + 4, sps.size() - 4, 0));
-        socket.write(record(2, pps.data() + 4, pps.size() - 4, 0));
-        const QByteArray geometry(R"({"deviceWidth":1080,"deviceHeight":1920})");
-        socket.write(record(4, reinterpret_cast<const std::uint8_t*>(geometry.constData()),
-                            static_cast<std::size_t>(geometry.size()), 0));
-        socket.waitForBytesWritten(1000);
-        const auto start = Clock::now();
-        for (const auto& unit : stream.units) {
-            std::this_thread::sleep_until(start + std::chrono::microseconds(unit.ptsUs));
-            // The phone sends each unit without its leading start code;
-            // parameter sets travel separately.
-            std::vector<std::uint8_t> payload;
-            for (const auto& nal : media::testing::splitNalUnits(unit.bytes)) {
-                const int type = nal[4 - (nal[2] == 1 ? 1 : 0)] & 0x1F;
-                if (type == 7 || type == 8) {
-                    continue;
-                }
-                if (!payload.empty()) {
-                    payload.insert(payload.end(), {0, 0, 0, 1});
-                }
-                const std::size_t skip = nal[2] == 1 ? 3 : 4;
-                payload.insert(payload.end(), nal.begin() + static_cast<std::ptrdiff_t>(skip),
-                               nal.end());
-            }
-            {
-                std::lock_guard<std::mutex> lock(sentMutex);
-                sent[unit.index] = Clock::now();
-            }
-            socket.write(record(3, payload.data(), payload.size(), unit.ptsUs));
-            socket.waitForBytesWritten(1000);
-        }
-        QThread::msleep(500);
-        socket.disconnectFromHost();
-        if (socket.state() != QAbstractSocket::UnconnectedState) {
-            socket.waitForDisconnected(2000);
-        }
+        bench::sendAndroidWifiClip(server.serverPort(), stream, 1080, 1920, sent, sentMutex);
     });
     const auto deadline = Clock::now() + std::chrono::seconds(frames / 30 + 20);
     while (Clock::now() < deadline) {
