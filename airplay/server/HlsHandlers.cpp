@@ -18,6 +18,7 @@
 #include "airplay/server/DaemonRequest.h"
 #include "airplay/server/DaemonResponse.h"
 #include "airplay/server/Httpd.h"
+#include "airplay/server/PlistBodies.h"
 #include "airplay/server/RaopConnection.h"
 #include "airplay/server/RaopInternal.h"
 
@@ -50,46 +51,12 @@ namespace {
 constexpr const char* kTextPlist = "text/x-apple-plist+xml";
 constexpr const char* kMasterName = "/master.m3u8";
 
-class Plist {
-public:
-    explicit Plist(plist_t node) : node_(node) {}
-    ~Plist() {
-        if (node_ != nullptr) {
-            plist_free(node_);
-        }
-    }
-    Plist(const Plist&) = delete;
-    Plist& operator=(const Plist&) = delete;
-    Plist(Plist&&) = delete;
-    Plist& operator=(Plist&&) = delete;
-    plist_t get() const { return node_; }
-
-private:
-    plist_t node_;
-};
-
 liblog* logOf(raop_connection* c) {
     return c->server->log;
 }
 
 void refuse(daemon_response* response) {
     daemon_response_status_line(response, "HTTP/1.1", 400, "Bad Request");
-}
-
-void answerTextPlist(daemon_response* response, plist_t dict, uint8_t** body, size_t* length) {
-    char* xml = nullptr;
-    uint32_t xmlLength = 0;
-    plist_to_xml(dict, &xml, &xmlLength);
-    if (xml == nullptr) {
-        return;
-    }
-    *body = static_cast<uint8_t*>(malloc(xmlLength));
-    if (*body != nullptr) {
-        memcpy(*body, xml, xmlLength);
-        *length = xmlLength;
-        daemon_response_header(response, "Content-Type", kTextPlist);
-    }
-    free(xml);
 }
 
 void answerText(daemon_response* response, const std::string& text, const char* type,
@@ -103,35 +70,10 @@ void answerText(daemon_response* response, const std::string& text, const char* 
     daemon_response_header(response, "Content-Type", type);
 }
 
-plist_t parseBinaryBody(daemon_request* request) {
-    size_t length = 0;
-    const uint8_t* data = daemon_request_body(request, &length);
-    if (data == nullptr || length == 0) {
-        return nullptr;
-    }
-    plist_t node = nullptr;
-    plist_from_bin(reinterpret_cast<const char*>(data), static_cast<uint32_t>(length), &node);
-    return node;
-}
-
-plist_t dictItem(plist_t dict, const char* key, plist_type type) {
-    if (dict == nullptr || plist_get_node_type(dict) != PLIST_DICT) {
-        return nullptr;
-    }
-    plist_t node = plist_dict_get_item(dict, key);
-    return node != nullptr && plist_get_node_type(node) == type ? node : nullptr;
-}
-
 std::optional<std::string> stringItem(plist_t dict, const char* key) {
-    plist_t node = dictItem(dict, key, PLIST_STRING);
-    if (node == nullptr) {
-        return std::nullopt;
-    }
-    char* value = nullptr;
-    plist_get_string_val(node, &value);
-    std::string text = value != nullptr ? value : "";
-    free(value);
-    return text;
+    bool present = false;
+    std::string text = plist_string_item(dict, key, &present);
+    return present ? std::optional<std::string>(std::move(text)) : std::nullopt;
 }
 
 std::string headerText(daemon_request* request) {
@@ -361,7 +303,7 @@ void http_handler_server_info(raop_connection* c, daemon_request* request,
     plist_dict_set_item(dict.get(), "srcvers", plist_new_string("220.68"));
     plist_dict_set_item(dict.get(), "vv", plist_new_uint(2));
     plist_dict_set_item(dict.get(), "deviceid", plist_new_string(mac));
-    answerTextPlist(response, dict.get(), body, length);
+    plist_answer_text(response, dict.get(), body, length);
 
     hls_session_destroy(s->hlsSession);
     s->hlsSession = new (std::nothrow) hls_session();
@@ -428,10 +370,10 @@ void http_handler_play(raop_connection* c, daemon_request* request, daemon_respo
     std::optional<std::string> location;
     double start = 0;
     if (bodyLength > 0 && headers.find("x-apple-binary-plist") != std::string::npos) {
-        Plist list(parseBinaryBody(request));
+        Plist list(plist_from_body(request));
         uuid = stringItem(list.get(), "uuid");
         location = stringItem(list.get(), "Content-Location");
-        plist_t position = dictItem(list.get(), "Start-Position-Seconds", PLIST_REAL);
+        plist_t position = plist_item(list.get(), "Start-Position-Seconds", PLIST_REAL);
         if (position != nullptr) {
             plist_get_real_val(position, &start);
         } else {
@@ -469,7 +411,7 @@ void http_handler_action(raop_connection* c, daemon_request* request, daemon_res
         refuse(response);
         return;
     }
-    Plist list(parseBinaryBody(request));
+    Plist list(plist_from_body(request));
     const std::string type = stringItem(list.get(), "type").value_or("");
     liblog_write(log, kLogDebug, "action type is %s", type.c_str());
     if (type.find("unhandledURLResponse") == std::string::npos) {
@@ -482,21 +424,21 @@ void http_handler_action(raop_connection* c, daemon_request* request, daemon_res
         }
         return;
     }
-    plist_t params = dictItem(list.get(), "params", PLIST_DICT);
+    plist_t params = plist_item(list.get(), "params", PLIST_DICT);
     const bool dump = liblog_level(log) >= kLogDebug;
     if (dump) {
         uint64_t value = 0;
-        if (plist_t n = dictItem(params, "FCUP_Response_StatusCode", PLIST_UINT)) {
+        if (plist_t n = plist_item(params, "FCUP_Response_StatusCode", PLIST_UINT)) {
             plist_get_uint_val(n, &value);
             liblog_write(log, kLogDebug, "FCUP_Response_StatusCode = %d", static_cast<int>(value));
         }
-        if (plist_t n = dictItem(params, "FCUP_Response_RequestID", PLIST_UINT)) {
+        if (plist_t n = plist_item(params, "FCUP_Response_RequestID", PLIST_UINT)) {
             plist_get_uint_val(n, &value);
             liblog_write(log, kLogDebug, "FCUP_Response_RequestID =  %d", static_cast<int>(value));
         }
     }
     const std::optional<std::string> url = stringItem(params, "FCUP_Response_URL");
-    plist_t dataNode = dictItem(params, "FCUP_Response_Data", PLIST_DATA);
+    plist_t dataNode = plist_item(params, "FCUP_Response_Data", PLIST_DATA);
     if (!url || dataNode == nullptr) {
         refuse(response);
         return;
@@ -662,7 +604,7 @@ void http_handler_playback_info(raop_connection* c, daemon_request*, daemon_resp
     plist_dict_set_item(range, "start", plist_new_real(0));
     plist_array_append_item(seekable, range);
     plist_dict_set_item(dict.get(), "seekableTimeRanges", seekable);
-    answerTextPlist(response, dict.get(), body, length);
+    plist_answer_text(response, dict.get(), body, length);
 }
 
 void http_handler_scrub(raop_connection* c, daemon_request* request, daemon_response*, uint8_t**,
@@ -706,7 +648,7 @@ void http_handler_set_property(raop_connection* c, daemon_request* request,
         liblog_write(log, kLogDebug, "property %s is known but unhandled", property);
         Plist dict(plist_new_dict());
         plist_dict_set_item(dict.get(), "errorCode", plist_new_uint(0));
-        answerTextPlist(response, dict.get(), body, length);
+        plist_answer_text(response, dict.get(), body, length);
     } else {
         liblog_write(log, kLogDebug, "property %s is unknown, unhandled", property);
         daemon_response_header(response, "Content-Length", "0");

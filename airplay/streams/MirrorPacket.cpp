@@ -89,47 +89,37 @@ bool parseHvc1(const uint8_t* payload, size_t length, mirror_codec_config* out) 
     return false;
 }
 
+// `count` units behind 16-bit big-endian lengths from `at` on, appended with
+// start codes; false when one is empty or runs past the end.
+bool appendLengthPrefixedUnits(const uint8_t* payload, size_t length, size_t* at, int count,
+                               mirror_codec_config* out) {
+    for (int n = 0; n < count; n++) {
+        if (length - *at < 2) {
+            return false;
+        }
+        const size_t unit = readU16Be(payload + *at);
+        *at += 2;
+        if (unit == 0 || unit > length - *at) {
+            return false;
+        }
+        appendUnit(out, payload + *at, unit);
+        *at += unit;
+    }
+    return true;
+}
+
 bool parseAvcc(const uint8_t* payload, size_t length, mirror_codec_config* out) {
     if (payload[0] != 1 || (payload[4] & 0x03) != 3) {
         return false;
     }
     const int spsCount = payload[5] & 0x1F;
-    if (spsCount == 0) {
-        return false;
-    }
     size_t at = 6;
-    for (int n = 0; n < spsCount; n++) {
-        if (length - at < 2) {
-            return false;
-        }
-        const size_t unit = readU16Be(payload + at);
-        at += 2;
-        if (unit == 0 || unit > length - at) {
-            return false;
-        }
-        appendUnit(out, payload + at, unit);
-        at += unit;
-    }
-    if (length - at < 1) {
+    if (spsCount == 0 || !appendLengthPrefixedUnits(payload, length, &at, spsCount, out) ||
+        length - at < 1) {
         return false;
     }
     const int ppsCount = payload[at++];
-    if (ppsCount == 0) {
-        return false;
-    }
-    for (int n = 0; n < ppsCount; n++) {
-        if (length - at < 2) {
-            return false;
-        }
-        const size_t unit = readU16Be(payload + at);
-        at += 2;
-        if (unit == 0 || unit > length - at) {
-            return false;
-        }
-        appendUnit(out, payload + at, unit);
-        at += unit;
-    }
-    return true;
+    return ppsCount != 0 && appendLengthPrefixedUnits(payload, length, &at, ppsCount, out);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "airplay/server/Raop.h"
+#include "airplay/tests/support/PictureDecoder.h"
 #include "airplay/tests/support/SenderRun.h"
 #include "media/audio/tests/ToneAnalysis.h"
 #include "media/tests/support/FrameIndexPattern.h"
@@ -95,34 +96,18 @@ void onLog(void* context, int, const char* text) {
 
 // The painted indexes of the pictures FFmpeg decodes from the units.
 std::vector<int> decodedIndexes(const std::vector<Received::Unit>& units, bool h265) {
-    const AVCodec* codec = avcodec_find_decoder(h265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264);
-    AVCodecContext* context = avcodec_alloc_context3(codec);
-    avcodec_open2(context, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    std::vector<int> indexes;
-    auto drain = [&] {
-        while (avcodec_receive_frame(context, frame) == 0) {
-            indexes.push_back(media::testing::readFrameIndex(frame->data[0], frame->width,
-                                                             frame->height, frame->linesize[0]));
-            av_frame_unref(frame);
-        }
-    };
+    std::vector<const std::vector<uint8_t>*> selected;
     for (const Received::Unit& unit : units) {
-        if (unit.h265 != h265) {
-            continue;
+        if (unit.h265 == h265) {
+            selected.push_back(&unit.bytes);
         }
-        av_new_packet(packet, static_cast<int>(unit.bytes.size()));
-        memcpy(packet->data, unit.bytes.data(), unit.bytes.size());
-        avcodec_send_packet(context, packet);
-        av_packet_unref(packet);
-        drain();
     }
-    avcodec_send_packet(context, nullptr);
-    drain();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&context);
+    std::vector<int> indexes;
+    testing::decodeAnnexB(h265 ? AV_CODEC_ID_HEVC : AV_CODEC_ID_H264, selected,
+                          [&](const AVFrame* frame) {
+                              indexes.push_back(media::testing::readFrameIndex(
+                                  frame->data[0], frame->width, frame->height, frame->linesize[0]));
+                          });
     return indexes;
 }
 

@@ -37,7 +37,7 @@
 #include "airplay/streams/MirrorCipher.h"
 #include "airplay/streams/MirrorPacket.h"
 #include "airplay/streams/RaopRtpMirror.h"
-#include "bench/androidwifi/AndroidWifiPhone.h"
+#include "bench/androidwifi/LatencyRoad.h"
 #include "media/frames/OutputGeometry.h"
 #include "media/session/MediaNotifier.h"
 #include "media/tests/support/FrameCollector.h"
@@ -51,57 +51,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1080;
 constexpr int kHeight = 1920;
 
-class TimingCollector : public media::testing::FrameCollector {
-public:
-    std::mutex mutex;
-    std::map<int, Clock::time_point> published;
-    void note() {
-        const int index = lastIndex();
-        std::lock_guard<std::mutex> lock(mutex);
-        if (index >= 0 && published.count(index) == 0) {
-            published[index] = Clock::now();
-        }
-    }
-    void reset() {
-        std::lock_guard<std::mutex> lock(mutex);
-        published.clear();
-    }
-};
-
-struct Percentiles {
-    double p50 = 0;
-    double p99 = 0;
-    size_t count = 0;
-};
-
-Percentiles measure(TimingCollector& collector, std::map<int, Clock::time_point>& sent,
-                    std::mutex& sentMutex) {
-    std::vector<double> latencies;
-    std::lock_guard<std::mutex> a(collector.mutex);
-    std::lock_guard<std::mutex> b(sentMutex);
-    for (const auto& [index, when] : collector.published) {
-        const auto it = sent.find(index);
-        if (it != sent.end()) {
-            latencies.push_back(
-                std::chrono::duration<double, std::milli>(when - it->second).count());
-        }
-    }
-    Percentiles p;
-    if (latencies.empty()) {
-        return p;
-    }
-    std::sort(latencies.begin(), latencies.end());
-    const auto at = [&](double q) {
-        return latencies[std::min(latencies.size() - 1,
-                                  static_cast<size_t>(q * static_cast<double>(latencies.size())))];
-    };
-    p.p50 = at(0.5);
-    p.p99 = at(0.99);
-    p.count = latencies.size();
-    return p;
-}
-
-void waitForPicture(TimingCollector& collector, int index, int seconds) {
+void waitForPicture(bench::PublishTimes& collector, int index, int seconds) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < deadline) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -174,7 +124,7 @@ bool sendAll(int fd, const std::vector<uint8_t>& bytes) {
 // video handler) and a sender thread that streams the clip in real time.
 void airplayRound(const media::testing::EncodedStream& stream,
                   std::map<int, Clock::time_point>& sent, std::mutex& sentMutex,
-                  TimingCollector& collector) {
+                  bench::PublishTimes& collector) {
     const uint8_t key[16] = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3};
     airplay::liblog* log = airplay::liblog_create();
     airplay::liblog_set_level(log, 0);
@@ -243,7 +193,7 @@ void airplayRound(const media::testing::EncodedStream& stream,
 
 void androidRound(const media::testing::EncodedStream& stream,
                   std::map<int, Clock::time_point>& sent, std::mutex& sentMutex,
-                  TimingCollector& collector) {
+                  bench::PublishTimes& collector) {
     receivers::OzraVideoTcpServer server(nullptr, 0);
     std::thread phone([&] {
         bench::sendAndroidWifiClip(server.serverPort(), stream, kWidth, kHeight, sent, sentMutex);
@@ -281,7 +231,7 @@ int main(int argc, char** argv) {
     media::resolutionTier.store(media::kTierSource);
     media::MediaNotifier notifier;
     media::MediaNotifier::install(&notifier);
-    TimingCollector collector;
+    bench::PublishTimes collector;
     QObject::connect(
         &notifier, &media::MediaNotifier::renderAppleVideoSig, &collector,
         [&](int w, int h) {
@@ -304,7 +254,8 @@ int main(int argc, char** argv) {
             } else {
                 androidRound(stream, sent, sentMutex, collector);
             }
-            const Percentiles p = measure(collector, sent, sentMutex);
+            const bench::LatencyPercentiles p =
+                bench::latencyPercentiles(collector, sent, sentMutex);
             (road == 0 ? ours50 : peer50).push_back(p.p50);
             (road == 0 ? ours99 : peer99).push_back(p.p99);
             (road == 0 ? oursCount : peerCount) += p.count;

@@ -17,7 +17,7 @@
 #include <QCoreApplication>
 #include <QNetworkProxy>
 
-#include "bench/androidwifi/AndroidWifiPhone.h"
+#include "bench/androidwifi/LatencyRoad.h"
 #include "media/frames/OutputGeometry.h"
 #include "media/session/MediaNotifier.h"
 #include "media/tests/support/FrameCollector.h"
@@ -29,20 +29,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Collects publish times per painted index.
-class TimingCollector : public media::testing::FrameCollector {
-public:
-    std::mutex mutex;
-    std::map<int, Clock::time_point> published;
-    void note() {
-        const int index = lastIndex();
-        std::lock_guard<std::mutex> lock(mutex);
-        if (index >= 0 && published.count(index) == 0) {
-            published[index] = Clock::now();
-        }
-    }
-};
 
 }  // namespace
 
@@ -64,7 +50,7 @@ int main(int argc, char** argv) {
     media::resolutionTier.store(media::kTierSource);
     media::MediaNotifier notifier;
     media::MediaNotifier::install(&notifier);
-    TimingCollector collector;
+    bench::PublishTimes collector;
     QObject::connect(
         &notifier, &media::MediaNotifier::renderAppleVideoSig, &collector,
         [&](int w, int h) {
@@ -91,33 +77,16 @@ int main(int argc, char** argv) {
     phone.join();
     server.closeServer();
 
-    std::vector<double> latencies;
-    {
-        std::lock_guard<std::mutex> a(collector.mutex);
-        std::lock_guard<std::mutex> b(sentMutex);
-        for (const auto& [index, when] : collector.published) {
-            const auto it = sent.find(index);
-            if (it != sent.end()) {
-                latencies.push_back(
-                    std::chrono::duration<double, std::milli>(when - it->second).count());
-            }
-        }
-    }
-    if (latencies.empty()) {
+    const bench::LatencyPercentiles p = bench::latencyPercentiles(collector, sent, sentMutex);
+    if (p.count == 0) {
         std::fprintf(stderr, "no picture was published\n");
         return 1;
     }
-    std::sort(latencies.begin(), latencies.end());
-    const auto pct = [&](double p) {
-        return latencies[std::min(
-            latencies.size() - 1,
-            static_cast<std::size_t>(p * static_cast<double>(latencies.size())))];
-    };
-    std::printf("frames sent %d, published %zu\n", frames, latencies.size());
+    std::printf("frames sent %d, published %zu\n", frames, p.count);
     std::printf(
         "send -> published picture: p50 %.1f ms, p99 %.1f ms (frame interval 33.3 ms, "
         "p50/interval %.2f)\n",
-        pct(0.5), pct(0.99), pct(0.5) / 33.333);
+        p.p50, p.p99, p.p50 / 33.333);
     media::MediaNotifier::install(nullptr);
     receivers::setCastViewInstance(nullptr, nullptr);
     return 0;

@@ -34,6 +34,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "airplay/tests/support/PictureDecoder.h"
 #include "airplay/tests/support/SenderRun.h"
 #include "mdns/tests/NetnsHarness.h"
 #include "media/audio/tests/ToneAnalysis.h"
@@ -114,42 +115,21 @@ struct Picture {
 
 std::map<int, Picture> decodeByIndex(const media::testing::EncodedStream& stream) {
     std::map<int, Picture> out;
-    const AVCodec* codec = avcodec_find_decoder(static_cast<AVCodecID>(stream.codecId));
-    AVCodecContext* context = avcodec_alloc_context3(codec);
-    avcodec_open2(context, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    auto drain = [&] {
-        while (avcodec_receive_frame(context, frame) == 0) {
-            Picture p;
-            for (int row = 0; row < frame->height; row++) {
-                const uint8_t* line = frame->data[0] + row * frame->linesize[0];
-                p.y.insert(p.y.end(), line, line + frame->width);
-            }
-            for (int row = 0; row < frame->height / 2; row++) {
-                const uint8_t* u = frame->data[1] + row * frame->linesize[1];
-                const uint8_t* v = frame->data[2] + row * frame->linesize[2];
-                p.u.insert(p.u.end(), u, u + frame->width / 2);
-                p.v.insert(p.v.end(), v, v + frame->width / 2);
-            }
-            const int index = media::testing::readFrameIndex(frame->data[0], frame->width,
-                                                             frame->height, frame->linesize[0]);
-            out[index] = std::move(p);
-            av_frame_unref(frame);
+    airplay::testing::decodeAnnexB(stream, [&](const AVFrame* frame) {
+        Picture p;
+        for (int row = 0; row < frame->height; row++) {
+            const uint8_t* line = frame->data[0] + row * frame->linesize[0];
+            p.y.insert(p.y.end(), line, line + frame->width);
         }
-    };
-    for (const auto& unit : stream.units) {
-        av_new_packet(packet, static_cast<int>(unit.bytes.size()));
-        memcpy(packet->data, unit.bytes.data(), unit.bytes.size());
-        avcodec_send_packet(context, packet);
-        av_packet_unref(packet);
-        drain();
-    }
-    avcodec_send_packet(context, nullptr);
-    drain();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&context);
+        for (int row = 0; row < frame->height / 2; row++) {
+            const uint8_t* u = frame->data[1] + row * frame->linesize[1];
+            const uint8_t* v = frame->data[2] + row * frame->linesize[2];
+            p.u.insert(p.u.end(), u, u + frame->width / 2);
+            p.v.insert(p.v.end(), v, v + frame->width / 2);
+        }
+        out[media::testing::readFrameIndex(frame->data[0], frame->width, frame->height,
+                                           frame->linesize[0])] = std::move(p);
+    });
     return out;
 }
 

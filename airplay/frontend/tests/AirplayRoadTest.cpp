@@ -31,6 +31,7 @@
 #include "airplay/frontend/AirplayVideoHandoff.h"
 #include "airplay/frontend/AppleWifiCastSorvo.h"
 #include "airplay/frontend/tests/PipeRecorder.h"
+#include "airplay/tests/support/PictureDecoder.h"
 #include "airplay/tests/support/SenderRun.h"
 #include "media/audio/SpeakerLevels.h"
 #include "media/audio/tests/ToneAnalysis.h"
@@ -97,30 +98,8 @@ QImage expectedImage(const AVFrame* f) {
 
 // The last picture of an Annex-B stream decoded by FFmpeg.
 QImage lastPicture(const media::testing::EncodedStream& stream) {
-    const AVCodec* codec = avcodec_find_decoder(static_cast<AVCodecID>(stream.codecId));
-    AVCodecContext* context = avcodec_alloc_context3(codec);
-    avcodec_open2(context, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
     QImage last;
-    auto drain = [&] {
-        while (avcodec_receive_frame(context, frame) == 0) {
-            last = expectedImage(frame);
-            av_frame_unref(frame);
-        }
-    };
-    for (const auto& unit : stream.units) {
-        av_new_packet(packet, static_cast<int>(unit.bytes.size()));
-        memcpy(packet->data, unit.bytes.data(), unit.bytes.size());
-        avcodec_send_packet(context, packet);
-        av_packet_unref(packet);
-        drain();
-    }
-    avcodec_send_packet(context, nullptr);
-    drain();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&context);
+    testing::decodeAnnexB(stream, [&](const AVFrame* frame) { last = expectedImage(frame); });
     return last;
 }
 

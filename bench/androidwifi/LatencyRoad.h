@@ -1,9 +1,12 @@
 #pragma once
 
-// An in-process phone for the latency benchmarks: sends a clip's access units
-// in real time to an Android Wi-Fi video server (parameter sets and geometry
-// first), noting each unit's send time by its painted index.
+// What the send-to-picture latency benchmarks share: an in-process phone that
+// sends a clip's access units in real time to an Android Wi-Fi video server
+// (parameter sets and geometry first), noting each unit's send time by its
+// painted index; a stand-in cast view that notes when each picture was
+// published; and the percentiles of the differences.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -16,10 +19,69 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include "media/tests/support/FrameCollector.h"
 #include "media/tests/support/TestStreamMaker.h"
 #include "receivers/framing/AndroidCastPacket.h"
 
 namespace bench {
+
+using LatencyClock = std::chrono::steady_clock;
+using SendTimes = std::map<int, LatencyClock::time_point>;
+
+// Notes the first publication time of every painted index.
+class PublishTimes : public media::testing::FrameCollector {
+public:
+    std::mutex mutex;
+    SendTimes published;
+    void note() {
+        const int index = lastIndex();
+        std::lock_guard<std::mutex> lock(mutex);
+        if (index >= 0 && published.count(index) == 0) {
+            published[index] = LatencyClock::now();
+        }
+    }
+    void reset() {
+        std::lock_guard<std::mutex> lock(mutex);
+        published.clear();
+    }
+};
+
+struct LatencyPercentiles {
+    double p50 = 0;
+    double p99 = 0;
+    std::size_t count = 0;
+};
+
+// Milliseconds from each index's send to its publication.
+inline LatencyPercentiles latencyPercentiles(PublishTimes& collector, const SendTimes& sent,
+                                             std::mutex& sentMutex) {
+    std::vector<double> latencies;
+    {
+        std::lock_guard<std::mutex> a(collector.mutex);
+        std::lock_guard<std::mutex> b(sentMutex);
+        for (const auto& [index, when] : collector.published) {
+            const auto it = sent.find(index);
+            if (it != sent.end()) {
+                latencies.push_back(
+                    std::chrono::duration<double, std::milli>(when - it->second).count());
+            }
+        }
+    }
+    LatencyPercentiles p;
+    if (latencies.empty()) {
+        return p;
+    }
+    std::sort(latencies.begin(), latencies.end());
+    const auto at = [&](double q) {
+        return latencies[std::min(
+            latencies.size() - 1,
+            static_cast<std::size_t>(q * static_cast<double>(latencies.size())))];
+    };
+    p.p50 = at(0.5);
+    p.p99 = at(0.99);
+    p.count = latencies.size();
+    return p;
+}
 
 inline QByteArray androidRecord(std::uint32_t type, const std::uint8_t* data, std::size_t size,
                                 std::int64_t ts) {
