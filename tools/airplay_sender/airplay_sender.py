@@ -614,6 +614,13 @@ class MirrorSender:
             pass
         return self.closed
 
+    def reset(self):
+        # SO_LINGER with a zero time: the close sends a reset, as a sender
+        # whose network went away would be seen.
+        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        self.sock.close()
+        self.closed = True
+
     def close(self):
         self.sock.close()
 
@@ -840,6 +847,9 @@ def scenario_mirror(args):
         audio.join()
         emit(step="audio", **audio.summary())
     emit(step="mirror", frames=mirror.frames, bytes=mirror.bytes, closed=mirror.closed)
+    if args.reset_mirror:
+        mirror.reset()
+        emit(step="reset")
     if args.hold_until:
         # Until the file appears; heartbeats keep the stream alive.
         emit(step="holding")
@@ -954,6 +964,8 @@ def main():
     parser.add_argument("--abuse-silent", action="store_true")
     parser.add_argument("--metadata", action="store_true")
     parser.add_argument("--no-teardown", action="store_true")
+    parser.add_argument("--reset-mirror", action="store_true",
+                        help="end the mirroring connection with a reset")
     parser.add_argument("--hold-until", default="",
                         help="after streaming, keep the session until this file exists")
     parser.add_argument("--wait-close", type=float, default=0.0,

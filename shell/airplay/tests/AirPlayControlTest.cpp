@@ -12,6 +12,8 @@
 
 #include "airplay/frontend/AirplayFrontEnd.h"
 #include "airplay/frontend/tests/PipeRecorder.h"
+#include "airplay/tests/support/SenderRun.h"
+#include "media/audio/tests/ToneAnalysis.h"
 #include "shell/airplay/AirPlayControl.h"
 #include "shell/hub/OzraIntermidate.h"
 
@@ -122,6 +124,31 @@ TEST_F(AirPlayControlTest, NothingRestartsOnceQuitting) {
     // The restart's single shot, when it fires, finds no restart pending.
     EXPECT_FALSE(control_->airPlayRestartPending());
     EXPECT_EQ(control_->workersStarted(), 1);
+}
+
+TEST_F(AirPlayControlTest, ASendersResetRestartsTheReceiverOnce) {
+    const std::string dir = media::test::makeTempDir();
+    media::testing::StreamRecipe recipe;
+    recipe.frames = 3;
+    const airplay::testing::Mp4Clip clip = airplay::testing::makeMp4Clip(recipe, dir, "clip");
+    ASSERT_TRUE(clip.ok());
+    control_->setRestartDelayMs(3000);
+    control_->onStartAirPlay();
+    ASSERT_TRUE(waitFor([this] { return serving(); }));
+    QThread* first = control_->runningThread();
+    airplay::testing::SenderRun sender({"mirror", "--port",
+                                        std::to_string(airplay::airplay_server_port()), "--clip",
+                                        clip.path, "--reset-mirror", "--no-teardown"});
+    ASSERT_TRUE(waitFor([&] { return sender.waitForStep("done", 5); }, 60000)) << sender.output();
+    // The reset reached the receiver, which asked for one restart: the old
+    // worker stops, a new one serves after the pause.
+    ASSERT_TRUE(waitFor(
+        [&] { return control_->workersStarted() == 2 && control_->runningThread() != first; },
+        20000));
+    ASSERT_TRUE(waitFor([this] { return serving(); }));
+    EXPECT_FALSE(control_->airPlayRestartPending());
+    EXPECT_EQ(sender.wait(10000), 0);
+    media::test::runCommand("rm -rf '" + dir + "'");
 }
 
 }  // namespace
