@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct Target {
     const char* corpus;
     int rounds;
 };
+
+void PrintTo(const Target& target, std::ostream* out) {
+    *out << target.name;
+}
 
 class AirplayParserReplay : public ::testing::TestWithParam<Target> {};
 
