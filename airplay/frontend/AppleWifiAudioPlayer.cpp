@@ -23,14 +23,14 @@ extern "C" {
 
 namespace airplay {
 
-struct AppleWifiAudioPlayer::Piece {
+struct AppleWifiAudioPlayer::Chunk {
     uint32_t length = 0;
     uint32_t remaining = 0;
     std::unique_ptr<uint8_t[]> data;
 };
 
 struct AppleWifiAudioPlayer::Queue {
-    moodycamel::ConcurrentQueue<Piece*> pieces{1024};
+    moodycamel::ConcurrentQueue<Chunk*> chunks{1024};
 };
 
 namespace {
@@ -72,26 +72,26 @@ void AppleWifiAudioPlayer::pushFrame(const AirplayPcmBlock& block) {
     }
     const uint32_t budget = queueBudget_.load();
     if (budget != 0) {
-        Piece* old = nullptr;
-        while (queuedBytes_.load() + n > budget && queue_->pieces.try_dequeue(old)) {
+        Chunk* old = nullptr;
+        while (queuedBytes_.load() + n > budget && queue_->chunks.try_dequeue(old)) {
             queuedBytes_.fetch_sub(old->length);
             delete old;
         }
     }
-    auto* piece = new (std::nothrow) Piece();
-    if (piece == nullptr) {
+    auto* chunk = new (std::nothrow) Chunk();
+    if (chunk == nullptr) {
         return;
     }
-    piece->data.reset(new (std::nothrow) uint8_t[n]);
-    if (!piece->data) {
-        delete piece;
+    chunk->data.reset(new (std::nothrow) uint8_t[n]);
+    if (!chunk->data) {
+        delete chunk;
         return;
     }
-    memcpy(piece->data.get(), block.bytes.data(), n);
-    piece->length = n;
-    piece->remaining = n;
+    memcpy(chunk->data.get(), block.bytes.data(), n);
+    chunk->length = n;
+    chunk->remaining = n;
     queuedBytes_.fetch_add(n);
-    queue_->pieces.enqueue(piece);
+    queue_->chunks.enqueue(chunk);
 }
 
 bool AppleWifiAudioPlayer::openDevice(uint32_t rate, uint16_t channels, uint16_t bits) {
@@ -137,9 +137,9 @@ bool AppleWifiAudioPlayer::openDevice(uint32_t rate, uint16_t channels, uint16_t
 }
 
 void AppleWifiAudioPlayer::drainQueue() {
-    Piece* piece = nullptr;
-    while (queue_->pieces.try_dequeue(piece)) {
-        delete piece;
+    Chunk* chunk = nullptr;
+    while (queue_->chunks.try_dequeue(chunk)) {
+        delete chunk;
     }
     queuedBytes_.store(0);
     delete current_;
@@ -181,8 +181,8 @@ void AppleWifiAudioPlayer::fill(uint8_t* buffer, int byteCount) {
     int filled = 0;
     while (filled < byteCount) {
         if (current_ == nullptr) {
-            Piece* next = nullptr;
-            if (!queue_->pieces.try_dequeue(next)) {
+            Chunk* next = nullptr;
+            if (!queue_->chunks.try_dequeue(next)) {
                 return;
             }
             if (!next->data || next->length == 0 || next->remaining == 0 ||

@@ -1,9 +1,9 @@
 #pragma once
 
 // The AirPlay sound, block by block, along two roads:
-// - the speaker: a lock-free queue of PCM pieces drained by an SDL audio
+// - the speaker: a lock-free queue of PCM chunks drained by an SDL audio
 //   callback on the default output, opened at the sender's own format; at
-//   most a quarter second waits (the oldest pieces make room);
+//   most a quarter second waits (the oldest chunks make room);
 // - the PCM hub: converted to 48000 Hz signed 16-bit stereo and cut into
 //   blocks of 960 frames, under a hub session of its own, while the front
 //   end keeps the hub feed on.
@@ -76,7 +76,7 @@ public:
     static void sdlCallback(void* player, uint8_t* buffer, int byteCount);
 
 private:
-    struct Piece;
+    struct Chunk;
     struct Queue;
 
     void feedPcmHub(const AirplayPcmBlock& block);
@@ -93,7 +93,7 @@ private:
     // current_ is the callback's; the device fields belong to the audio
     // thread.
     std::unique_ptr<Queue> queue_;
-    Piece* current_ = nullptr;
+    Chunk* current_ = nullptr;
     std::atomic<uint32_t> queuedBytes_{0};
     std::atomic<uint32_t> queueBudget_{0};
     bool deviceOpen_ = false;

@@ -1,6 +1,6 @@
 // The mirroring and audio receivers on loopback against the test sender:
 // H.264 and H.265 clips through the encrypted mirroring stream (packets
-// written in odd pieces), a tone through encrypted RTP audio with loss,
+// written in odd chunks), a tone through encrypted RTP audio with loss,
 // reordering, a sequence wrap, sync packets and resends, datagrams from a
 // third host and garbage, and a mirroring port under attack (another host,
 // a truncated header, an oversized payload, a silent connection). What the

@@ -69,10 +69,10 @@ TEST(MirrorCipher, KeystreamRunsOnAcrossPayloadsOfAnySize) {
         Bytes out;
         size_t at = 0;
         for (size_t size : c.sizes) {
-            Bytes piece(cipherText.begin() + static_cast<long>(at),
-                        cipherText.begin() + static_cast<long>(at + size));
-            mirror_cipher_decrypt(cipher, piece.data(), piece.data(), piece.size());
-            out.insert(out.end(), piece.begin(), piece.end());
+            Bytes payload(cipherText.begin() + static_cast<long>(at),
+                          cipherText.begin() + static_cast<long>(at + size));
+            mirror_cipher_decrypt(cipher, payload.data(), payload.data(), payload.size());
+            out.insert(out.end(), payload.begin(), payload.end());
             at += size;
         }
         EXPECT_EQ(test::hex(out), test::hex(plain)) << c.name;

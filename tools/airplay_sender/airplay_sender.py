@@ -589,7 +589,7 @@ class MirrorSender:
             packet = mirror_header(len(sample), 0, ts) + self.cipher.update(sample)
             if split:
                 # Odd write sizes: the receiver reads headers and payloads
-                # in pieces.
+                # in chunks.
                 for at in range(0, len(packet), split):
                     self.send(packet[at:at + split])
             else:
@@ -943,7 +943,7 @@ def main():
                         help="MP4 file made by ffmpeg (H.264, or H.265 with -tag:v hvc1)")
     parser.add_argument("--fps", type=float, default=30.0)
     parser.add_argument("--split", type=int, default=0,
-                        help="write mirroring packets in pieces of this many bytes")
+                        help="write mirroring packets in chunks of this many bytes")
     parser.add_argument("--audio-seconds", type=float, default=0.0)
     parser.add_argument("--audio-payload", choices=["pcm16", "eld-silence"], default="pcm16")
     parser.add_argument("--tone-hz", type=float, default=1000.0)
