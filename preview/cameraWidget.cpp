@@ -7,8 +7,8 @@
 #include "media/castview/OzraScreenCastWidget.h"
 #include "media/session/SessionFlags.h"
 #include "preview/LocalPlaybackHost.h"
-#include "receivers/androidwifi/AndroidWifiCastView.h"
 #include "receivers/castsource/CastSession.h"
+#include "receivers/castsource/CastViewInstance.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
 
@@ -23,7 +23,7 @@ cameraWidget::cameraWidget(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(castView_);
     resize(360, 780);
-    receivers::setAndroidWifiCastView(castView_, castView_);
+    receivers::setCastViewInstance(castView_, castView_);
     localPlayback_ = new LocalPlaybackHost(castView_, this);
     if (OzraIntermidate* hub = ozraHub()) {
         connect(hub, &OzraIntermidate::startPlayTatalVideoSig, this,
@@ -37,8 +37,8 @@ cameraWidget::cameraWidget(QWidget* parent) : QWidget(parent) {
 
 cameraWidget::~cameraWidget() {
     localPlayback_->closePlayback();
-    if (receivers::androidWifiCastView().view == castView_) {
-        receivers::setAndroidWifiCastView(nullptr, nullptr);
+    if (receivers::castViewInstance().view == castView_) {
+        receivers::setCastViewInstance(nullptr, nullptr);
     }
     if (gPreviewWindow == this) {
         gPreviewWindow = nullptr;
@@ -58,8 +58,17 @@ void cameraWidget::onConfirm() {
         receivers::castStopRequested.exchange(true);
     }
     localPlayback_->closePlayback();
-    if (OzraIntermidate* hub = ozraHub()) {
+    OzraIntermidate* hub = ozraHub();
+    if (hub != nullptr) {
         emit hub->writeMicSpeakerSettingSig();
+    }
+    // An AirPlay cast ends by dropping the sender: its streams stop, the
+    // render loop ends and reports the end itself.
+    if (receivers::currentCastSource.load() == receivers::CastSourceKind::AppleWifi &&
+        receivers::dropAirplayClient()) {
+        return;
+    }
+    if (hub != nullptr) {
         emit hub->stopCastSig();
     }
 }

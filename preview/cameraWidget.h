@@ -10,7 +10,7 @@ class OzraScreenCastWidget;
 
 // The preview window. Stand-in for the full window: it hosts the cast view
 // (the one OzraScreenCastWidget, a child kept for the window's lifetime, which
-// new Android Wi-Fi sessions report to), follows the hub's window-size
+// every source's sessions report to), follows the hub's window-size
 // requests, owns the camera switch and handles the hub signals the shell
 // relies on. Its form, menus, overlays, microphone controls and local
 // playback controls are not built; local playback itself runs through its

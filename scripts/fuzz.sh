@@ -10,6 +10,8 @@ cd "$top"
 # target  seed corpus (relative to the repository; "-" for none)
 targets=(
     "AirplayRequestFuzz airplay/tests/fuzz/corpus/request"
+    "AirplayMirrorPacketFuzz airplay/tests/fuzz/corpus/mirror"
+    "AirplayAudioPacketFuzz airplay/tests/fuzz/corpus/audio"
     "MdnsQueryFuzz mdns/tests/fuzz/corpus/mdns_query"
     "PipeCommandFuzz mdns/tests/fuzz/corpus/pipe_command"
     "AudioDriverFormatFuzz audiodriver/tests/fuzz/corpus/format_request"

@@ -82,6 +82,16 @@ AppConfig AppConfig::load(const QString& path) {
         readPort(file, QStringLiteral("Receivers/discoveryHttpPort"), config.discoveryHttpPort);
     config.appleCableCompanion =
         file.value(QStringLiteral("Receivers/appleCableCompanion")).toString().trimmed();
+    config.airplayServerPort =
+        readPort(file, QStringLiteral("Receivers/airplayServerPort"), config.airplayServerPort);
+    config.airplayMirrorPort =
+        readPort(file, QStringLiteral("Receivers/airplayMirrorPort"), config.airplayMirrorPort);
+    config.airplayTimingPort =
+        readPort(file, QStringLiteral("Receivers/airplayTimingPort"), config.airplayTimingPort);
+    config.airplayAudioControlPort = readPort(
+        file, QStringLiteral("Receivers/airplayAudioControlPort"), config.airplayAudioControlPort);
+    config.airplayAudioDataPort = readPort(file, QStringLiteral("Receivers/airplayAudioDataPort"),
+                                           config.airplayAudioDataPort);
     if (!baseUrl.isEmpty()) {
         if (isAcceptableHttpsAddress(baseUrl)) {
             config.accountServiceBaseUrl = baseUrl;

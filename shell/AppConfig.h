@@ -21,6 +21,11 @@ namespace shell {
 //   appleCableCompanion=                  ; program started before an iPhone
 //                                         ; is opened (relative: beside the
 //                                         ; executable); empty: none
+//   airplayServerPort=35101               ; AirPlay RTSP/HTTP (TCP)
+//   airplayMirrorPort=35100               ; AirPlay mirrored video (TCP)
+//   airplayTimingPort=35100               ; AirPlay timing (UDP)
+//   airplayAudioControlPort=35101         ; AirPlay audio control (UDP)
+//   airplayAudioDataPort=35102            ; AirPlay audio data (UDP)
 //
 // Every value is optional and defaults to empty, which switches the feature
 // off; nothing secret is compiled in. Invalid values are ignored with a log
@@ -39,6 +44,13 @@ struct AppConfig {
     // The companion program of the iPhone cable session, as written; empty
     // for none.
     QString appleCableCompanion;
+    // The AirPlay receiver; senders find the server port through the
+    // registration and learn the others at SETUP.
+    quint16 airplayServerPort = 35101;
+    quint16 airplayMirrorPort = 35100;
+    quint16 airplayTimingPort = 35100;
+    quint16 airplayAudioControlPort = 35101;
+    quint16 airplayAudioDataPort = 35102;
     QString sourcePath;  // the file read, empty when none was found
     bool loaded = false;
 

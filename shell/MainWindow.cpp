@@ -45,6 +45,7 @@
 #include "shell/RequestSigner.h"
 #include "shell/SettingsStore.h"
 #include "shell/WindowOperations.h"
+#include "shell/airplay/AirPlayControl.h"
 #include "shell/audiodevices/AudioDeviceSettings.h"
 #include "shell/cables/AppleCableControl.h"
 #include "shell/casts/CastReceiverControl.h"
@@ -129,9 +130,15 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
         appleCable_->setCompanionProgram(
             QDir(services.applicationFolder).absoluteFilePath(appConfig().appleCableCompanion));
     }
+    airPlay_ = new AirPlayControl(
+        hub_, {[this] { return startResponderHost(); }, [] { return shutdownInProgress(); }}, this);
+    airPlay_->setPorts({appConfig().airplayMirrorPort, appConfig().airplayServerPort,
+                        appConfig().airplayTimingPort, appConfig().airplayAudioControlPort,
+                        appConfig().airplayAudioDataPort});
     // The receivers' shares of the cast-state reset; local playback is
     // readied for the next cast.
     casts_->setResetHook([] {
+        AirPlayControl::resetCastState();
         AppleCableControl::resetCastState();
         localmedia::resetLocalPlaybackValuesForCast();
     });
@@ -645,11 +652,11 @@ void MainWindow::onLoginSuggestion() {
 }
 
 void MainWindow::onStartAirPlay() {
-    qInfo().noquote() << "[shell/casts] the AirPlay receiver is not part of this build";
+    airPlay_->onStartAirPlay();
 }
 
 void MainWindow::onRestartAirPlay() {
-    onStartAirPlay();
+    airPlay_->onRestartAirPlay();
 }
 
 void MainWindow::pinTopMainWindow() {
@@ -871,8 +878,17 @@ void MainWindow::beginFinalShutdown() {
     if (notifications_ != nullptr) {
         notifications_->dropAll();
     }
+    if (QThread* airPlayThread = airPlay_->runningThread()) {
+        connect(airPlayThread, &QThread::finished, this, &MainWindow::finishShutdown,
+                Qt::QueuedConnection);
+    }
     ResponderHostControl::sendResponderPipeQuit(kResponderPipeName, kResponderQuitPipeWait);
     casts_->stopAllCasts();
+    airPlay_->stopForShutdown();
+    if (airPlay_->runningThread() != nullptr) {
+        qInfo().noquote() << "等待苹果无线监听线程完成清理...";
+        return;
+    }
     finishShutdown();
 }
 
@@ -902,6 +918,10 @@ bool MainWindow::waitOwnedThreads() {
 
 void MainWindow::finishShutdown() {
     if (shutdown_.complete) {
+        return;
+    }
+    if (airPlay_->runningThread() != nullptr) {
+        qInfo().noquote() << "苹果无线监听线程仍在清理，延后最终退出";
         return;
     }
     if (!shutdown_.threadsStoppedOnce) {

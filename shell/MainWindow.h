@@ -37,6 +37,7 @@ class SecretStore;
 
 namespace shell {
 
+class AirPlayControl;
 class CameraLibraryStarter;
 class LiveStreamWiring;
 class LocalMediaOpener;
@@ -110,6 +111,8 @@ public:
     SecondaryWindows* secondaryWindows() const { return windows_; }
     // The iPhone cable sessions (started per phone through its direct start).
     AppleCableControl* appleCable() const { return appleCable_; }
+    // The AirPlay receiver's start, restart and stop.
+    AirPlayControl* airPlay() const { return airPlay_; }
 
     // Starts the responder host on "morvanednsresponder" (or finds it
     // running); the AirPlay receiver starts only after true.
@@ -223,6 +226,7 @@ private:
     // for the choose-from-computer panel.
     LocalMediaOpener* localMedia_ = nullptr;
     QPushButton* browseLocalFileButton_ = nullptr;
+    AirPlayControl* airPlay_ = nullptr;  // child of the window
 
     // Settings, about, support, account and exit windows (child).
     SecondaryWindows* windows_ = nullptr;

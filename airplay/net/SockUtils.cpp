@@ -90,6 +90,16 @@ int sock_parse_numeric(int family, const char* text, void* buffer, size_t capaci
     return length;
 }
 
+bool sock_same_host(const sockaddr* a, const sockaddr* b) {
+    int lengthA = 0;
+    int lengthB = 0;
+    uint32_t zone = 0;
+    const uint8_t* bytesA = sock_raw_address(a, &lengthA, &zone);
+    const uint8_t* bytesB = sock_raw_address(b, &lengthB, &zone);
+    return bytesA != nullptr && bytesB != nullptr && lengthA == lengthB &&
+           memcmp(bytesA, bytesB, static_cast<size_t>(lengthA)) == 0;
+}
+
 const uint8_t* sock_raw_address(const sockaddr* address, int* length, uint32_t* zoneId) {
     *zoneId = 0;
     if (address->sa_family == AF_INET) {

@@ -24,6 +24,9 @@ int sock_parse_numeric(int family, const char* text, void* buffer, size_t capaci
 // Raw bytes of an address inside a socket address; IPv4-mapped IPv6 gives the
 // four IPv4 bytes. Length 0 and none for other families.
 const uint8_t* sock_raw_address(const struct sockaddr* address, int* length, uint32_t* zoneId);
+// True when both addresses name the same host (the raw address bytes of
+// sock_raw_address; ports and zones are not compared).
+bool sock_same_host(const struct sockaddr* a, const struct sockaddr* b);
 // The system text of an error code (process-wide buffer, next call overwrites).
 const char* socket_error_text(int code);
 int sock_close(int socket);

@@ -146,8 +146,9 @@ uint16_t raop_get_port(raop* s) {
 
 namespace {
 std::atomic<raop_program_log_fn> programLog{nullptr};
+}  // namespace
 
-void writeProgramLog(int level, const char* line) {
+void raop_program_log(int level, const char* line) {
     raop_program_log_fn writer = programLog.load();
     if (writer != nullptr) {
         writer(level, line);
@@ -155,7 +156,6 @@ void writeProgramLog(int level, const char* line) {
         fprintf(stderr, "%s\n", line);
     }
 }
-}  // namespace
 
 void raop_set_program_log(raop_program_log_fn writer) {
     programLog = writer;
@@ -170,13 +170,13 @@ int raop_start(raop* s, uint16_t* port) {
         snprintf(line, sizeof line,
                  "[raop] httpd_start FAILED ret=%d requested_port=%u wsalasterr=%d", result, wanted,
                  error);
-        writeProgramLog(kLogWarning, line);
+        raop_program_log(kLogWarning, line);
         return result;
     }
     s->serverPort = *port;
     snprintf(line, sizeof line, "[raop] httpd_start OK requested_port=%u actual_port=%u", wanted,
              *port);
-    writeProgramLog(kLogInfo, line);
+    raop_program_log(kLogInfo, line);
     return 0;
 }
 
@@ -200,6 +200,16 @@ void raop_set_dnssd(raop* s, const raop_registration* registration) {
 void raop_set_ekey_decoder(raop* s, raop_ekey_decoder_fn decoder, void* context) {
     s->ekeyDecoder = decoder;
     s->ekeyContext = context;
+}
+
+int raop_set_audio_decoder(raop* s, const char* name) {
+    bool known = false;
+    const AudioDecoderKind kind = audio_decoder_kind_from_name(name != nullptr ? name : "", &known);
+    if (!known) {
+        return -1;
+    }
+    s->audioDecoder = kind;
+    return 0;
 }
 
 bool raop_is_running(raop* s) {

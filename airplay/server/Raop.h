@@ -15,7 +15,25 @@
 namespace airplay {
 
 struct raop_ntp;
-struct playback_info;
+
+// What the host's player reports at GET "/playback-info" (video-URL casting).
+struct time_range {
+    double start;
+    double duration;
+};
+struct playback_info {
+    double duration;  // seconds; -1: playback is finishing
+    double position;  // seconds; -1: no information
+    float rate;
+    bool readyToPlay;
+    bool playbackBufferEmpty;
+    bool playbackBufferFull;
+    bool playbackLikelyToKeepUp;
+    int32_t loadedRangeCount;
+    int32_t seekableRangeCount;
+    time_range* loadedRanges;
+    time_range* seekableRanges;
+};
 
 struct decoded_audio_frame {
     uint8_t* data;
@@ -113,10 +131,17 @@ uint16_t raop_get_port(raop* server);
 // without one they go to standard error. Process-wide.
 using raop_program_log_fn = void (*)(int level, const char* line);
 void raop_set_program_log(raop_program_log_fn writer);
+// Writes one line through the installed writer (library modules use it for
+// the few lines that go to the program's log rather than the library's).
+void raop_program_log(int level, const char* line);
 int raop_start(raop* server, uint16_t* port);
 void raop_set_port(raop* server, uint16_t port);
 void raop_set_dnssd(raop* server, const raop_registration* registration);
 void raop_set_ekey_decoder(raop* server, raop_ekey_decoder_fn decoder, void* context);
+// How audio payloads are decoded for later SETUPs: "aac-eld" (the default)
+// or "pcm16", the stand-in for tests that have no AAC-ELD encoder (see
+// airplay/streams/AudioPayloadDecoder.h). 0, or -1 for another name.
+int raop_set_audio_decoder(raop* server, const char* name);
 bool raop_is_running(raop* server);
 void raop_stop(raop* server);
 // Any thread: every connection whose type is known is closed by the daemon

@@ -18,6 +18,7 @@
 #include "airplay/server/DaemonRequest.h"
 #include "airplay/server/DaemonResponse.h"
 #include "airplay/server/Httpd.h"
+#include "airplay/server/PlistBodies.h"
 #include "airplay/server/RaopConnection.h"
 #include "airplay/server/RaopInternal.h"
 #include "airplay/streams/RaopRtp.h"
@@ -27,107 +28,7 @@ namespace airplay {
 
 namespace {
 
-constexpr const char* kBinaryPlist = "application/x-apple-binary-plist";
 constexpr const char* kOctetStream = "application/octet-stream";
-
-// Owns one parsed property list.
-class Plist {
-public:
-    explicit Plist(plist_t node) : node_(node) {}
-    ~Plist() {
-        if (node_ != nullptr) {
-            plist_free(node_);
-        }
-    }
-    Plist(const Plist&) = delete;
-    Plist& operator=(const Plist&) = delete;
-    Plist(Plist&&) = delete;
-    Plist& operator=(Plist&&) = delete;
-    plist_t get() const { return node_; }
-    bool isDict() const { return node_ != nullptr && plist_get_node_type(node_) == PLIST_DICT; }
-
-private:
-    plist_t node_;
-};
-
-plist_t parseBody(daemon_request* request) {
-    size_t length = 0;
-    const uint8_t* body = daemon_request_body(request, &length);
-    if (body == nullptr || length == 0) {
-        return nullptr;
-    }
-    plist_t node = nullptr;
-    plist_from_bin(reinterpret_cast<const char*>(body), static_cast<uint32_t>(length), &node);
-    return node;
-}
-
-plist_t item(plist_t dict, const char* key, plist_type type) {
-    if (dict == nullptr || plist_get_node_type(dict) != PLIST_DICT) {
-        return nullptr;
-    }
-    plist_t node = plist_dict_get_item(dict, key);
-    return node != nullptr && plist_get_node_type(node) == type ? node : nullptr;
-}
-
-// A copy of a string item; empty when absent.
-std::string stringItem(plist_t dict, const char* key, bool* present) {
-    plist_t node = item(dict, key, PLIST_STRING);
-    *present = node != nullptr;
-    if (node == nullptr) {
-        return {};
-    }
-    char* value = nullptr;
-    plist_get_string_val(node, &value);
-    std::string text = value != nullptr ? value : "";
-    free(value);
-    return text;
-}
-
-bool uintItem(plist_t dict, const char* key, uint64_t* value) {
-    plist_t node = item(dict, key, PLIST_UINT);
-    if (node == nullptr) {
-        return false;
-    }
-    plist_get_uint_val(node, value);
-    return true;
-}
-
-bool boolItem(plist_t dict, const char* key) {
-    plist_t node = item(dict, key, PLIST_BOOLEAN);
-    uint8_t value = 0;
-    if (node != nullptr) {
-        plist_get_bool_val(node, &value);
-    }
-    return value != 0;
-}
-
-// Data item; *data is owned by the caller (free()).
-bool dataItem(plist_t dict, const char* key, char** data, uint64_t* length) {
-    plist_t node = item(dict, key, PLIST_DATA);
-    *data = nullptr;
-    *length = 0;
-    if (node == nullptr) {
-        return false;
-    }
-    plist_get_data_val(node, data, length);
-    return true;
-}
-
-void answerPlist(daemon_response* response, plist_t dict, uint8_t** body, size_t* length) {
-    char* bin = nullptr;
-    uint32_t binLength = 0;
-    plist_to_bin(dict, &bin, &binLength);
-    if (bin == nullptr) {
-        return;
-    }
-    *body = static_cast<uint8_t*>(malloc(binLength));
-    if (*body != nullptr) {
-        memcpy(*body, bin, binLength);
-        *length = binLength;
-        daemon_response_header(response, "Content-Type", kBinaryPlist);
-    }
-    free(bin);
-}
 
 void answerBytes(daemon_response* response, const uint8_t* data, size_t size, uint8_t** body,
                  size_t* length) {
@@ -244,7 +145,7 @@ void raop_handler_info(raop_connection* c, daemon_request*, daemon_response* res
     plist_dict_set_item(d, "features", plist_new_uint(14));
     plist_array_append_item(displays, d);
     plist_dict_set_item(r, "displays", displays);
-    answerPlist(response, r, body, length);
+    plist_answer_binary(response, r, body, length);
     plist_free(r);
     free(pk);
 }
@@ -375,9 +276,9 @@ static bool setupKeys(raop_connection* c, daemon_request* request, daemon_respon
     bool hasDevice = false;
     bool hasModel = false;
     bool hasName = false;
-    std::string deviceId = stringItem(list, "deviceID", &hasDevice);
-    std::string model = stringItem(list, "model", &hasModel);
-    std::string name = stringItem(list, "name", &hasName);
+    std::string deviceId = plist_string_item(list, "deviceID", &hasDevice);
+    std::string model = plist_string_item(list, "model", &hasModel);
+    std::string name = plist_string_item(list, "name", &hasName);
     bool admit = true;
     if (s->callbacks.client_request != nullptr) {
         s->callbacks.client_request(s->callbacks.context, hasDevice ? deviceId.c_str() : nullptr,
@@ -401,8 +302,8 @@ static bool setupKeys(raop_connection* c, daemon_request* request, daemon_respon
     char* ekey = nullptr;
     uint64_t eivLength = 0;
     uint64_t ekeyLength = 0;
-    dataItem(list, "eiv", &eiv, &eivLength);
-    dataItem(list, "ekey", &ekey, &ekeyLength);
+    plist_data_item(list, "eiv", &eiv, &eivLength);
+    plist_data_item(list, "ekey", &ekey, &ekeyLength);
     liblog_write(log, kLogDebug, "eiv_len = %llu", static_cast<unsigned long long>(eivLength));
     liblog_write(log, kLogDebug, "ekey_len = %llu", static_cast<unsigned long long>(ekeyLength));
     uint8_t iv[16] = {};
@@ -449,13 +350,13 @@ static bool setupKeys(raop_connection* c, daemon_request* request, daemon_respon
     }
     memcpy(c->audioKey, key, 16);
     c->haveAudioKey = true;
-    if (boolItem(list, "isRemoteControlOnly")) {
+    if (plist_bool_item(list, "isRemoteControlOnly")) {
         liblog_write(log, kLogError,
                      "Client specified AirPlay2 \"Remote Control\" protocol\n Only AirPlay v1 "
                      "protocol (using NTP and timing port) is supported");
     }
     bool hasTiming = false;
-    std::string timing = stringItem(list, "timingProtocol", &hasTiming);
+    std::string timing = plist_string_item(list, "timingProtocol", &hasTiming);
     int mode = kNtpModeAbsent;
     if (!hasTiming) {
         liblog_write(log, kLogDebug,
@@ -473,7 +374,7 @@ static bool setupKeys(raop_connection* c, daemon_request* request, daemon_respon
                      timing.c_str());
     }
     uint64_t timingRemotePort = 0;
-    uintItem(list, "timingPort", &timingRemotePort);
+    plist_uint_item(list, "timingPort", &timingRemotePort);
     if (timingRemotePort != 0) {
         liblog_write(log, kLogDebug, "timing_rport = %llu",
                      static_cast<unsigned long long>(timingRemotePort));
@@ -502,7 +403,8 @@ static bool setupKeys(raop_connection* c, daemon_request* request, daemon_respon
     uint16_t timingPort = s->timingPort;
     if (c->ntp != nullptr) {
         raop_ntp_start(c->ntp, &timingPort, s->maxNtpTimeouts);
-        c->rtp = raop_rtp_init(log, &s->callbacks, c->ntp, remote, c->remoteLength, key, iv);
+        c->rtp = raop_rtp_init(log, &s->callbacks, c->ntp, remote, c->remoteLength, key, iv,
+                               s->audioDecoder);
         c->mirror = raop_rtp_mirror_init(log, &s->callbacks, c->ntp, remote, c->remoteLength, key);
     }
     OPENSSL_cleanse(key, sizeof key);
@@ -527,7 +429,7 @@ void raop_handler_setup(raop_connection* c, daemon_request* request, daemon_resp
     }
     size_t bodySize = 0;
     daemon_request_body(request, &bodySize);
-    Plist list(parseBody(request));
+    Plist list(plist_from_body(request));
     if (bodySize > 0 && !list.isDict()) {
         liblog_write(log, kLogError, "SETUP body is not a property list dictionary");
         daemon_response_status_line(response, "RTSP/1.0", 400, "Bad Request");
@@ -536,38 +438,38 @@ void raop_handler_setup(raop_connection* c, daemon_request* request, daemon_resp
     Plist answer(plist_new_dict());
     char* probe = nullptr;
     uint64_t probeLength = 0;
-    bool hasEiv = dataItem(list.get(), "eiv", &probe, &probeLength);
+    bool hasEiv = plist_data_item(list.get(), "eiv", &probe, &probeLength);
     free(probe);
-    bool hasEkey = dataItem(list.get(), "ekey", &probe, &probeLength);
+    bool hasEkey = plist_data_item(list.get(), "ekey", &probe, &probeLength);
     free(probe);
     if (hasEiv && hasEkey) {
         if (!setupKeys(c, request, response, list.get(), answer.get())) {
             return;
         }
     }
-    plist_t streams = item(list.get(), "streams", PLIST_ARRAY);
+    plist_t streams = plist_item(list.get(), "streams", PLIST_ARRAY);
     if (streams != nullptr) {
         plist_t out = plist_new_array();
         uint32_t count = plist_array_get_size(streams);
         for (uint32_t i = 0; i < count; i++) {
             plist_t stream = plist_array_get_item(streams, i);
             uint64_t type = 0;
-            uintItem(stream, "type", &type);
+            plist_uint_item(stream, "type", &type);
             liblog_write(log, kLogDebug, "type = %llu", static_cast<unsigned long long>(type));
             if (type == 96) {
                 uint64_t controlPort = 0;
                 uint64_t ct = 0;
-                uintItem(stream, "controlPort", &controlPort);
-                uintItem(stream, "ct", &ct);
+                plist_uint_item(stream, "controlPort", &controlPort);
+                plist_uint_item(stream, "ct", &ct);
                 uint8_t compression = static_cast<uint8_t>(ct & 0xff);
                 if (s->callbacks.audio_format != nullptr) {
                     uint64_t spf = 0;
                     uint64_t audioFormat = 0;
-                    uintItem(stream, "spf", &spf);
-                    uintItem(stream, "audioFormat", &audioFormat);
+                    plist_uint_item(stream, "spf", &spf);
+                    plist_uint_item(stream, "audioFormat", &audioFormat);
                     uint16_t samples = static_cast<uint16_t>(spf & 0xffff);
-                    bool isMedia = boolItem(stream, "isMedia");
-                    bool usingScreen = boolItem(stream, "usingScreen");
+                    bool isMedia = plist_bool_item(stream, "isMedia");
+                    bool usingScreen = plist_bool_item(stream, "usingScreen");
                     s->callbacks.audio_format(s->callbacks.context, &compression, &samples,
                                               &usingScreen, &isMedia, &audioFormat);
                 }
@@ -589,7 +491,7 @@ void raop_handler_setup(raop_connection* c, daemon_request* request, daemon_resp
                 plist_array_append_item(out, entry);
             } else if (type == 110) {
                 uint64_t streamId = 0;
-                uintItem(stream, "streamConnectionID", &streamId);
+                plist_uint_item(stream, "streamConnectionID", &streamId);
                 liblog_write(log, kLogDebug,
                              "streamConnectionID (needed for AES-CTR video decryption key and "
                              "iv): %llu",
@@ -616,13 +518,13 @@ void raop_handler_setup(raop_connection* c, daemon_request* request, daemon_resp
         }
         plist_dict_set_item(answer.get(), "streams", out);
     }
-    answerPlist(response, answer.get(), body, length);
+    plist_answer_binary(response, answer.get(), body, length);
 }
 
 void raop_handler_teardown(raop_connection* c, daemon_request* request, daemon_response* response,
                            uint8_t**, size_t*) {
     raop* s = c->server;
-    Plist list(parseBody(request));
+    Plist list(plist_from_body(request));
     if (list.get() != nullptr) {
         char* xml = nullptr;
         uint32_t xmlLength = 0;
@@ -634,11 +536,11 @@ void raop_handler_teardown(raop_connection* c, daemon_request* request, daemon_r
     }
     bool audio = false;
     bool mirror = false;
-    plist_t streams = item(list.get(), "streams", PLIST_ARRAY);
+    plist_t streams = plist_item(list.get(), "streams", PLIST_ARRAY);
     uint32_t count = streams != nullptr ? plist_array_get_size(streams) : 0;
     for (uint32_t i = 0; i < count; i++) {
         uint64_t type = 0;
-        uintItem(plist_array_get_item(streams, i), "type", &type);
+        plist_uint_item(plist_array_get_item(streams, i), "type", &type);
         audio = audio || type == 96;
         mirror = mirror || type == 110;
     }
@@ -704,11 +606,11 @@ void raop_handler_pair_setup_pin(raop_connection* c, daemon_request* request,
         authenticationFailure(response);
         return;
     }
-    Plist list(parseBody(request));
+    Plist list(plist_from_body(request));
     bool hasMethod = false;
     bool hasUser = false;
-    std::string method = stringItem(list.get(), "method", &hasMethod);
-    std::string user = stringItem(list.get(), "user", &hasUser);
+    std::string method = plist_string_item(list.get(), "method", &hasMethod);
+    std::string user = plist_string_item(list.get(), "user", &hasUser);
     char* pk = nullptr;
     char* proof = nullptr;
     uint64_t pkLength = 0;
@@ -753,9 +655,9 @@ void raop_handler_pair_setup_pin(raop_connection* c, daemon_request* request,
         plist_dict_set_item(answer.get(), "salt",
                             plist_new_data(reinterpret_cast<const char*>(salt), saltLength));
         free(B);
-        answerPlist(response, answer.get(), body, length);
-    } else if (dataItem(list.get(), "pk", &pk, &pkLength) &&
-               dataItem(list.get(), "proof", &proof, &proofLength)) {
+        plist_answer_binary(response, answer.get(), body, length);
+    } else if (plist_data_item(list.get(), "pk", &pk, &pkLength) &&
+               plist_data_item(list.get(), "proof", &proof, &proofLength)) {
         uint8_t buffer[64] = {};
         memcpy(buffer, proof, proofLength < 64 ? proofLength : 64);
         int result = proofLength == 20 ? pairing_srp_verify(c->session, s->identity,
@@ -770,7 +672,7 @@ void raop_handler_pair_setup_pin(raop_connection* c, daemon_request* request,
             Plist answer(plist_new_dict());
             plist_dict_set_item(answer.get(), "proof",
                                 plist_new_data(reinterpret_cast<const char*>(buffer), 20));
-            answerPlist(response, answer.get(), body, length);
+            plist_answer_binary(response, answer.get(), body, length);
         }
         OPENSSL_cleanse(buffer, sizeof buffer);
     } else {
@@ -782,8 +684,8 @@ void raop_handler_pair_setup_pin(raop_connection* c, daemon_request* request,
         char* tag = nullptr;
         uint64_t epkLength = 0;
         uint64_t tagLength = 0;
-        bool step3 = dataItem(list.get(), "epk", &epk, &epkLength) &&
-                     dataItem(list.get(), "authTag", &tag, &tagLength) && epkLength == 32 &&
+        bool step3 = plist_data_item(list.get(), "epk", &epk, &epkLength) &&
+                     plist_data_item(list.get(), "authTag", &tag, &tagLength) && epkLength == 32 &&
                      tagLength == 16;
         if (!step3) {
             authenticationFailure(response);
@@ -805,7 +707,7 @@ void raop_handler_pair_setup_pin(raop_connection* c, daemon_request* request,
                                     plist_new_data(reinterpret_cast<const char*>(epkBytes), 32));
                 plist_dict_set_item(answer.get(), "authTag",
                                     plist_new_data(reinterpret_cast<const char*>(tagBytes), 16));
-                answerPlist(response, answer.get(), body, length);
+                plist_answer_binary(response, answer.get(), body, length);
             }
         }
         free(epk);

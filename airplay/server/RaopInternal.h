@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "airplay/server/Raop.h"
+#include "airplay/streams/AudioPayloadDecoder.h"
 
 namespace airplay {
 
@@ -43,6 +44,7 @@ struct raop {
     hls_session* hlsSession = nullptr;
     bool hlsSupport = false;
     raop_ekey_decoder_fn ekeyDecoder = nullptr;
+    AudioDecoderKind audioDecoder = AudioDecoderKind::AacEld;
     void* ekeyContext = nullptr;
 };
 

@@ -11,8 +11,8 @@
 #include "media/frames/CastViewSink.h"
 #include "media/session/SessionFlags.h"
 #include "media/transformer/OzraPktTransformer.h"
-#include "receivers/androidwifi/AndroidWifiCastView.h"
 #include "receivers/castsource/CastSession.h"
+#include "receivers/castsource/CastViewInstance.h"
 #include "receivers/framing/AndroidCastPacket.h"
 #include "shell/hub/OzraIntermidate.h"
 
@@ -293,7 +293,7 @@ bool OzraVideoSocketClientHandler::startSession(const std::uint8_t* payload, std
         return true;
     }
     geometry_ = geometry;
-    const AndroidWifiCastViewTarget view = androidWifiCastView();
+    const CastViewTarget view = castViewInstance();
     decoder_->setCastView(view.context.data(), view.view);
     AVCodecContext* context = decoder_->codecContext();
     context->coded_width = geometry->codedWidth;
@@ -317,7 +317,7 @@ bool OzraVideoSocketClientHandler::startSession(const std::uint8_t* payload, std
 }
 
 void OzraVideoSocketClientHandler::sendGeometryToView(const AndroidSessionGeometry& g) {
-    const AndroidWifiCastViewTarget view = androidWifiCastView();
+    const CastViewTarget view = castViewInstance();
     if (view.context.isNull() || view.view == nullptr) {
         return;
     }

@@ -12,9 +12,9 @@
 #include "media/frames/CastViewSink.h"
 #include "media/session/SessionFlags.h"
 #include "media/transformer/OzraPktTransformer.h"
-#include "receivers/androidwifi/AndroidWifiCastView.h"
 #include "receivers/applecable/AppleCableStreamState.h"
 #include "receivers/castsource/CastSession.h"
+#include "receivers/castsource/CastViewInstance.h"
 #include "shell/hub/OzraIntermidate.h"
 
 extern "C" {
@@ -89,7 +89,7 @@ bool AppleCableMediaSink::onVideoFormat(std::uint32_t width, std::uint32_t heigh
 
 void AppleCableMediaSink::startCast(std::uint32_t width, std::uint32_t height) {
     media::OzraVideoDecoder* decoder = session_.decoder;
-    const AndroidWifiCastViewTarget view = androidWifiCastView();
+    const CastViewTarget view = castViewInstance();
     decoder->setCastView(view.context.data(), view.view);
     if (OzraIntermidate* hub = ozraHub()) {
         emit hub->startCastSig();
@@ -135,7 +135,7 @@ void AppleCableMediaSink::rotate(std::uint32_t width, std::uint32_t height) {
 }
 
 void AppleCableMediaSink::sendGeometryToView(const AppleCableGeometry& geometry) {
-    const AndroidWifiCastViewTarget view = androidWifiCastView();
+    const CastViewTarget view = castViewInstance();
     if (view.context.isNull() || view.view == nullptr) {
         return;
     }

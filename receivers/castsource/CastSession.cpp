@@ -21,6 +21,23 @@ void setCastSource(CastSourceKind kind) {
     currentCastSource.store(kind);
 }
 
+namespace {
+std::atomic<ClientDropFunction> airplayClientDrop{nullptr};
+}  // namespace
+
+void setAirplayClientDrop(ClientDropFunction drop) {
+    airplayClientDrop.store(drop);
+}
+
+bool dropAirplayClient() {
+    const ClientDropFunction drop = airplayClientDrop.load();
+    if (drop == nullptr) {
+        return false;
+    }
+    drop();
+    return true;
+}
+
 void resetCastSource() {
     currentCastSource.store(CastSourceKind::None);
     castSessionActive.store(false);

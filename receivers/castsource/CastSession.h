@@ -51,4 +51,13 @@ void setCastSource(CastSourceKind kind);
 // castStopRequested and the Android Wi-Fi owner are left unchanged.
 void resetCastSource();
 
+// How the shell and the preview window drop the AirPlay receiver's current
+// client (its first connection) without depending on the receiver: the
+// receiver registers the function when it is created. The function must be
+// callable from any thread and hand its work over without blocking.
+using ClientDropFunction = void (*)();
+void setAirplayClientDrop(ClientDropFunction drop);
+// Calls the registered function; false when none is registered.
+bool dropAirplayClient();
+
 }  // namespace receivers

@@ -1,3 +1,5 @@
+#include <array>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -51,17 +53,27 @@ TEST(AppConfigTest, ReceiverPortsAndDiscovery) {
         quint16 video;
         quint16 audio;
         quint16 http;
+        std::array<quint16, 5> airplay;  // server, mirror, timing, control, data
     };
     const Case cases[] = {
-        {"defaults", "", true, 3299, 10186, 10187},
+        {"defaults", "", true, 3299, 10186, 10187, {35101, 35100, 35100, 35101, 35102}},
         {"all set",
          "[Receivers]\ndiscovery=false\nandroidVideoPort=4000\nandroidAudioPort=4001\n"
-         "discoveryHttpPort=0\n",
-         false, 4000, 4001, 0},
+         "discoveryHttpPort=0\nairplayServerPort=5001\nairplayMirrorPort=5002\n"
+         "airplayTimingPort=5003\nairplayAudioControlPort=5004\nairplayAudioDataPort=0\n",
+         false,
+         4000,
+         4001,
+         0,
+         {5001, 5002, 5003, 5004, 0}},
         {"bad values keep the defaults",
          "[Receivers]\ndiscovery=yes\nandroidVideoPort=70000\nandroidAudioPort=-1\n"
-         "discoveryHttpPort=port\n",
-         true, 3299, 10186, 10187},
+         "discoveryHttpPort=port\nairplayServerPort=65536\nairplayAudioDataPort=x\n",
+         true,
+         3299,
+         10186,
+         10187,
+         {35101, 35100, 35100, 35101, 35102}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,6 +88,10 @@ TEST(AppConfigTest, ReceiverPortsAndDiscovery) {
         EXPECT_EQ(config.androidVideoPort, c.video);
         EXPECT_EQ(config.androidAudioPort, c.audio);
         EXPECT_EQ(config.discoveryHttpPort, c.http);
+        EXPECT_EQ((std::array<quint16, 5>{config.airplayServerPort, config.airplayMirrorPort,
+                                          config.airplayTimingPort, config.airplayAudioControlPort,
+                                          config.airplayAudioDataPort}),
+                  c.airplay);
     }
 }
 

@@ -17,9 +17,9 @@
 #include "platform/audio/ScriptedAudioBackend.h"
 #include "platform/secret/SecretStore.h"
 #include "preview/cameraWidget.h"
-#include "receivers/androidwifi/AndroidWifiCastView.h"
 #include "receivers/androidwifi/OzraAudioTcpServer.h"
 #include "receivers/androidwifi/OzraVideoTcpServer.h"
+#include "receivers/castsource/CastViewInstance.h"
 #include "shell/AppConfig.h"
 #include "shell/CameraLibraryStarter.h"
 #include "shell/MainWindow.h"
@@ -262,7 +262,7 @@ TEST_F(MainWindowTest, CastViewIsWiredAndRebuiltAfterEachCast) {
     QPointer<cameraWidget> first = previewWindow();
     ASSERT_FALSE(first.isNull());
     ASSERT_NE(first->castView(), nullptr);
-    EXPECT_EQ(receivers::androidWifiCastView().view, first->castView());
+    EXPECT_EQ(receivers::castViewInstance().view, first->castView());
     EXPECT_EQ(first->size(), QSize(400, 800));  // the request resized it
 
     // A cast: the preview shows; at its end a fresh hidden preview window
@@ -275,11 +275,11 @@ TEST_F(MainWindowTest, CastViewIsWiredAndRebuiltAfterEachCast) {
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first.data());
     EXPECT_FALSE(second->isVisible());
-    EXPECT_EQ(receivers::androidWifiCastView().view, second->castView());
+    EXPECT_EQ(receivers::castViewInstance().view, second->castView());
     // Outside a running event loop deferred deletions run only on request.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
-    EXPECT_EQ(receivers::androidWifiCastView().view, second->castView());
+    EXPECT_EQ(receivers::castViewInstance().view, second->castView());
 
     // The switch flips the process value and the stored default together.
     second->vcamSlotsSwitcher();

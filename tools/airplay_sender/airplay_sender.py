@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Test sender for the AirPlay receiver: speaks the client side of the
-control plane over loopback.
+protocol over loopback.
 
 It queries "/info", pairs (pair-setup and pair-verify, or the PIN flow with
 its own SRP-6a client), sets up a session with the test "ekey" format
 (airplay/crypto/AudioKeyDecoder.h), answers the receiver's NTP timing
 requests with a chosen clock offset, changes parameters, flushes and tears
-down. Each scenario prints one JSON object per line on standard output;
-errors end the program with a non-zero status.
+down. The "mirror" scenario also streams: H.264 or H.265 clips (MP4 files
+made by ffmpeg) as encrypted mirroring packets, and a tone as encrypted RTP
+audio with loss, reordering, sequence wrap, sync packets and resends; its
+"abuse" options send what a hostile peer would. Each scenario prints one
+JSON object per line on standard output; errors end the program with a
+non-zero status.
 
 Only the Python standard library and python3-cryptography are used.
 """
@@ -15,8 +19,11 @@ Only the Python standard library and python3-cryptography are used.
 import argparse
 import hashlib
 import json
+import math
 import os
 import plistlib
+import random
+import select
 import socket
 import struct
 import sys
@@ -262,7 +269,7 @@ class NtpPeer(threading.Thread):
         self.offset_ns = offset_ns
         self.epoch = NTP_EPOCH if mode_ntp else 0
         self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.sock.bind(("127.0.0.1", 0))
+        self.sock.bind(("0.0.0.0", 0))
         self.sock.settimeout(0.2)
         self.port = self.sock.getsockname()[1]
         self.answered = 0
@@ -433,6 +440,486 @@ def scenario_session(args):
     ntp.stop()
 
 
+# --- Streams -----------------------------------------------------------------
+
+def mp4_boxes(data, start, end):
+    """(type, content start, box end) of the boxes in data[start:end]."""
+    at = start
+    while at + 8 <= end:
+        size, kind = struct.unpack(">I4s", data[at:at + 8])
+        header = 8
+        if size == 1:
+            size = struct.unpack(">Q", data[at + 8:at + 16])[0]
+            header = 16
+        elif size == 0:
+            size = end - at
+        if size < header or at + size > end:
+            raise ValueError("bad MP4 box")
+        yield kind.decode("latin-1"), at + header, at + size
+        at += size
+
+
+def mp4_find(data, start, end, path):
+    for kind, content, box_end in mp4_boxes(data, start, end):
+        if kind == path[0]:
+            if len(path) == 1:
+                return content, box_end
+            return mp4_find(data, content, box_end, path[1:])
+    raise ValueError("no %s box" % "/".join(path))
+
+
+class Clip:
+    """The first video track of an MP4 file: its codec record, size and the
+    length-prefixed samples in decode order."""
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            data = f.read()
+        moov = mp4_find(data, 0, len(data), ["moov"])
+        stbl = None
+        for kind, content, box_end in mp4_boxes(data, *moov):
+            if kind != "trak":
+                continue
+            mdia = mp4_find(data, content, box_end, ["mdia"])
+            hdlr = mp4_find(data, mdia[0], mdia[1], ["hdlr"])
+            if data[hdlr[0] + 8:hdlr[0] + 12] == b"vide":
+                stbl = mp4_find(data, mdia[0], mdia[1], ["minf", "stbl"])
+                break
+        if stbl is None:
+            raise ValueError("no video track")
+        stsd = mp4_find(data, stbl[0], stbl[1], ["stsd"])
+        entry_at = stsd[0] + 8
+        entry_size, entry_kind = struct.unpack(">I4s", data[entry_at:entry_at + 8])
+        entry = bytearray(data[entry_at:entry_at + entry_size])
+        self.width, self.height = struct.unpack(">HH", entry[32:36])
+        kind = entry_kind.decode()
+        if kind in ("hvc1", "hev1"):
+            self.h265 = True
+            entry[4:8] = b"hvc1"
+            self.config = bytes(entry)
+        elif kind == "avc1":
+            self.h265 = False
+            avcc = mp4_find(bytes(entry), 86, len(entry), ["avcC"])
+            self.config = bytes(entry[avcc[0]:avcc[1]])
+        else:
+            raise ValueError("unsupported sample entry " + kind)
+        stsz = mp4_find(data, stbl[0], stbl[1], ["stsz"])[0]
+        fixed, count = struct.unpack(">II", data[stsz + 4:stsz + 12])
+        sizes = [fixed] * count if fixed else list(
+            struct.unpack(">%dI" % count, data[stsz + 12:stsz + 12 + 4 * count]))
+        try:
+            stco = mp4_find(data, stbl[0], stbl[1], ["stco"])[0]
+            n = struct.unpack(">I", data[stco + 4:stco + 8])[0]
+            offsets = list(struct.unpack(">%dI" % n, data[stco + 8:stco + 8 + 4 * n]))
+        except ValueError:
+            co64 = mp4_find(data, stbl[0], stbl[1], ["co64"])[0]
+            n = struct.unpack(">I", data[co64 + 4:co64 + 8])[0]
+            offsets = list(struct.unpack(">%dQ" % n, data[co64 + 8:co64 + 8 + 8 * n]))
+        stsc = mp4_find(data, stbl[0], stbl[1], ["stsc"])[0]
+        n = struct.unpack(">I", data[stsc + 4:stsc + 8])[0]
+        runs = [struct.unpack(">III", data[stsc + 8 + 12 * i:stsc + 20 + 12 * i])
+                for i in range(n)]
+        self.samples = []
+        sample = 0
+        for chunk in range(len(offsets)):
+            per_chunk = [r[1] for r in runs if r[0] <= chunk + 1][-1]
+            at = offsets[chunk]
+            for _ in range(per_chunk):
+                if sample >= len(sizes):
+                    break
+                self.samples.append(data[at:at + sizes[sample]])
+                at += sizes[sample]
+                sample += 1
+
+
+def ntp_form(ns, epoch=0):
+    seconds, rest = divmod(ns, 1_000_000_000)
+    return (((seconds + epoch) & 0xFFFFFFFF) << 32) | ((rest << 32) // 1_000_000_000)
+
+
+def mirror_header(size, kind, ts, mark=0, width=0.0, height=0.0):
+    header = bytearray(128)
+    struct.pack_into("<IBBBBQ", header, 0, size, kind, 0, mark, 0, ts)
+    if kind == 1:
+        struct.pack_into("<ff", header, 16, width, height)
+        struct.pack_into("<ff", header, 40, width, height)
+        struct.pack_into("<ff", header, 56, width, height)
+    return bytes(header)
+
+
+class MirrorSender:
+    """One mirroring connection: codec packets in the clear, access units
+    encrypted with one AES-CTR keystream that runs on across packets."""
+
+    def __init__(self, port, key, stream_id, offset_ns, host="127.0.0.1", source=None):
+        stream_key = hashlib.sha512(b"AirPlayStreamKey%d" % stream_id + key).digest()[:16]
+        stream_iv = hashlib.sha512(b"AirPlayStreamIV%d" % stream_id + key).digest()[:16]
+        self.cipher = Cipher(algorithms.AES(stream_key), modes.CTR(stream_iv)).encryptor()
+        self.offset_ns = offset_ns
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        if source:
+            self.sock.bind((source, 0))
+        self.sock.settimeout(10)
+        self.sock.connect((host, port))
+        self.frames = 0
+        self.bytes = 0
+        self.closed = False
+
+    def now(self):
+        return ntp_form(time.time_ns() + self.offset_ns)
+
+    def send(self, data):
+        if self.closed:
+            return
+        try:
+            self.sock.sendall(data)
+            self.bytes += len(data)
+        except (BrokenPipeError, ConnectionResetError):
+            # The receiver dropped the stream (a refused or closed cast).
+            self.closed = True
+
+    def send_clip(self, clip, fps, split=None):
+        ts = self.now()
+        self.send(mirror_header(len(clip.config), 1, ts, 0x16, float(clip.width),
+                                float(clip.height)) + clip.config)
+        start = time.monotonic()
+        for i, sample in enumerate(clip.samples):
+            if i > 0:
+                ts = self.now()
+            packet = mirror_header(len(sample), 0, ts) + self.cipher.update(sample)
+            if split:
+                # Odd write sizes: the receiver reads headers and payloads
+                # in chunks.
+                for at in range(0, len(packet), split):
+                    self.send(packet[at:at + split])
+            else:
+                self.send(packet)
+            self.frames += 1
+            delay = start + (i + 1) / fps - time.monotonic()
+            if delay > 0:
+                time.sleep(delay)
+
+    def heartbeat(self):
+        self.send(mirror_header(0, 2, self.now()))
+
+    def closed_by_peer(self, wait):
+        if self.closed:
+            return True
+        self.sock.settimeout(wait)
+        try:
+            self.closed = self.sock.recv(1) == b""
+        except (ConnectionResetError, BrokenPipeError):
+            self.closed = True
+        except socket.timeout:
+            pass
+        return self.closed
+
+    def reset(self):
+        # SO_LINGER with a zero time: the close sends a reset, as a sender
+        # whose network went away would be seen.
+        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        self.sock.close()
+        self.closed = True
+
+    def close(self):
+        self.sock.close()
+
+
+class AudioSender(threading.Thread):
+    """RTP audio: a stereo tone in 480-frame packets (16-bit PCM for the
+    receiver's "pcm16" stand-in decoder, or silent AAC-ELD frames), each
+    encrypted with AES-128-CBC from the IV (a tail under 16 bytes as is).
+    Sync packets go every second on the control socket; lost packets are
+    sent again when the receiver asks for them."""
+
+    def __init__(self, key, iv, data_port, control_port, args, host="127.0.0.1"):
+        super().__init__(daemon=True)
+        self.key, self.iv = key, iv
+        self.data_addr = (host, data_port)
+        self.control_addr = (host, control_port)
+        self.args = args
+        self.data = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.data.bind(("0.0.0.0", 0))
+        self.control = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.control.bind(("0.0.0.0", 0))
+        self.control_port = self.control.getsockname()[1]
+        self.sent = 0
+        self.dropped = 0
+        self.reordered = 0
+        self.resent = 0
+        self.resend_requests = 0
+        self.syncs = 0
+        self.foreign = 0
+        self.first_sequence = args.start_seq & 0xFFFF
+        self.last_sequence = None
+        self.kept = {}
+        self.stopping = False
+
+    def payload(self, index):
+        if self.args.audio_payload == "eld-silence":
+            return bytes(24)
+        frames = []
+        for n in range(480):
+            t = (index * 480 + n) / 44100.0
+            v = int(12000 * math.sin(2 * math.pi * self.args.tone_hz * t))
+            frames.append(struct.pack("<hh", v, v))
+        return b"".join(frames)
+
+    def encrypt(self, payload):
+        whole = len(payload) // 16 * 16
+        sealed = b""
+        if whole:
+            enc = Cipher(algorithms.AES(self.key), modes.CBC(self.iv)).encryptor()
+            sealed = enc.update(payload[:whole]) + enc.finalize()
+        return sealed + payload[whole:]
+
+    def packet(self, sequence, timestamp, index):
+        return struct.pack(">BBHII", 0x80, 0x60, sequence, timestamp, 0x1234) + \
+            self.encrypt(self.payload(index))
+
+    def sync(self, timestamp):
+        wire = ntp_form(time.time_ns() + self.args.offset_ns, NTP_EPOCH)
+        self.control.sendto(struct.pack(">BBHIQI", 0x80, 0xD4, 7, timestamp, wire, timestamp),
+                            self.control_addr)
+        self.syncs += 1
+
+    def answer_resends(self):
+        while select.select([self.control], [], [], 0)[0]:
+            request, _ = self.control.recvfrom(64)
+            if len(request) < 8 or request[1] != 0xD5:
+                continue
+            self.resend_requests += 1
+            first, count = struct.unpack(">HH", request[4:8])
+            for k in range(count):
+                sequence = (first + k) & 0xFFFF
+                if sequence in self.kept:
+                    self.control.sendto(struct.pack(">BBH", 0x80, 0xD6, 1) + self.kept[sequence],
+                                        self.control_addr)
+                    self.resent += 1
+
+    def run(self):
+        rng = random.Random(self.args.seed)
+        count = int(self.args.audio_seconds * 44100 / 480)
+        timestamp = 0x7FFFF000
+        start = time.monotonic()
+        held = None
+        foreign = None
+        if self.args.foreign_host:
+            foreign = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            foreign.bind((self.args.foreign_host, 0))
+        self.sync(timestamp)
+        for index in range(count):
+            if self.stopping:
+                break
+            sequence = (self.first_sequence + index) & 0xFFFF
+            ts = (timestamp + index * 480) & 0xFFFFFFFF
+            if index % 92 == 0 and index > 0:
+                self.sync(ts)
+            packet = self.packet(sequence, ts, index)
+            self.kept[sequence] = packet
+            if len(self.kept) > 512:
+                self.kept.pop(next(iter(self.kept)))
+            self.last_sequence = sequence
+            if foreign is not None and index % 10 == 5:
+                # A third host sends well-formed packets with a wrong tone.
+                foreign.sendto(struct.pack(">BBHII", 0x80, 0x60, sequence, ts, 1) + bytes(1920),
+                               self.data_addr)
+                foreign.sendto(b"\x80\xd4garbage", self.control_addr)
+                self.foreign += 2
+            if self.args.garbage and index % 25 == 3:
+                # Too short to be RTP, and well-formed packets far behind
+                # the stream with random payloads.
+                stale = (sequence - 1000) & 0xFFFF
+                for junk in (b"", b"\x80", bytes(11),
+                             struct.pack(">BBHII", 0x80, 0x60, stale, ts, 0x1234) +
+                             os.urandom(rng.randrange(1, 3000))):
+                    self.data.sendto(junk, self.data_addr)
+                for junk in (b"\x80", b"\x80\xd4" + os.urandom(10), b"\x80\xd6\x00",
+                             b"\x80\x7f" + os.urandom(30)):
+                    self.control.sendto(junk, self.control_addr)
+            if index > 0 and rng.random() < self.args.loss:
+                self.dropped += 1
+            elif held is None and rng.random() < self.args.reorder:
+                held = packet
+                self.reordered += 1
+            else:
+                self.data.sendto(packet, self.data_addr)
+                self.sent += 1
+                if held is not None:
+                    self.data.sendto(held, self.data_addr)
+                    self.sent += 1
+                    held = None
+            self.answer_resends()
+            delay = start + (index + 1) * 480 / 44100.0 - time.monotonic()
+            if delay > 0:
+                time.sleep(delay)
+        if held is not None:
+            self.data.sendto(held, self.data_addr)
+            self.sent += 1
+        end = time.monotonic() + 0.5
+        while time.monotonic() < end and not self.stopping:
+            self.answer_resends()
+            time.sleep(0.01)
+
+    def summary(self):
+        return dict(sent=self.sent, dropped=self.dropped, reordered=self.reordered,
+                    resent=self.resent, resend_requests=self.resend_requests, syncs=self.syncs,
+                    foreign=self.foreign, first_sequence=self.first_sequence,
+                    last_sequence=self.last_sequence)
+
+    def close(self):
+        self.stopping = True
+        self.join(5)
+        self.data.close()
+        self.control.close()
+
+
+def connect_session(args, ntp):
+    """Pairs and sets up the keys; returns (connection, receiver audio key,
+    eiv, SETUP answer) or None when the receiver refused the client."""
+    conn = Rtsp(args.port, args.host)
+    conn.server_pk = None
+    pair_setup(conn)
+    signer = ed25519.Ed25519PrivateKey.generate()
+    secret, r2, _ = pair_verify(conn, signer)
+    emit(step="paired", status=r2["status"])
+    audio_key = os.urandom(16)
+    eiv = os.urandom(16)
+    setup = {"eiv": eiv, "ekey": test_ekey(audio_key), "deviceID": "AA:BB:CC:DD:EE:FF",
+             "model": args.model, "name": "Test Sender", "timingProtocol": "NTP",
+             "timingPort": ntp.port}
+    r = plist_request(conn, "SETUP", "rtsp://%s/1" % args.host, setup,
+                      headers={"User-Agent": "AirPlay/550.10"})
+    answer = plistlib.loads(r["body"]) if r["body"] else {}
+    emit(step="setup-keys", status=r["status"], body_len=len(r["body"]))
+    if not r["body"]:
+        emit(step="refused", closed=conn.closed_by_peer(3.0))
+        return None
+    # The receiver binds the audio key to the pairing: SHA-512 of key and
+    # the pair-verify secret.
+    key = hashlib.sha512(audio_key + secret).digest()[:16]
+    return conn, key, eiv, answer
+
+
+def scenario_mirror(args):
+    ntp = NtpPeer(args.offset_ns)
+    ntp.start()
+    session = connect_session(args, ntp)
+    if session is None:
+        ntp.stop()
+        return
+    conn, key, eiv, _ = session
+    if not ntp.answered_event.wait(10):
+        raise SystemExit("no timing request from the receiver")
+    audio = None
+    if args.audio_seconds > 0:
+        audio = AudioSender(key, eiv, 0, 0, args, args.host)
+    stream_id = 987654321012345
+    streams = [{"type": 110, "streamConnectionID": stream_id}]
+    if audio is not None:
+        streams.append({"type": 96, "ct": 8, "spf": 480, "audioFormat": 0x1000000,
+                        "controlPort": 0 if args.no_resend else audio.control_port})
+    r = plist_request(conn, "SETUP", "rtsp://%s/1" % args.host, {"streams": streams})
+    answer = plistlib.loads(r["body"])
+    ports = {s["type"]: s for s in answer["streams"]}
+    emit(step="setup-streams", status=r["status"], mirror_port=ports[110]["dataPort"],
+         audio_ports=[ports[96]["dataPort"], ports[96]["controlPort"]] if 96 in ports else [])
+    r = conn.request("RECORD", "rtsp://%s/1" % args.host)
+    emit(step="record", status=r["status"])
+    if audio is not None:
+        audio.data_addr = (args.host, ports[96]["dataPort"])
+        audio.control_addr = (args.host, ports[96]["controlPort"])
+        audio.start()
+    mirror_port = ports[110]["dataPort"]
+    abuse(args, mirror_port)
+    mirror = MirrorSender(mirror_port, key, stream_id, args.offset_ns, args.host)
+    for path in args.clip:
+        clip = Clip(path)
+        mirror.send_clip(clip, args.fps, args.split)
+        emit(step="clip", path=path, h265=clip.h265, frames=len(clip.samples),
+             width=clip.width, height=clip.height)
+    if args.metadata:
+        body = dmap_listing({"minm": "Test Title", "asar": "Test Artist"})
+        r = conn.request("SET_PARAMETER", "rtsp://%s/1" % args.host, body,
+                         content_type="application/x-dmap-tagged")
+        emit(step="metadata", status=r["status"])
+    if audio is not None:
+        audio.join()
+        emit(step="audio", **audio.summary())
+    emit(step="mirror", frames=mirror.frames, bytes=mirror.bytes, closed=mirror.closed)
+    if args.reset_mirror:
+        mirror.reset()
+        emit(step="reset")
+    if args.hold_until:
+        # Until the file appears; heartbeats keep the stream alive.
+        emit(step="holding")
+        while not os.path.exists(args.hold_until):
+            mirror.heartbeat()
+            if args.wait_close > 0 and mirror.closed_by_peer(0.2):
+                emit(step="dropped-by-receiver", closed=True)
+                break
+            time.sleep(0.2)
+    if args.wait_close > 0:
+        emit(step="dropped-by-receiver", closed=mirror.closed_by_peer(args.wait_close))
+    if not args.no_teardown:
+        try:
+            r = conn.request("TEARDOWN", "rtsp://%s/1" % args.host)
+            emit(step="teardown", status=r["status"])
+        except (ConnectionError, OSError):
+            emit(step="teardown", status=None)
+    mirror.close()
+    if audio is not None:
+        audio.close()
+    conn.close()
+    ntp.stop()
+    emit(step="done")
+
+
+def dmap_listing(items):
+    body = b"".join(tag.encode() + struct.pack(">I", len(v.encode())) + v.encode()
+                    for tag, v in items.items())
+    return b"mlit" + struct.pack(">I", len(body)) + body
+
+
+def abuse(args, port):
+    """What a hostile peer sends to the mirroring port before the real
+    stream; each is reported with whether the receiver closed it."""
+    if args.abuse_foreign:
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        s.bind((args.abuse_foreign, 0))
+        s.settimeout(5)
+        s.connect((args.host, port))
+        emit(step="abuse-foreign", closed=MirrorSenderProbe(s).closed(5.0))
+    if args.abuse_truncated:
+        s = socket.create_connection((args.host, port), timeout=5)
+        s.sendall(bytes(50))
+        s.close()
+        emit(step="abuse-truncated")
+    if args.abuse_oversized:
+        s = socket.create_connection((args.host, port), timeout=5)
+        s.sendall(mirror_header(0x7FFFFFFF, 0, 0))
+        emit(step="abuse-oversized", closed=MirrorSenderProbe(s).closed(5.0))
+    if args.abuse_silent:
+        s = socket.create_connection((args.host, port), timeout=5)
+        emit(step="abuse-silent", closed=MirrorSenderProbe(s).closed(15.0))
+
+
+class MirrorSenderProbe:
+    def __init__(self, sock):
+        self.sock = sock
+
+    def closed(self, wait):
+        self.sock.settimeout(wait)
+        try:
+            closed = self.sock.recv(1) == b""
+        except (ConnectionResetError, BrokenPipeError):
+            closed = True
+        except socket.timeout:
+            closed = False
+        self.sock.close()
+        return closed
+
+
 def scenario_raw(args):
     """Sends raw bytes (hex) and reports the answer or the close."""
     conn = Rtsp(args.port)
@@ -448,8 +935,41 @@ def scenario_raw(args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("scenario", choices=["info", "second-client", "pair", "pin", "session",
-                                             "raw"])
+                                             "raw", "mirror"])
     parser.add_argument("--port", type=int, required=True)
+    parser.add_argument("--host", default="127.0.0.1")
+    parser.add_argument("--model", default="iPhone14,2")
+    parser.add_argument("--clip", action="append", default=[],
+                        help="MP4 file made by ffmpeg (H.264, or H.265 with -tag:v hvc1)")
+    parser.add_argument("--fps", type=float, default=30.0)
+    parser.add_argument("--split", type=int, default=0,
+                        help="write mirroring packets in chunks of this many bytes")
+    parser.add_argument("--audio-seconds", type=float, default=0.0)
+    parser.add_argument("--audio-payload", choices=["pcm16", "eld-silence"], default="pcm16")
+    parser.add_argument("--tone-hz", type=float, default=1000.0)
+    parser.add_argument("--loss", type=float, default=0.0, help="share of audio packets lost")
+    parser.add_argument("--reorder", type=float, default=0.0,
+                        help="share of audio packets sent after their successor")
+    parser.add_argument("--start-seq", type=int, default=65500)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--no-resend", action="store_true",
+                        help="announce no control port: the receiver asks for nothing")
+    parser.add_argument("--garbage", action="store_true", help="garbage datagrams too")
+    parser.add_argument("--foreign-host", default="",
+                        help="also send audio datagrams from this local address")
+    parser.add_argument("--abuse-foreign", default="",
+                        help="first connect to the mirroring port from this local address")
+    parser.add_argument("--abuse-truncated", action="store_true")
+    parser.add_argument("--abuse-oversized", action="store_true")
+    parser.add_argument("--abuse-silent", action="store_true")
+    parser.add_argument("--metadata", action="store_true")
+    parser.add_argument("--no-teardown", action="store_true")
+    parser.add_argument("--reset-mirror", action="store_true",
+                        help="end the mirroring connection with a reset")
+    parser.add_argument("--hold-until", default="",
+                        help="after streaming, keep the session until this file exists")
+    parser.add_argument("--wait-close", type=float, default=0.0,
+                        help="after streaming, wait this long for the receiver to drop us")
     parser.add_argument("--pin", default="1234")
     parser.add_argument("--wrong-pin", action="store_true")
     parser.add_argument("--pin-file", help="read the PIN shown by the receiver from this file")
@@ -461,7 +981,8 @@ def main():
     parser.add_argument("--hex", default="")
     args = parser.parse_args()
     {"info": scenario_info, "second-client": scenario_second_client, "pair": scenario_pair,
-     "pin": scenario_pin, "session": scenario_session, "raw": scenario_raw}[args.scenario](args)
+     "pin": scenario_pin, "session": scenario_session, "raw": scenario_raw,
+     "mirror": scenario_mirror}[args.scenario](args)
 
 
 if __name__ == "__main__":

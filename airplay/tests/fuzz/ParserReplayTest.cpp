@@ -1,10 +1,12 @@
-// Replays the request fuzz target's inputs (its seed corpus and a bounded,
-// seeded set of mutations of it) through the request parser as the daemon
-// feeds it, in chunks, and checks what the parser must guarantee whatever
+// Replays the fuzz targets' inputs (their seed corpora and a bounded, seeded
+// set of mutations of them) where the libFuzzer targets themselves cannot run
+// (they need Clang and a sanitizer build). The request parser is fed as the
+// daemon feeds it, in chunks, and checked for what it must guarantee whatever
 // the bytes: no request holds more than it was fed, the URL, header block
 // and body stay within their caps, a complete request's body has the length
 // its Content-Length names, and a request cut before its end is never
-// complete. The libFuzzer target itself needs Clang and a sanitizer build.
+// complete. The mirroring and audio stream parsers run under the same
+// mutations through their fuzz entry points.
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,13 +23,16 @@
 
 #include "airplay/server/DaemonRequest.h"
 
+extern "C" int ozraAirplayMirrorOne(const uint8_t* data, size_t size);
+extern "C" int ozraAirplayAudioOne(const uint8_t* data, size_t size);
+
 namespace {
 
 using namespace airplay;
 
-std::vector<std::vector<uint8_t>> loadCorpus() {
+std::vector<std::vector<uint8_t>> loadCorpus(const char* folder) {
     std::vector<std::vector<uint8_t>> corpus;
-    for (const auto& entry : std::filesystem::directory_iterator(OZRA_AIRPLAY_CORPUS)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::ifstream file(entry.path(), std::ios::binary);
         corpus.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
@@ -148,7 +154,7 @@ std::vector<uint8_t> mutate(const std::vector<std::vector<uint8_t>>& corpus, std
 }
 
 TEST(AirplayParserReplay, CorpusAndMutationsStayWithinBounds) {
-    const auto corpus = loadCorpus();
+    const auto corpus = loadCorpus(OZRA_AIRPLAY_CORPUS);
     ASSERT_FALSE(corpus.empty());
     for (const auto& input : corpus) {
         parseChecked(input);
@@ -164,7 +170,7 @@ TEST(AirplayParserReplay, CorpusAndMutationsStayWithinBounds) {
 
 TEST(AirplayParserReplay, RequestCutBeforeItsEndIsNeverComplete) {
     bool anyRequest = false;
-    for (const auto& seed : loadCorpus()) {
+    for (const auto& seed : loadCorpus(OZRA_AIRPLAY_CORPUS)) {
         if (seed.size() < 2) {
             continue;
         }
@@ -187,5 +193,41 @@ TEST(AirplayParserReplay, RequestCutBeforeItsEndIsNeverComplete) {
     }
     EXPECT_TRUE(anyRequest);
 }
+
+struct StreamTarget {
+    const char* name;
+    int (*parse)(const uint8_t*, size_t);
+    const char* corpus;
+    int rounds;
+};
+
+void PrintTo(const StreamTarget& target, std::ostream* out) {
+    *out << target.name;
+}
+
+class AirplayStreamReplay : public ::testing::TestWithParam<StreamTarget> {};
+
+TEST_P(AirplayStreamReplay, CorpusAndMutationsParseWithoutFault) {
+    const StreamTarget& target = GetParam();
+    const auto corpus = loadCorpus(target.corpus);
+    ASSERT_FALSE(corpus.empty());
+    for (const auto& input : corpus) {
+        target.parse(input.data(), input.size());
+    }
+    std::mt19937 random(20261217);
+    for (int round = 0; round < target.rounds; round++) {
+        const std::vector<uint8_t> input = mutate(corpus, random);
+        target.parse(input.data(), input.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, AirplayStreamReplay,
+                         ::testing::Values(StreamTarget{"mirror", ozraAirplayMirrorOne,
+                                                        OZRA_AIRPLAY_MIRROR_CORPUS, 50000},
+                                           StreamTarget{"audio", ozraAirplayAudioOne,
+                                                        OZRA_AIRPLAY_AUDIO_CORPUS, 20000}),
+                         [](const ::testing::TestParamInfo<StreamTarget>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -27,9 +27,9 @@
 #include "media/tests/support/FrameIndexPattern.h"
 #include "media/tests/support/TestProcess.h"
 #include "media/tests/support/TestStreamMaker.h"
-#include "receivers/androidwifi/AndroidWifiCastView.h"
 #include "receivers/androidwifi/OzraVideoTcpServer.h"
 #include "receivers/castsource/CastSession.h"
+#include "receivers/castsource/CastViewInstance.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST(AndroidWifiCameraTest, CastPicturesReachACameraClientInOrder) {
         media::OzraScreenCastWidget view;
         view.resize(kCaptureWidth, kCaptureHeight);
         view.show();
-        receivers::setAndroidWifiCastView(&view, &view);
+        receivers::setCastViewInstance(&view, &view);
         receivers::OzraVideoTcpServer server(nullptr, 0);
         ASSERT_TRUE(server.isListening());
 
@@ -114,7 +114,7 @@ TEST(AndroidWifiCameraTest, CastPicturesReachACameraClientInOrder) {
         pumpFor(300);
         server.closeServer();
         EXPECT_GE(view.framesTaken(), static_cast<std::uint64_t>(kFrames * 3 / 4));
-        receivers::setAndroidWifiCastView(nullptr, nullptr);
+        receivers::setCastViewInstance(nullptr, nullptr);
     }
     media::MediaNotifier::install(nullptr);
     media::virtualCameraEnabled.store(false);

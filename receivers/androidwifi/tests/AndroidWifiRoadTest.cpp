@@ -29,11 +29,11 @@
 #include "media/tests/support/FrameCollector.h"
 #include "media/tests/support/TestStreamMaker.h"
 #include "receivers/androidwifi/AndroidSessionGeometry.h"
-#include "receivers/androidwifi/AndroidWifiCastView.h"
 #include "receivers/androidwifi/OzraAudioTcpServer.h"
 #include "receivers/androidwifi/OzraVideoTcpServer.h"
 #include "receivers/castsource/AndroidWifiCastClaim.h"
 #include "receivers/castsource/CastSession.h"
+#include "receivers/castsource/CastViewInstance.h"
 #include "receivers/framing/AndroidCastPacket.h"
 #include "shell/hub/OzraIntermidate.h"
 
@@ -164,7 +164,7 @@ protected:
         media::MediaNotifier::install(notifier.get());
         QObject::connect(notifier.get(), &media::MediaNotifier::renderAppleVideoSig, &collector,
                          &FrameCollector::onAppleFrame, Qt::DirectConnection);
-        receivers::setAndroidWifiCastView(&collector, &collector);
+        receivers::setCastViewInstance(&collector, &collector);
 
         video = std::make_unique<receivers::OzraVideoTcpServer>(nullptr, 0);
         audio = std::make_unique<receivers::OzraAudioTcpServer>(nullptr, 0);
@@ -183,7 +183,7 @@ protected:
         waitFor([&] { return false; }, 50);
         video.reset();
         audio.reset();
-        receivers::setAndroidWifiCastView(nullptr, nullptr);
+        receivers::setCastViewInstance(nullptr, nullptr);
         media::MediaNotifier::install(nullptr);
         notifier.reset();
         setOzraHub(nullptr);

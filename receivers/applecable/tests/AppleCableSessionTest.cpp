@@ -29,10 +29,10 @@
 #include "media/tests/support/TestStreamMaker.h"
 #include "platform/usb/SimulatedUsbBus.h"
 #include "platform/usb/UsbContext.h"
-#include "receivers/androidwifi/AndroidWifiCastView.h"
 #include "receivers/applecable/AppleCableStreamState.h"
 #include "receivers/applecable/apple_cable_manager.h"
 #include "receivers/castsource/CastSession.h"
+#include "receivers/castsource/CastViewInstance.h"
 #include "receivers/qtcapture/QtMessages.h"
 #include "receivers/qtcapture/tests/GoldenPackets.h"
 #include "shell/hub/OzraIntermidate.h"
@@ -156,7 +156,7 @@ protected:
         media::MediaNotifier::install(notifier.get());
         QObject::connect(notifier.get(), &media::MediaNotifier::renderAppleVideoSig, &collector,
                          &FrameCollector::onAppleFrame, Qt::DirectConnection);
-        receivers::setAndroidWifiCastView(&collector, &collector);
+        receivers::setCastViewInstance(&collector, &collector);
 
         busPath = work.path() + "/usb.sock";
         bus = std::make_shared<platform::usb::SimulatedUsbBus>(busPath.toStdString());
@@ -175,7 +175,7 @@ protected:
         }
         bus->stop();
         unsetenv(platform::usb::kSimulatedBusVariable);
-        receivers::setAndroidWifiCastView(nullptr, nullptr);
+        receivers::setCastViewInstance(nullptr, nullptr);
         media::MediaNotifier::install(nullptr);
         notifier.reset();
         setOzraHub(nullptr);

@@ -1,4 +1,4 @@
-#include "receivers/androidwifi/AndroidWifiCastView.h"
+#include "receivers/castsource/CastViewInstance.h"
 
 #include <mutex>
 
@@ -9,21 +9,21 @@ std::mutex& targetMutex() {
     static std::mutex m;
     return m;
 }
-AndroidWifiCastViewTarget& target() {
-    static AndroidWifiCastViewTarget t;  // guarded by targetMutex()
+CastViewTarget& target() {
+    static CastViewTarget t;  // guarded by targetMutex()
     return t;
 }
 }  // namespace
 
-void setAndroidWifiCastView(QObject* context, media::CastViewSink* view) {
+void setCastViewInstance(QObject* context, media::CastViewSink* view) {
     std::lock_guard<std::mutex> lock(targetMutex());
     target().context = context;
     target().view = context != nullptr ? view : nullptr;
 }
 
-AndroidWifiCastViewTarget androidWifiCastView() {
+CastViewTarget castViewInstance() {
     std::lock_guard<std::mutex> lock(targetMutex());
-    AndroidWifiCastViewTarget copy = target();
+    CastViewTarget copy = target();
     if (copy.context.isNull()) {
         copy.view = nullptr;
     }
