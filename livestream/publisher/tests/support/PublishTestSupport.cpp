@@ -773,7 +773,7 @@ bool TlsFront::start() {
         return false;
     }
     std::ostringstream conf;
-    conf << "foreground = yes\npid =\n"
+    conf << "foreground = yes\npid =\ndebug = 3\n"
          << "output = " << folder_ << "/stunnel.log\n"
          << "[rtmps]\naccept = 127.0.0.1:" << port_ << "\nconnect = 127.0.0.1:" << targetPort_
          << "\ncert = " << folder_ << "/server.pem\nkey = " << folder_ << "/server.key\n";
