@@ -65,7 +65,7 @@ QLabel#streamTitleIcon { color: #cbd1d9; font-size: 16px; }
 QLabel#streamPresetTitle { color: #c6cbd4; font-size: 12px; }
 QLabel#streamPresetIcon { color: #bfc5ce; font-size: 12px; }
 QLabel#streamPresetCount { color: #bbc1cb; background: #252a32; border-radius: 11px;
-  padding: 2px 8px; }
+  padding: 2px 8px; min-height: 18px; }
 QLabel#streamFieldLabel { color: #aeb5c0; min-width: 60px; }
 QLabel#streamHint { color: #7f8794; font-size: 12px; }
 QLabel#streamHintIcon { color: #34d17b; font-size: 16px; font-weight: 700; }
@@ -100,7 +100,7 @@ QPushButton#keyVisibilityButton { min-width: 30px; max-width: 30px; min-height: 
 QPushButton#keyVisibilityButton:hover { background: #252a32; }
 QPushButton#keyVisibilityButton:pressed, QPushButton#keyVisibilityButton:checked {
   background: #202630; }
-QPushButton[presetChip="true"] { min-height: 26px; max-height: 26px; padding: 0 13px;
+QPushButton[presetChip="true"] { min-height: 24px; max-height: 24px; padding: 0 13px;
   color: #cfd4dc; background: #252a32; border: 1px solid #3b424e; border-radius: 13px;
   font-size: 11px; text-align: center; outline: none; }
 QPushButton[presetChip="true"]:hover { background: #303641; }
@@ -307,7 +307,7 @@ void StreamPushDialog::buildUi() {
     header->addWidget(namedLabel(QStringLiteral("streamPresetTitle"), text("自定义预设"), card));
     header->addStretch();
     presetCount_ = namedLabel(QStringLiteral("streamPresetCount"), QString(), card);
-    header->addWidget(presetCount_);
+    header->addWidget(presetCount_, 0, Qt::AlignVCenter);
     cardLayout->addLayout(header);
 
     presetScroll_ = new QScrollArea(card);
@@ -483,6 +483,7 @@ void StreamPushDialog::rebuildPresetChips() {
     host->setFixedHeight(height);
     presetScroll_->setFixedHeight(std::max(kScrollBaseHeight, height + 6));
     chipContainerLayout_->addWidget(host);
+    host->show();
     presetCount_->setText(text("%1 个").arg(presets_.size()));
     if (isVisible()) {
         fitToContent();
@@ -492,7 +493,10 @@ void StreamPushDialog::rebuildPresetChips() {
 void StreamPushDialog::fitToContent() {
     const int extra = std::max(0, presetScroll_->height() - kScrollBaseHeight);
     const bool visible = isVisible();
-    const QPoint centre = frameGeometry().center();
+    // The centre as top-left plus half the size, so that repeated fits do
+    // not drift by QRect::center()'s rounding.
+    const QPoint centre =
+        frameGeometry().topLeft() + QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2);
     const QSize base = pushDialogBaseGeometry();
     setFixedSize(base.width(), base.height() + extra);
     if (visible) {
