@@ -16,6 +16,7 @@ targets=(
     "AndroidCastPacketFuzz receivers/framing/tests/fuzz/corpus/android_cast_packet"
     "QtCaptureFuzz receivers/qtcapture/tests/fuzz/corpus/qtcapture"
     "VcamBmpFuzz -"
+    "StoredPresetsFuzz livestream/publisher/tests/fuzz/corpus/stored_presets"
 )
 
 names=()

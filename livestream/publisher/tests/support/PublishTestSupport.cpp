@@ -25,22 +25,6 @@ extern "C" {
 
 namespace livestream {
 
-// The friend of the publisher that lets tests own one and start runs over
-// stand-in components.
-class PublisherTestAccess {
-public:
-    static std::unique_ptr<LocalMediaRtmpPublisher> create() {
-        return std::unique_ptr<LocalMediaRtmpPublisher>(new LocalMediaRtmpPublisher());
-    }
-    static bool launch(LocalMediaRtmpPublisher& publisher, const std::string& url,
-                       const std::string& key, LocalMediaRtmpPublisher::StateCallback callback,
-                       std::function<void(LocalMediaRtmpPublisher&)> loop) {
-        publisher.stop();
-        return publisher.launch(url, key, std::move(callback), std::move(loop),
-                                "cannot create RTMP publisher thread: ");
-    }
-};
-
 namespace testing {
 
 namespace {
@@ -486,35 +470,6 @@ TestPublisher::TestPublisher() : publisher_(PublisherTestAccess::create()) {
 
 TestPublisher::~TestPublisher() {
     publisher_->stop();
-}
-
-bool TestPublisher::start(const std::string& serverUrl, const std::string& streamKey,
-                          std::uint64_t requestId, StateLog& log, FakeVideoEncoder& video,
-                          FakeAudioEncoder& audio, FakeCapture& capture) {
-    LocalMediaRtmpPublisher::ensureNetworkInitialized();
-    auto loop = [requestId, &video, &audio, &capture](LocalMediaRtmpPublisher& publisher) {
-        PublishChain<FakeVideoEncoder, FakeAudioEncoder, FakeCapture> chain{
-            video, audio, capture, requestId == 0 ? std::string() : std::string("Android-cable"),
-            [&video, &audio, &capture]() -> std::string {
-                if (!video.isRunning()) {
-                    return "Android-cable H.264 encoder stopped while publishing: scripted halt";
-                }
-                if (!audio.isRunning()) {
-                    return "AAC encoder stopped while Android-cable publishing";
-                }
-                if (!capture.isRunning()) {
-                    return "Android-cable streaming audio capture stopped";
-                }
-                return {};
-            }};
-        if (requestId == 0) {
-            runPublishLoop<false>(publisher, 0, chain);
-        } else {
-            runPublishLoop<true>(publisher, requestId, chain);
-        }
-    };
-    return PublisherTestAccess::launch(*publisher_, serverUrl, streamKey, log.callback(),
-                                       std::move(loop));
 }
 
 // ---- Network peers ----

@@ -15,6 +15,7 @@
 #include "livestream/encoders/audio/LocalMediaRtmpEncodedAudioPacket.h"
 #include "livestream/encoders/device/DeviceRtmpEncodedVideoPacket.h"
 #include "livestream/publisher/rtmp/LocalMediaRtmpPublisher.h"
+#include "livestream/publisher/rtmp/PublishLoop.h"
 
 struct AVCodecParameters;
 
@@ -23,7 +24,26 @@ struct AVCodecParameters;
 // with its RTMP module as the server, a small HTTP receiver for nginx's
 // on_publish notices, stunnel with a test CA for RTMPS, and a recorder of
 // the publisher's state reports.
-namespace livestream::testing {
+namespace livestream {
+
+// The friend of the publisher that lets tests and benchmarks own one and
+// start runs over stand-in components.
+class PublisherTestAccess {
+public:
+    static std::unique_ptr<LocalMediaRtmpPublisher> create() {
+        return std::unique_ptr<LocalMediaRtmpPublisher>(new LocalMediaRtmpPublisher());
+    }
+    static bool launch(LocalMediaRtmpPublisher& publisher, const std::string& url,
+                       const std::string& key, LocalMediaRtmpPublisher::StateCallback callback,
+                       std::function<void(LocalMediaRtmpPublisher&)> loop) {
+        publisher.stop();
+        LocalMediaRtmpPublisher::ensureNetworkInitialized();
+        return publisher.launch(url, key, std::move(callback), std::move(loop),
+                                "cannot create RTMP publisher thread: ");
+    }
+};
+
+namespace testing {
 
 // A short loop of real encoded media: 320x240 H.264 at 30 fps (key frame
 // every 15 pictures, no B-frames) and 48 kHz stereo AAC-LC.
@@ -150,7 +170,42 @@ public:
     // (requestId 0) over the fakes.
     bool start(const std::string& serverUrl, const std::string& streamKey, std::uint64_t requestId,
                StateLog& log, FakeVideoEncoder& video, FakeAudioEncoder& audio,
-               FakeCapture& capture);
+               FakeCapture& capture) {
+        return startChain(serverUrl, streamKey, requestId, log.callback(), video, audio, capture);
+    }
+    // The same over any components with the encoders' interface (device
+    // run for a request id, local-media run for 0). The components must
+    // outlive the run.
+    template <typename Video, typename Audio, typename Capture>
+    bool startChain(const std::string& serverUrl, const std::string& streamKey,
+                    std::uint64_t requestId, LocalMediaRtmpPublisher::StateCallback callback,
+                    Video& video, Audio& audio, Capture& capture) {
+        auto loop = [requestId, &video, &audio, &capture](LocalMediaRtmpPublisher& publisher) {
+            PublishChain<Video, Audio, Capture> chain{
+                video, audio, capture,
+                requestId == 0 ? std::string() : std::string("Android-cable"),
+                [&video, &audio, &capture]() -> std::string {
+                    if (!video.isRunning()) {
+                        return "Android-cable H.264 encoder stopped while publishing: " +
+                               video.lastError();
+                    }
+                    if (!audio.isRunning()) {
+                        return "AAC encoder stopped while Android-cable publishing";
+                    }
+                    if (!capture.isRunning()) {
+                        return "Android-cable streaming audio capture stopped";
+                    }
+                    return {};
+                }};
+            if (requestId == 0) {
+                runPublishLoop<false>(publisher, 0, chain);
+            } else {
+                runPublishLoop<true>(publisher, requestId, chain);
+            }
+        };
+        return PublisherTestAccess::launch(*publisher_, serverUrl, streamKey, std::move(callback),
+                                           std::move(loop));
+    }
 
 private:
     std::unique_ptr<LocalMediaRtmpPublisher> publisher_;
@@ -230,4 +285,5 @@ struct FlvTag {
 };
 std::vector<FlvTag> readFlvTags(const std::string& path);
 
-}  // namespace livestream::testing
+}  // namespace testing
+}  // namespace livestream
