@@ -495,8 +495,8 @@ void StreamPushDialog::fitToContent() {
     const bool visible = isVisible();
     // The centre as top-left plus half the size, so that repeated fits do
     // not drift by QRect::center()'s rounding.
-    const QPoint centre =
-        frameGeometry().topLeft() + QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2);
+    const QPoint centre = frameGeometry().topLeft() +
+                          QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2);
     const QSize base = pushDialogBaseGeometry();
     setFixedSize(base.width(), base.height() + extra);
     if (visible) {
@@ -634,18 +634,26 @@ void StreamPushDialog::savePreset() {
         idToSelect = preset.id;
     }
     wipeString(key);
-    if (!saveStreamPushPresets(copy, idToSelect, &error)) {
-        wipeKeys(copy);
-        showStatus(error, true);
+    if (!commitPresets(copy, idToSelect)) {
         return;
     }
-    wipeKeys(presets_);
-    presets_ = copy;
-    wipeKeys(copy);
-    selectedPresetId_ = idToSelect;
     updateSaveButtonText();
     rebuildPresetChips();
     showStatus(isNew ? text("预设已保存。") : text("预设已更新。"), false);
+}
+
+bool StreamPushDialog::commitPresets(QList<StreamPushPreset>& changed, const QString& idToSelect) {
+    QString error;
+    if (!saveStreamPushPresets(changed, idToSelect, &error)) {
+        wipeKeys(changed);
+        showStatus(error, true);
+        return false;
+    }
+    wipeKeys(presets_);
+    presets_ = changed;
+    wipeKeys(changed);
+    selectedPresetId_ = idToSelect;
+    return true;
 }
 
 void StreamPushDialog::deletePreset(const QString& id) {
@@ -670,16 +678,9 @@ void StreamPushDialog::deletePreset(const QString& id) {
             idToSelect.clear();
         }
     }
-    QString error;
-    if (!saveStreamPushPresets(copy, idToSelect, &error)) {
-        wipeKeys(copy);
-        showStatus(error, true);
+    if (!commitPresets(copy, idToSelect)) {
         return;
     }
-    wipeKeys(presets_);
-    presets_ = copy;
-    wipeKeys(copy);
-    selectedPresetId_ = idToSelect;
     rebuildPresetChips();
     if (!wasSelected) {
         updateSaveButtonText();

@@ -68,6 +68,10 @@ private:
     void showStatus(const QString& text, bool isError);
     void savePreset();
     void deletePreset(const QString& id);
+    // Stores `changed` with `idToSelect`; on success it becomes the list and
+    // selection (false: the store's text is shown, nothing changes). Wipes
+    // the keys of `changed` either way.
+    bool commitPresets(QList<StreamPushPreset>& changed, const QString& idToSelect);
     static void wipeKeys(QList<StreamPushPreset>& presets);
 
     QList<StreamPushPreset> presets_;

@@ -60,18 +60,34 @@ void answerConfirmation(bool accept) {
             return;
         }
         screenshot(*modal, "delete-confirmation");
-        modal->findChild<QPushButton*>(accept ? "deleteConfirmDeleteButton"
-                                              : "deleteConfirmCancelButton")
+        modal
+            ->findChild<QPushButton*>(accept ? "deleteConfirmDeleteButton"
+                                             : "deleteConfirmCancelButton")
             ->click();
     });
+}
+
+// The chip's context menu once it is on screen; null when none shows.
+QMenu* shownMenu() {
+    QMenu* menu = nullptr;
+    livestream::testing::waitFor([&] {
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* m = qobject_cast<QMenu*>(w); m != nullptr && m->isVisible()) {
+                menu = m;
+            }
+        }
+        return menu != nullptr;
+    });
+    return menu;
 }
 
 class StreamPushDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app();
-        settings_ = std::make_unique<QSettings>(
-            QString::fromStdString(folder_.file("morvane.ini")), QSettings::IniFormat);
+        settings_ = std::make_unique<QSettings>(QString::fromStdString(folder_.file("morvane.ini")),
+                                                QSettings::IniFormat);
         appSettings() = settings_.get();
         setStreamKeySecretStore(&secrets_);
     }
@@ -205,8 +221,8 @@ TEST_F(StreamPushDialogTest, ChipsWrapAndTheDialogGrowsAndShrinks) {
     auto* scroll = dialog.findChild<QScrollArea*>("streamPresetScroll");
     EXPECT_EQ(scroll->height(), 34);
     EXPECT_EQ(dialog.height(), 360);
-    const QPoint centre = dialog.frameGeometry().topLeft() +
-                          QPoint(dialog.width() / 2, dialog.height() / 2);
+    const QPoint centre =
+        dialog.frameGeometry().topLeft() + QPoint(dialog.width() / 2, dialog.height() / 2);
 
     clickChip(dialog, "+ 新建");
     field(dialog, 0)->setText("Platform with a rather long name");
@@ -233,16 +249,8 @@ TEST_F(StreamPushDialogTest, ChipsWrapAndTheDialogGrowsAndShrinks) {
         }
     }
     // The context menu offers one action; choose it.
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(livestream::testing::waitFor([&] {
-        QApplication::processEvents();
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* m = qobject_cast<QMenu*>(w); m != nullptr && m->isVisible()) {
-                menu = m;
-            }
-        }
-        return menu != nullptr;
-    }));
+    QMenu* menu = shownMenu();
+    ASSERT_NE(menu, nullptr);
     screenshot(*menu, "push-dialog-chip-menu");
     menu->actions().first()->trigger();
     EXPECT_EQ(scroll->height(), 34);
@@ -283,16 +291,8 @@ TEST_F(StreamPushDialogTest, DeletingMovesTheSelectionAsTheUserExpects) {
         }
         ASSERT_NE(chip, nullptr);
         emit chip->customContextMenuRequested(QPoint(2, 2));
-        QMenu* menu = nullptr;
-        ASSERT_TRUE(livestream::testing::waitFor([&] {
-            QApplication::processEvents();
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* m = qobject_cast<QMenu*>(w); m != nullptr && m->isVisible()) {
-                    menu = m;
-                }
-            }
-            return menu != nullptr;
-        }));
+        QMenu* menu = shownMenu();
+        ASSERT_NE(menu, nullptr);
         menu->actions().first()->trigger();
         menu->close();
         QString selectedChip;

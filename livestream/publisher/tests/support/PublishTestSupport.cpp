@@ -158,114 +158,26 @@ const EncodedClip& encodedClip() {
 
 // ---- FakeVideoEncoder ----
 
-FakeVideoEncoder::FakeVideoEncoder() = default;
-
-FakeVideoEncoder::~FakeVideoEncoder() {
-    stop();
-}
-
 void FakeVideoEncoder::start(std::uint64_t requestId) {
-    encodedClip();
-    stop();
-    std::lock_guard<std::mutex> lock(mutex_);
-    running_ = true;
-    stopProducer_ = false;
-    requestId_ = requestId;
-    nextSequence_ = 1;
-    queue_.clear();
-    producer_ = std::thread([this] { run(); });
-}
-
-void FakeVideoEncoder::stop() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        running_ = false;
-        stopProducer_ = true;
-    }
-    ready_.notify_all();
-    if (producer_.joinable()) {
-        producer_.join();
-    }
-}
-
-void FakeVideoEncoder::run() {
     const EncodedClip& clip = encodedClip();
-    const Clock::time_point start = Clock::now();
-    std::int64_t tick = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (!stopProducer_) {
-        const auto due = start + std::chrono::microseconds(tick * 1000000 / 30);
-        if (ready_.wait_until(lock, due, [this] { return stopProducer_; })) {
-            break;
-        }
+    requestId_ = requestId;
+    source_.start([this, &clip](std::int64_t tick, Packet& record, std::chrono::microseconds* due) {
         const std::size_t index = static_cast<std::size_t>(tick) % clip.video.size();
-        auto record = std::make_shared<Packet>();
-        record->data = std::make_shared<const std::vector<std::uint8_t>>(clip.video[index]);
-        record->pts = tick;
-        record->dts = tick;
-        record->duration = 1;
-        record->keyFrame = clip.videoKey[index];
-        record->sequence = nextSequence_++;
-        record->encoderGeneration = generation_;
-        record->requestId = requestId_;
-        queue_.push_back(std::move(record));
-        if (queue_.size() > 180) {
-            queue_.erase(queue_.begin());
-        }
-        ++tick;
-        ready_.notify_all();
-    }
-}
-
-bool FakeVideoEncoder::isRunning() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return running_;
-}
-
-bool FakeVideoEncoder::isEncoderReady() const {
-    return isRunning();
-}
-
-bool FakeVideoEncoder::waitUntilReady(std::int64_t timeoutMs) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    ready_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return running_; });
-    return running_;
-}
-
-std::uint64_t FakeVideoEncoder::encoderGeneration() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return running_ ? generation_ : 0;
-}
-
-std::uint64_t FakeVideoEncoder::lastPacketSequence() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return nextSequence_ - 1;
+        *due = std::chrono::microseconds(tick * 1000000 / 30);
+        record.data = std::make_shared<const std::vector<std::uint8_t>>(clip.video[index]);
+        record.pts = tick;
+        record.dts = tick;
+        record.duration = 1;
+        record.keyFrame = clip.videoKey[index];
+        record.encoderGeneration = generation_.load();
+        record.requestId = requestId_.load();
+        return true;
+    });
 }
 
 bool FakeVideoEncoder::requestKeyFrame() {
-    std::lock_guard<std::mutex> lock(mutex_);
     ++keyFrameRequests_;
-    return running_ && !refuseKeyFrames_;
-}
-
-bool FakeVideoEncoder::waitForPacket(std::uint64_t afterSequence, std::shared_ptr<Packet>* out,
-                                     std::int64_t timeoutMs) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    const auto found = [&]() -> std::shared_ptr<Packet> {
-        for (const auto& record : queue_) {
-            if (record->sequence > afterSequence) {
-                return record;
-            }
-        }
-        return nullptr;
-    };
-    ready_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                    [&] { return !running_ || found() != nullptr; });
-    if (auto record = found()) {
-        *out = record;
-        return true;
-    }
-    return false;
+    return isRunning() && !refuseKeyFrames_.load();
 }
 
 bool FakeVideoEncoder::copyCodecParameters(AVCodecParameters* parameters) const {
@@ -280,120 +192,19 @@ bool FakeVideoEncoder::copyCodecParameters(AVCodecParameters* parameters) const 
     return true;
 }
 
-std::string FakeVideoEncoder::lastError() const {
-    return "scripted halt";
-}
-
-void FakeVideoEncoder::skipSequences(std::uint64_t count) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    nextSequence_ += count;
-}
-
-void FakeVideoEncoder::setRequestId(std::uint64_t requestId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    requestId_ = requestId;
-}
-
-void FakeVideoEncoder::bumpGeneration() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++generation_;
-}
-
-void FakeVideoEncoder::setRefuseKeyFrames(bool refuse) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    refuseKeyFrames_ = refuse;
-}
-
-int FakeVideoEncoder::keyFrameRequests() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return keyFrameRequests_;
-}
-
 // ---- FakeAudioEncoder ----
 
-FakeAudioEncoder::FakeAudioEncoder() = default;
-
-FakeAudioEncoder::~FakeAudioEncoder() {
-    stop();
-}
-
 void FakeAudioEncoder::start() {
-    encodedClip();
-    stop();
-    std::lock_guard<std::mutex> lock(mutex_);
-    running_ = true;
-    stopProducer_ = false;
-    nextSequence_ = 1;
-    queue_.clear();
-    producer_ = std::thread([this] { run(); });
-}
-
-void FakeAudioEncoder::stop() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        running_ = false;
-        stopProducer_ = true;
-    }
-    ready_.notify_all();
-    if (producer_.joinable()) {
-        producer_.join();
-    }
-}
-
-void FakeAudioEncoder::run() {
     const EncodedClip& clip = encodedClip();
-    const Clock::time_point start = Clock::now();
-    std::int64_t index = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (!stopProducer_) {
-        const auto due = start + std::chrono::microseconds(index * 1024 * 1000000 / 48000);
-        if (ready_.wait_until(lock, due, [this] { return stopProducer_; })) {
-            break;
-        }
-        auto record = std::make_shared<Packet>();
-        record->data = std::make_shared<const std::vector<std::uint8_t>>(
+    source_.start([&clip](std::int64_t index, Packet& record, std::chrono::microseconds* due) {
+        *due = std::chrono::microseconds(index * 1024 * 1000000 / 48000);
+        record.data = std::make_shared<const std::vector<std::uint8_t>>(
             clip.audio[static_cast<std::size_t>(index) % clip.audio.size()]);
-        record->pts = index * 1024;
-        record->dts = index * 1024;
-        record->duration = 1024;
-        record->sequence = nextSequence_++;
-        queue_.push_back(std::move(record));
-        if (queue_.size() > 300) {
-            queue_.erase(queue_.begin());
-        }
-        ++index;
-        ready_.notify_all();
-    }
-}
-
-bool FakeAudioEncoder::isRunning() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return running_;
-}
-
-std::uint64_t FakeAudioEncoder::lastPacketSequence() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return nextSequence_ - 1;
-}
-
-bool FakeAudioEncoder::waitForPacket(std::uint64_t afterSequence, std::shared_ptr<Packet>* out,
-                                     std::int64_t timeoutMs) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    const auto found = [&]() -> std::shared_ptr<Packet> {
-        for (const auto& record : queue_) {
-            if (record->sequence > afterSequence) {
-                return record;
-            }
-        }
-        return nullptr;
-    };
-    ready_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                    [&] { return !running_ || found() != nullptr; });
-    if (auto record = found()) {
-        *out = record;
+        record.pts = index * 1024;
+        record.dts = index * 1024;
+        record.duration = 1024;
         return true;
-    }
-    return false;
+    });
 }
 
 bool FakeAudioEncoder::copyCodecParameters(AVCodecParameters* parameters) const {
@@ -406,10 +217,6 @@ bool FakeAudioEncoder::copyCodecParameters(AVCodecParameters* parameters) const 
     parameters->format = AV_SAMPLE_FMT_FLTP;
     parameters->frame_size = 1024;
     return true;
-}
-
-std::string FakeAudioEncoder::lastError() const {
-    return {};
 }
 
 // ---- StateLog ----

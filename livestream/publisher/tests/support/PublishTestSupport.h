@@ -16,6 +16,7 @@
 #include "livestream/encoders/device/DeviceRtmpEncodedVideoPacket.h"
 #include "livestream/publisher/rtmp/LocalMediaRtmpPublisher.h"
 #include "livestream/publisher/rtmp/PublishLoop.h"
+#include "livestream/publisher/tests/support/PacedSource.h"
 
 struct AVCodecParameters;
 
@@ -61,74 +62,61 @@ const EncodedClip& encodedClip();
 using VideoRecord = AndroidCableRtmpEncodedVideoPacket;
 using AudioRecord = LocalMediaRtmpEncodedAudioPacket;
 
-// The scripted H.264 encoder: once started, a producer thread queues the
-// clip's pictures in real time (1/30 s ticks), looping, with rising times.
-// Controls let a test skip sequence numbers, stamp another request id or
-// generation, or halt the encoder.
+// The scripted H.264 encoder: once started, it queues the clip's pictures
+// in real time (1/30 s ticks), looping, with rising times. Controls let a
+// test skip sequence numbers, stamp another request id or generation,
+// refuse key frames or halt the encoder.
 class FakeVideoEncoder {
 public:
     using Packet = VideoRecord;
-    FakeVideoEncoder();
-    ~FakeVideoEncoder();
 
     void start(std::uint64_t requestId);
-    void stop();  // halts: isRunning() false
+    void stop() { source_.stop(); }  // halts: isRunning() false
 
-    bool isRunning() const;
-    bool isEncoderReady() const;
-    bool waitUntilReady(std::int64_t timeoutMs);
-    std::uint64_t encoderGeneration() const;
-    std::uint64_t lastPacketSequence() const;
+    bool isRunning() const { return source_.isRunning(); }
+    bool isEncoderReady() const { return isRunning(); }
+    bool waitUntilReady(std::int64_t) { return isRunning(); }
+    std::uint64_t encoderGeneration() const { return isRunning() ? generation_.load() : 0; }
+    std::uint64_t lastPacketSequence() const { return source_.lastPacketSequence(); }
     bool requestKeyFrame();
     bool waitForPacket(std::uint64_t afterSequence, std::shared_ptr<Packet>* out,
-                       std::int64_t timeoutMs);
+                       std::int64_t timeoutMs) {
+        return source_.waitForPacket(afterSequence, out, timeoutMs);
+    }
     bool copyCodecParameters(AVCodecParameters* parameters) const;
-    std::string lastError() const;
+    std::string lastError() const { return "scripted halt"; }
 
-    void skipSequences(std::uint64_t count);  // the next record's sequence jumps
-    void setRequestId(std::uint64_t requestId);
-    void bumpGeneration();
-    void setRefuseKeyFrames(bool refuse);
-    int keyFrameRequests() const;
+    void skipSequences(std::uint64_t count) { source_.skipSequences(count); }
+    void setRequestId(std::uint64_t requestId) { requestId_ = requestId; }
+    void bumpGeneration() { ++generation_; }
+    void setRefuseKeyFrames(bool refuse) { refuseKeyFrames_ = refuse; }
+    int keyFrameRequests() const { return keyFrameRequests_.load(); }
 
 private:
-    void run();
-    mutable std::mutex mutex_;
-    std::condition_variable ready_;
-    std::thread producer_;
-    bool running_ = false;
-    bool stopProducer_ = false;
-    bool refuseKeyFrames_ = false;
-    int keyFrameRequests_ = 0;
-    std::uint64_t requestId_ = 0;
-    std::uint64_t generation_ = 1;
-    std::uint64_t nextSequence_ = 1;
-    std::vector<std::shared_ptr<Packet>> queue_;
+    std::atomic<std::uint64_t> requestId_{0};
+    std::atomic<std::uint64_t> generation_{1};
+    std::atomic<bool> refuseKeyFrames_{false};
+    std::atomic<int> keyFrameRequests_{0};
+    PacedSource<Packet> source_;
 };
 
+// The scripted AAC encoder: the clip's AAC frames in real time, looping.
 class FakeAudioEncoder {
 public:
     using Packet = AudioRecord;
-    FakeAudioEncoder();
-    ~FakeAudioEncoder();
     void start();
-    void stop();
-    bool isRunning() const;
-    std::uint64_t lastPacketSequence() const;
+    void stop() { source_.stop(); }
+    bool isRunning() const { return source_.isRunning(); }
+    std::uint64_t lastPacketSequence() const { return source_.lastPacketSequence(); }
     bool waitForPacket(std::uint64_t afterSequence, std::shared_ptr<Packet>* out,
-                       std::int64_t timeoutMs);
+                       std::int64_t timeoutMs) {
+        return source_.waitForPacket(afterSequence, out, timeoutMs);
+    }
     bool copyCodecParameters(AVCodecParameters* parameters) const;
-    std::string lastError() const;
+    std::string lastError() const { return {}; }
 
 private:
-    void run();
-    mutable std::mutex mutex_;
-    std::condition_variable ready_;
-    std::thread producer_;
-    bool running_ = false;
-    bool stopProducer_ = false;
-    std::uint64_t nextSequence_ = 1;
-    std::vector<std::shared_ptr<Packet>> queue_;
+    PacedSource<Packet> source_;
 };
 
 struct FakeCapture {
