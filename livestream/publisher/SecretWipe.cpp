@@ -1,5 +1,7 @@
 #include "livestream/publisher/SecretWipe.h"
 
+#include <cstring>
+
 #include <openssl/crypto.h>
 
 namespace livestream {
@@ -30,6 +32,12 @@ void wipeBytes(std::vector<std::uint8_t>& bytes) {
         OPENSSL_cleanse(bytes.data(), bytes.capacity());
     }
     bytes.clear();
+}
+
+void wipeCString(char* text) {
+    if (text != nullptr) {
+        OPENSSL_cleanse(text, std::strlen(text));
+    }
 }
 
 }  // namespace livestream

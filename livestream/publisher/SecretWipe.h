@@ -24,6 +24,8 @@ void wipeString(QString& text);
 void wipeString(std::string& text);
 void wipeBytes(QByteArray& bytes);
 void wipeBytes(std::vector<std::uint8_t>& bytes);
+// Zero-fills a C string in place (up to its terminator); null does nothing.
+void wipeCString(char* text);
 
 // Holds a secret std::string and wipes it when it goes out of scope.
 class WipedString {

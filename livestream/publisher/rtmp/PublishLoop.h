@@ -63,8 +63,9 @@ void runPublishLoop(LocalMediaRtmpPublisher& publisher, std::uint64_t requestId,
         std::string server;
         std::string key;
         publisher.copyEndpoint(&server, &key);
-        publishUrl.value() =
-            normalizeUrlScheme(LocalMediaRtmpPublisher::joinPublishUrl(server, key));
+        std::string joined = LocalMediaRtmpPublisher::joinPublishUrl(server, key);
+        publishUrl.value() = normalizeUrlScheme(joined);
+        wipeString(joined);
         wipeString(server);
         wipeString(key);
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "livestream/encoders/common/FfmpegErrorText.h"
+#include "livestream/publisher/SecretWipe.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -150,6 +151,8 @@ void closeSession(RtmpFlvSession& session, bool writeTrailer) {
         if (context->pb != nullptr) {
             avio_closep(&context->pb);
         }
+        // The context's copy of the publish address holds the key.
+        wipeCString(context->url);
         avformat_free_context(context);
     }
     session = RtmpFlvSession{};

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "livestream/publisher/SecretWipe.h"
 #include "livestream/publisher/rtmp/FfmpegLogForwarding.h"
 #include "livestream/publisher/rtmp/LocalMediaRtmpPublisher.h"
 #include "livestream/publisher/rtmp/RtmpFlvSession.h"
@@ -157,6 +158,31 @@ TEST(PublisherStartTest, RefusalsLeaveTheTextAndCallNothing) {
     publisher.stop();
     EXPECT_EQ(publisher.state(), Publisher::Idle);
     EXPECT_FALSE(publisher.lastError().empty());
+}
+
+TEST(SecretWipeTest, OwnedBuffersAreZeroedAndSharedOnesLeftToTheirHolders) {
+    std::string key = "a stream key long enough to live on the heap";
+    key.resize(10);  // earlier, longer text stays in the capacity
+    const char* bytes = key.data();
+    const std::size_t capacity = key.capacity();
+    wipeString(key);
+    EXPECT_TRUE(key.empty());
+    EXPECT_EQ(key.data(), bytes);  // the buffer is still the string's own
+    for (std::size_t i = 0; i < capacity; ++i) {
+        EXPECT_EQ(bytes[i], '\0') << i;
+    }
+    std::vector<std::uint8_t> blob(64, 0xAB);
+    const std::uint8_t* data = blob.data();
+    wipeBytes(blob);
+    EXPECT_TRUE(blob.empty());
+    for (std::size_t i = 0; i < 64; ++i) {
+        EXPECT_EQ(data[i], 0) << i;
+    }
+    QString held = QStringLiteral("shared key");
+    QString copy = held;
+    wipeString(copy);
+    EXPECT_TRUE(copy.isEmpty());
+    EXPECT_EQ(held, QStringLiteral("shared key"));
 }
 
 TEST(PublisherStartTest, StateNames) {
