@@ -44,9 +44,10 @@ public:
     QString streamKey() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The push button: validates, records the selected preset, accepts.
+    void accept() override;
 
 public slots:
-    void accept() override;
     void toggleStreamKeyVisibility();
     void clearValidationError();
 
