@@ -19,6 +19,7 @@ targets=(
     "QtCaptureFuzz receivers/qtcapture/tests/fuzz/corpus/qtcapture"
     "VcamBmpFuzz -"
     "LocalMediaProbeFuzz localmedia/probe/tests/fuzz/corpus/media"
+    "StoredPresetsFuzz livestream/publisher/tests/fuzz/corpus/stored_presets"
 )
 
 names=()

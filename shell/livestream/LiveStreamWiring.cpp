@@ -17,6 +17,7 @@ LiveStreamWiring::LiveStreamWiring(OzraIntermidate* hub, QObject* parent) : QObj
     const QString recordPath = qEnvironmentVariable("OZRA_PUSH_RECORD");
     if (!recordPath.isEmpty() && hub != nullptr) {
         recording_ = std::make_unique<PushRecordingHook>(recordPath);
+        recording_->setPublishToSelectedPreset(qEnvironmentVariableIsSet("OZRA_PUSH_PUBLISH"));
         connect(hub, &OzraIntermidate::startCastSig, this, [this] { recording_->onCastStarted(); });
         connect(hub, &OzraIntermidate::stopCastSig, this, [this] { recording_->onCastStopped(); });
     }

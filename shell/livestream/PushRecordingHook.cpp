@@ -7,6 +7,9 @@
 #include "livestream/encoders/device/DeviceRtmpVideoEncoder.h"
 #include "livestream/encoders/localmedia/LocalMediaRtmpVideoEncoder.h"
 #include "livestream/encoders/localmedia/LocalMediaRtmpVideoSource.h"
+#include "livestream/publisher/SecretWipe.h"
+#include "livestream/publisher/endpoints/StreamEndpointStore.h"
+#include "livestream/publisher/rtmp/LocalMediaRtmpPublisher.h"
 #include "livestream/recorder/PushRecorder.h"
 #include "media/pcmhub/SourcePcmHub.h"
 #include "receivers/castsource/CastSession.h"
@@ -100,6 +103,50 @@ void PushRecordingHook::stopVideoEncoder(int source) {
               []<DeviceSource S>() { livestream::DeviceRtmpVideoEncoder<S>::instance().stop(); });
 }
 
+void PushRecordingHook::startPublishing(int source) {
+    QList<livestream::StreamPushPreset> presets;
+    QString selected;
+    QString error;
+    livestream::loadStreamPushPresets(&presets, &selected, &error);
+    std::string server;
+    std::string key;
+    for (livestream::StreamPushPreset& preset : presets) {
+        if (preset.id == selected && server.empty()) {
+            server = preset.server.toStdString();
+            QByteArray utf8 = preset.streamKey.toUtf8();
+            key.assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+            livestream::wipeBytes(utf8);
+        }
+        preset.wipeKey();
+    }
+    livestream::LocalMediaRtmpPublisher& publisher =
+        livestream::LocalMediaRtmpPublisher::instance();
+    bool started = false;
+    switch (source) {
+        case 0:
+            started = publisher.startAndroidWifi(server, key, requestId_, nullptr);
+            break;
+        case 1:
+            started = publisher.startAndroidCable(server, key, requestId_, nullptr);
+            break;
+        case 2:
+            started = publisher.startAppleWifi(server, key, requestId_, nullptr);
+            break;
+        case 3:
+            started = publisher.startAppleCable(server, key, requestId_, nullptr);
+            break;
+        default:
+            started = publisher.startLocalMedia(server, key, nullptr);
+            break;
+    }
+    livestream::wipeString(key);
+    livestream::wipeString(server);
+    if (!started) {
+        qWarning().noquote() << "[shell/livestream] push publishing did not start:"
+                             << QString::fromStdString(publisher.lastError());
+    }
+}
+
 void PushRecordingHook::onCastStarted() {
     if (recorder_) {
         return;
@@ -137,6 +184,9 @@ void PushRecordingHook::onCastStarted() {
     recorder_->start(static_cast<livestream::RecordedVideo>(source), withSound, path.toStdString(),
                      source == kLocalMedia ? 0 : requestId_);
     qInfo().noquote() << "[shell/livestream] push recording of source" << source << "to" << path;
+    if (publish_) {
+        startPublishing(source);
+    }
 }
 
 void PushRecordingHook::onCastStopped() {
@@ -145,6 +195,9 @@ void PushRecordingHook::onCastStopped() {
     }
     // The order of a push's stop, except that the recorder writes what the
     // encoder flushes once its source has ended.
+    if (publish_) {
+        livestream::LocalMediaRtmpPublisher::instance().stop();
+    }
     livestream::LocalMediaRtmpAudioCapture::instance().stop();
     stopVideoSource(source_);
     const bool finished = recorder_->finish(kFinishBoundMs);

@@ -19,6 +19,11 @@ class PushRecorder;
 // starts an encoder this way. Log lines: "[shell/livestream] push recording
 // ..." with the file and the packet counts.
 //
+// With OZRA_PUSH_PUBLISH also set (off by default; for tests and
+// diagnosis), the same chain is published live as a push would be: to the
+// selected preset of the push settings, through the publisher, which is
+// stopped first at the cast's end.
+//
 // Threads: GUI thread only.
 namespace shell {
 
@@ -33,9 +38,12 @@ public:
 
     void onCastStarted();
     void onCastStopped();
+    // Also publish each recorded cast to the selected push preset.
+    void setPublishToSelectedPreset(bool publish) { publish_ = publish; }
 
 private:
     bool startVideo(int source);
+    void startPublishing(int source);
     void stopVideoSource(int source);
     void stopVideoEncoder(int source);
 
@@ -44,6 +52,7 @@ private:
     int source_ = -1;
     std::uint64_t requestId_ = 0;
     std::unique_ptr<livestream::PushRecorder> recorder_;
+    bool publish_ = false;
 };
 
 }  // namespace shell

@@ -1,0 +1,163 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP" sourcelanguage="zh_CN">
+<context>
+    <name>TeskarTextDef</name>
+    <message>
+        <source>推流配置输出参数无效。</source>
+        <translation>配信設定の出力パラメーターが無効です。</translation>
+    </message>
+    <message>
+        <source>推流配置尚未初始化。</source>
+        <translation>配信設定はまだ初期化されていません。</translation>
+    </message>
+    <message>
+        <source>已保存的推流预设数据无效。</source>
+        <translation>保存された配信プリセットが無効です。</translation>
+    </message>
+    <message>
+        <source>预设数量已达上限，请先删除不再使用的预设。</source>
+        <translation>プリセット数が上限に達しました。使わないプリセットを先に削除してください。</translation>
+    </message>
+    <message>
+        <source>推流密钥过长，无法保存。</source>
+        <translation>ストリームキーが長すぎて保存できません。</translation>
+    </message>
+    <message>
+        <source>无法加密推流密钥，配置未保存。</source>
+        <translation>ストリームキーを暗号化できないため、設定は保存されませんでした。</translation>
+    </message>
+    <message>
+        <source>已保存的推流密钥无效。</source>
+        <translation>保存されたストリームキーが無効です。</translation>
+    </message>
+    <message>
+        <source>当前 Windows 用户无法解密已保存的推流密钥。</source>
+        <translation>現在のユーザーは保存されたストリームキーを復号できません。</translation>
+    </message>
+    <message>
+        <source>推流配置保存失败。</source>
+        <translation>配信設定を保存できませんでした。</translation>
+    </message>
+    <message>
+        <source>默认预设</source>
+        <translation>既定のプリセット</translation>
+    </message>
+    <message>
+        <source>推流设置</source>
+        <translation>配信設定</translation>
+    </message>
+    <message>
+        <source>自定义预设</source>
+        <translation>カスタムプリセット</translation>
+    </message>
+    <message>
+        <source>平台名称</source>
+        <translation>プラットフォーム名</translation>
+    </message>
+    <message>
+        <source>服务器</source>
+        <translation>サーバー</translation>
+    </message>
+    <message>
+        <source>推流码</source>
+        <translation>ストリームキー</translation>
+    </message>
+    <message>
+        <source>显示推流密钥</source>
+        <translation>ストリームキーを表示</translation>
+    </message>
+    <message>
+        <source>隐藏推流密钥</source>
+        <translation>ストリームキーを隠す</translation>
+    </message>
+    <message>
+        <source>预设保存在本机，可随时更新或删除</source>
+        <translation>プリセットはこのパソコンに保存され、いつでも更新・削除できます</translation>
+    </message>
+    <message>
+        <source>输入便于识别的预设名称</source>
+        <translation>わかりやすいプリセット名を入力</translation>
+    </message>
+    <message>
+        <source>例如：</source>
+        <translation>例：</translation>
+    </message>
+    <message>
+        <source> 或 </source>
+        <translation> または </translation>
+    </message>
+    <message>
+        <source>由直播平台提供；若服务器地址已包含完整发布路径，可留空。</source>
+        <translation>配信プラットフォームが提供します。サーバーアドレスに完全なパスが含まれる場合は空欄のままでかまいません。</translation>
+    </message>
+    <message>
+        <source>保存预设</source>
+        <translation>プリセットを保存</translation>
+    </message>
+    <message>
+        <source>更新预设</source>
+        <translation>プリセットを更新</translation>
+    </message>
+    <message>
+        <source>删除预设</source>
+        <translation>プリセットを削除</translation>
+    </message>
+    <message>
+        <source>+ 新建</source>
+        <translation>+ 新規</translation>
+    </message>
+    <message>
+        <source>%1 个</source>
+        <translation>%1 件</translation>
+    </message>
+    <message>
+        <source>请输入平台名称。</source>
+        <translation>プラットフォーム名を入力してください。</translation>
+    </message>
+    <message>
+        <source>平台名称不能超过 80 个字符。</source>
+        <translation>プラットフォーム名は 80 文字以内にしてください。</translation>
+    </message>
+    <message>
+        <source>请输入推流服务器地址。</source>
+        <translation>配信サーバーのアドレスを入力してください。</translation>
+    </message>
+    <message>
+        <source>服务器地址过长。</source>
+        <translation>サーバーアドレスが長すぎます。</translation>
+    </message>
+    <message>
+        <source>服务器地址不能包含空白字符。</source>
+        <translation>サーバーアドレスに空白文字は使えません。</translation>
+    </message>
+    <message>
+        <source>请输入有效的 rtmp:// 或 rtmps:// 地址。</source>
+        <translation>有効な rtmp:// または rtmps:// アドレスを入力してください。</translation>
+    </message>
+    <message>
+        <source>已存在同名预设，请使用其他名称。</source>
+        <translation>同じ名前のプリセットがあります。別の名前にしてください。</translation>
+    </message>
+    <message>
+        <source>预设已保存。</source>
+        <translation>プリセットを保存しました。</translation>
+    </message>
+    <message>
+        <source>预设已更新。</source>
+        <translation>プリセットを更新しました。</translation>
+    </message>
+    <message>
+        <source>预设已删除。</source>
+        <translation>プリセットを削除しました。</translation>
+    </message>
+    <message>
+        <source>当前配置可继续使用，但无法保存。</source>
+        <translation>現在の設定は使用できますが、保存できません。</translation>
+    </message>
+    <message>
+        <source>确定删除预设“%1”吗？</source>
+        <translation>プリセット「%1」を削除しますか？</translation>
+    </message>
+</context>
+</TS>

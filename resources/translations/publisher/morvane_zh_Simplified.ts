@@ -1,0 +1,163 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
+<context>
+    <name>TeskarTextDef</name>
+    <message>
+        <source>推流配置输出参数无效。</source>
+        <translation>推流配置输出参数无效。</translation>
+    </message>
+    <message>
+        <source>推流配置尚未初始化。</source>
+        <translation>推流配置尚未初始化。</translation>
+    </message>
+    <message>
+        <source>已保存的推流预设数据无效。</source>
+        <translation>已保存的推流预设数据无效。</translation>
+    </message>
+    <message>
+        <source>预设数量已达上限，请先删除不再使用的预设。</source>
+        <translation>预设数量已达上限，请先删除不再使用的预设。</translation>
+    </message>
+    <message>
+        <source>推流密钥过长，无法保存。</source>
+        <translation>推流密钥过长，无法保存。</translation>
+    </message>
+    <message>
+        <source>无法加密推流密钥，配置未保存。</source>
+        <translation>无法加密推流密钥，配置未保存。</translation>
+    </message>
+    <message>
+        <source>已保存的推流密钥无效。</source>
+        <translation>已保存的推流密钥无效。</translation>
+    </message>
+    <message>
+        <source>当前 Windows 用户无法解密已保存的推流密钥。</source>
+        <translation>当前用户无法解密已保存的推流密钥。</translation>
+    </message>
+    <message>
+        <source>推流配置保存失败。</source>
+        <translation>推流配置保存失败。</translation>
+    </message>
+    <message>
+        <source>默认预设</source>
+        <translation>默认预设</translation>
+    </message>
+    <message>
+        <source>推流设置</source>
+        <translation>推流设置</translation>
+    </message>
+    <message>
+        <source>自定义预设</source>
+        <translation>自定义预设</translation>
+    </message>
+    <message>
+        <source>平台名称</source>
+        <translation>平台名称</translation>
+    </message>
+    <message>
+        <source>服务器</source>
+        <translation>服务器</translation>
+    </message>
+    <message>
+        <source>推流码</source>
+        <translation>推流码</translation>
+    </message>
+    <message>
+        <source>显示推流密钥</source>
+        <translation>显示推流密钥</translation>
+    </message>
+    <message>
+        <source>隐藏推流密钥</source>
+        <translation>隐藏推流密钥</translation>
+    </message>
+    <message>
+        <source>预设保存在本机，可随时更新或删除</source>
+        <translation>预设保存在本机，可随时更新或删除</translation>
+    </message>
+    <message>
+        <source>输入便于识别的预设名称</source>
+        <translation>输入便于识别的预设名称</translation>
+    </message>
+    <message>
+        <source>例如：</source>
+        <translation>例如：</translation>
+    </message>
+    <message>
+        <source> 或 </source>
+        <translation> 或 </translation>
+    </message>
+    <message>
+        <source>由直播平台提供；若服务器地址已包含完整发布路径，可留空。</source>
+        <translation>由直播平台提供；若服务器地址已包含完整发布路径，可留空。</translation>
+    </message>
+    <message>
+        <source>保存预设</source>
+        <translation>保存预设</translation>
+    </message>
+    <message>
+        <source>更新预设</source>
+        <translation>更新预设</translation>
+    </message>
+    <message>
+        <source>删除预设</source>
+        <translation>删除预设</translation>
+    </message>
+    <message>
+        <source>+ 新建</source>
+        <translation>+ 新建</translation>
+    </message>
+    <message>
+        <source>%1 个</source>
+        <translation>%1 个</translation>
+    </message>
+    <message>
+        <source>请输入平台名称。</source>
+        <translation>请输入平台名称。</translation>
+    </message>
+    <message>
+        <source>平台名称不能超过 80 个字符。</source>
+        <translation>平台名称不能超过 80 个字符。</translation>
+    </message>
+    <message>
+        <source>请输入推流服务器地址。</source>
+        <translation>请输入推流服务器地址。</translation>
+    </message>
+    <message>
+        <source>服务器地址过长。</source>
+        <translation>服务器地址过长。</translation>
+    </message>
+    <message>
+        <source>服务器地址不能包含空白字符。</source>
+        <translation>服务器地址不能包含空白字符。</translation>
+    </message>
+    <message>
+        <source>请输入有效的 rtmp:// 或 rtmps:// 地址。</source>
+        <translation>请输入有效的 rtmp:// 或 rtmps:// 地址。</translation>
+    </message>
+    <message>
+        <source>已存在同名预设，请使用其他名称。</source>
+        <translation>已存在同名预设，请使用其他名称。</translation>
+    </message>
+    <message>
+        <source>预设已保存。</source>
+        <translation>预设已保存。</translation>
+    </message>
+    <message>
+        <source>预设已更新。</source>
+        <translation>预设已更新。</translation>
+    </message>
+    <message>
+        <source>预设已删除。</source>
+        <translation>预设已删除。</translation>
+    </message>
+    <message>
+        <source>当前配置可继续使用，但无法保存。</source>
+        <translation>当前配置可继续使用，但无法保存。</translation>
+    </message>
+    <message>
+        <source>确定删除预设“%1”吗？</source>
+        <translation>确定删除预设“%1”吗？</translation>
+    </message>
+</context>
+</TS>

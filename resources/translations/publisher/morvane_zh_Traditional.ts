@@ -1,0 +1,163 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
+<context>
+    <name>TeskarTextDef</name>
+    <message>
+        <source>推流配置输出参数无效。</source>
+        <translation>推流設定輸出參數無效。</translation>
+    </message>
+    <message>
+        <source>推流配置尚未初始化。</source>
+        <translation>推流設定尚未初始化。</translation>
+    </message>
+    <message>
+        <source>已保存的推流预设数据无效。</source>
+        <translation>已儲存的推流預設資料無效。</translation>
+    </message>
+    <message>
+        <source>预设数量已达上限，请先删除不再使用的预设。</source>
+        <translation>預設數量已達上限，請先刪除不再使用的預設。</translation>
+    </message>
+    <message>
+        <source>推流密钥过长，无法保存。</source>
+        <translation>推流金鑰過長，無法儲存。</translation>
+    </message>
+    <message>
+        <source>无法加密推流密钥，配置未保存。</source>
+        <translation>無法加密推流金鑰，設定未儲存。</translation>
+    </message>
+    <message>
+        <source>已保存的推流密钥无效。</source>
+        <translation>已儲存的推流金鑰無效。</translation>
+    </message>
+    <message>
+        <source>当前 Windows 用户无法解密已保存的推流密钥。</source>
+        <translation>目前使用者無法解密已儲存的推流金鑰。</translation>
+    </message>
+    <message>
+        <source>推流配置保存失败。</source>
+        <translation>推流設定儲存失敗。</translation>
+    </message>
+    <message>
+        <source>默认预设</source>
+        <translation>預設方案</translation>
+    </message>
+    <message>
+        <source>推流设置</source>
+        <translation>推流設定</translation>
+    </message>
+    <message>
+        <source>自定义预设</source>
+        <translation>自訂預設</translation>
+    </message>
+    <message>
+        <source>平台名称</source>
+        <translation>平台名稱</translation>
+    </message>
+    <message>
+        <source>服务器</source>
+        <translation>伺服器</translation>
+    </message>
+    <message>
+        <source>推流码</source>
+        <translation>推流碼</translation>
+    </message>
+    <message>
+        <source>显示推流密钥</source>
+        <translation>顯示推流金鑰</translation>
+    </message>
+    <message>
+        <source>隐藏推流密钥</source>
+        <translation>隱藏推流金鑰</translation>
+    </message>
+    <message>
+        <source>预设保存在本机，可随时更新或删除</source>
+        <translation>預設儲存在本機，可隨時更新或刪除</translation>
+    </message>
+    <message>
+        <source>输入便于识别的预设名称</source>
+        <translation>輸入便於識別的預設名稱</translation>
+    </message>
+    <message>
+        <source>例如：</source>
+        <translation>例如：</translation>
+    </message>
+    <message>
+        <source> 或 </source>
+        <translation> 或 </translation>
+    </message>
+    <message>
+        <source>由直播平台提供；若服务器地址已包含完整发布路径，可留空。</source>
+        <translation>由直播平台提供；若伺服器位址已包含完整發布路徑，可留空。</translation>
+    </message>
+    <message>
+        <source>保存预设</source>
+        <translation>儲存預設</translation>
+    </message>
+    <message>
+        <source>更新预设</source>
+        <translation>更新預設</translation>
+    </message>
+    <message>
+        <source>删除预设</source>
+        <translation>刪除預設</translation>
+    </message>
+    <message>
+        <source>+ 新建</source>
+        <translation>+ 新增</translation>
+    </message>
+    <message>
+        <source>%1 个</source>
+        <translation>%1 個</translation>
+    </message>
+    <message>
+        <source>请输入平台名称。</source>
+        <translation>請輸入平台名稱。</translation>
+    </message>
+    <message>
+        <source>平台名称不能超过 80 个字符。</source>
+        <translation>平台名稱不能超過 80 個字元。</translation>
+    </message>
+    <message>
+        <source>请输入推流服务器地址。</source>
+        <translation>請輸入推流伺服器位址。</translation>
+    </message>
+    <message>
+        <source>服务器地址过长。</source>
+        <translation>伺服器位址過長。</translation>
+    </message>
+    <message>
+        <source>服务器地址不能包含空白字符。</source>
+        <translation>伺服器位址不能包含空白字元。</translation>
+    </message>
+    <message>
+        <source>请输入有效的 rtmp:// 或 rtmps:// 地址。</source>
+        <translation>請輸入有效的 rtmp:// 或 rtmps:// 位址。</translation>
+    </message>
+    <message>
+        <source>已存在同名预设，请使用其他名称。</source>
+        <translation>已存在同名預設，請使用其他名稱。</translation>
+    </message>
+    <message>
+        <source>预设已保存。</source>
+        <translation>預設已儲存。</translation>
+    </message>
+    <message>
+        <source>预设已更新。</source>
+        <translation>預設已更新。</translation>
+    </message>
+    <message>
+        <source>预设已删除。</source>
+        <translation>預設已刪除。</translation>
+    </message>
+    <message>
+        <source>当前配置可继续使用，但无法保存。</source>
+        <translation>目前設定可繼續使用，但無法儲存。</translation>
+    </message>
+    <message>
+        <source>确定删除预设“%1”吗？</source>
+        <translation>確定刪除預設「%1」嗎？</translation>
+    </message>
+</context>
+</TS>
