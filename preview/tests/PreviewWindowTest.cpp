@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -27,6 +28,7 @@
 #include "preview/cameraWidget.h"
 #include "preview/form/Ui_cameraWidget.h"
 #include "preview/menus/MyMenuItemWidget.h"
+#include "preview/overlay/CameraVideoOverlayWindow.h"
 #include "preview/overlay/RoundedStatusOverlayLabel.h"
 #include "preview/push/PushControl.h"
 #include "receivers/castsource/CastSession.h"
@@ -319,6 +321,34 @@ TEST_F(PreviewWindowTest, CropToggleWithoutGeometryAsksForNoSize) {
     EXPECT_EQ(requests, 0);
     media::landscapeCrop16x9Enabled.store(false);
     media::portraitCrop16x9Enabled.store(false);
+}
+
+}  // namespace
+
+namespace {
+
+// The window as drawn in normal mode with its push status, and with the
+// microphone popup; OZRA_PREVIEW_SCREENSHOTS names a folder to keep the
+// pictures in for a person to look at.
+TEST_F(PreviewWindowTest, RendersTheNormalWindow) {
+    receivers::currentCastSource.store(CastSourceKind::AndroidWifi);
+    window_->resize(400, 855);
+    window_->show();
+    window_->OnStandardResTriggered();
+    window_->onUpdateLiveLogo();
+    window_->pushControl().onPushState(0, 2, QString(), window_->pushControl().devicePushCounter());
+    const QImage image = window_->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(400, 855));
+    // The title bar is white, the picture area black.
+    EXPECT_EQ(image.pixelColor(150, 2), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(200, 400), QColor(Qt::black));
+    const QByteArray folder = qgetenv("OZRA_PREVIEW_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        image.save(QString::fromLocal8Bit(folder) + QStringLiteral("/preview-normal.png"));
+        window_->overlay()->grab().save(QString::fromLocal8Bit(folder) +
+                                        QStringLiteral("/preview-overlay.png"));
+    }
 }
 
 }  // namespace
