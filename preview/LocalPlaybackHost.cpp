@@ -85,6 +85,7 @@ bool LocalPlaybackHost::startLocalPlayback(int index) {
         localmedia::activeLocalPlayback.load() != nullptr) {
         localmedia::playingVideoIndex.store(index);
         qInfo().noquote() << "[preview/local] playing entry" << index << "of" << entryCount();
+        emit playbackStarted();
         return true;
     }
     qWarning().noquote() << "[preview/local] entry" << index << "cannot be played, result"
@@ -93,6 +94,7 @@ bool LocalPlaybackHost::startLocalPlayback(int index) {
            : result == localmedia::VideoFileManager::kNoStreamInfo ? kMsgNoAudioVideoStream
                                                                    : kMsgVideoInfoUnreadable);
     dropLocalPlayer();
+    emit playbackIdle();
     return false;
 }
 
@@ -192,6 +194,7 @@ void LocalPlaybackHost::onLocalPlaybackFailed() {
     if (localmedia::localPlaybackClosing.load() || playerSwitching_ || !player_) {
         return;
     }
+    emit playbackIdle();
     notify(kMsgVideoInfoUnreadable);
     playerSwitching_ = true;
     localmedia::VideoFileManager* failed = player_;
@@ -207,7 +210,7 @@ void LocalPlaybackHost::onPauseBtnClicked() {
         playback == nullptr) {
         return;
     }
-    localmedia::toggleLocalPlaybackPause(*playback);
+    emit pauseToggled(localmedia::toggleLocalPlaybackPause(*playback));
 }
 
 void LocalPlaybackHost::onShowDelNowVideoWarn() {
@@ -215,6 +218,10 @@ void LocalPlaybackHost::onShowDelNowVideoWarn() {
 }
 
 void LocalPlaybackHost::closePlayback() {
+    if (pcmSession_ != 0) {
+        media::SourcePcmHub::instance().endSession(pcmSession_);
+        pcmSession_ = 0;
+    }
     if (!player_) {
         return;
     }

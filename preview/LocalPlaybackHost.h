@@ -15,9 +15,9 @@ class OzraScreenCastWidget;
 // needs to play the playlist end to end: which entry plays, how a running
 // player is replaced by the next one (next, previous, the same again, a
 // chosen entry, the whole list), the pause toggle, a failed playback, and
-// the stop when the window closes. It has no controls of its own; it acts on
-// the event hub's requests (startPlayTatalVideoSig, autoPlayNextSig,
-// autoPlaySelfSig, doubleclickToPlaySig, playVideoAfterTermination,
+// the stop when the window closes. The preview window's controls drive it
+// and follow its signals; it also acts on the event hub's requests (startPlayTatalVideoSig,
+// autoPlayNextSig, autoPlaySelfSig, doubleclickToPlaySig, playVideoAfterTermination,
 // pauseLocalFileSig, deleNowVideoSig).
 //
 // One player (VideoFileManager, a child of this object) exists at a time;
@@ -47,6 +47,16 @@ public:
 
     localmedia::VideoFileManager* player() const { return player_; }
     bool switching() const { return playerSwitching_; }
+    // The PCM hub session of this host's playbacks (0 before the first).
+    std::uint64_t pcmSession() const { return pcmSession_; }
+
+signals:
+    // An entry started playing (its duration is in the playback state).
+    void playbackStarted();
+    // An entry could not start, or a running one failed: nothing plays.
+    void playbackIdle();
+    // The pause toggle ran; `paused` is the state now.
+    void pauseToggled(bool paused);
 
 public slots:
     void onPlayTotalVideo();

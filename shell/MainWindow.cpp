@@ -37,6 +37,7 @@
 #include "media/frames/FrameExchange.h"
 #include "media/session/MediaNotifier.h"
 #include "media/session/SessionFlags.h"
+#include "platform/window/WindowLayer.h"
 #include "preview/cameraWidget.h"
 #include "shell/AppConfig.h"
 #include "shell/BuildConstants.h"
@@ -53,6 +54,7 @@
 #include "shell/hub/ProcessValues.h"
 #include "shell/livestream/LiveStreamWiring.h"
 #include "shell/localmedia/LocalMediaOpener.h"
+#include "shell/preview/PreviewWiring.h"
 #include "shell/responder/ResponderHostControl.h"
 #include "shell/secondary/SecondaryWindows.h"
 #include "ui/dialogs/exitWidget.h"
@@ -141,7 +143,10 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
         AirPlayControl::resetCastState();
         AppleCableControl::resetCastState();
         localmedia::resetLocalPlaybackValuesForCast();
+        resetPreviewCastState();
     });
+    casts_->setFrameRateThreadStarter(
+        [this] { startPreviewFrameRateThread(casts_->appQuitting()); });
     createLocalMediaOpener();
     accountNetworkManager_ = new QNetworkAccessManager(this);
 
@@ -411,9 +416,7 @@ void MainWindow::loadPayLoad() {
     connect(hub_, &OzraIntermidate::popupNotificationSig, this, &MainWindow::onPopupNotification);
     connect(hub_, &OzraIntermidate::writeMicSpeakerSettingSig, this,
             &MainWindow::onWriteMicSpeakerSetting);
-    // The hub carries the volume as a float; the slot takes it truncated.
-    connect(hub_, &OzraIntermidate::setWasMicVolumeSig, this,
-            [this](float tmpVolume) { onSetWasMicVolume(static_cast<int>(tmpVolume)); });
+    connect(hub_, &OzraIntermidate::setWasMicVolumeSig, this, &MainWindow::onSetWasMicVolume);
     connect(hub_, &OzraIntermidate::setWasMicIndexSig, this, &MainWindow::onSetWasMicIndex);
     connect(hub_, &OzraIntermidate::refreshMicrophonesRequestedSig, this,
             &MainWindow::refreshMicrophones);
@@ -660,19 +663,7 @@ void MainWindow::onRestartAirPlay() {
 }
 
 void MainWindow::pinTopMainWindow() {
-    const bool onTop = processSettings().keepOnTop;
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) {
-        return;
-    }
-    const bool wasVisible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (wasVisible) {
-        // Changing window flags hides the window; show it again without
-        // activating it.
-        setAttribute(Qt::WA_ShowWithoutActivating, true);
-        show();
-        setAttribute(Qt::WA_ShowWithoutActivating, false);
-    }
+    platform::windowLayer().setKeptOnTop(*this, processSettings().keepOnTop);
 }
 
 bool MainWindow::uninstallLibUsbWin32Driver() {
@@ -721,13 +712,14 @@ void MainWindow::startLoopbackCapture() {
         }
     };
     audioDevices_ = new AudioDeviceSettings(std::move(deps), this);
+    installPreviewEnvironment(*audioDevices_);
     connect(audioDevices_, &AudioDeviceSettings::microphoneListRefreshed, hub_,
             &OzraIntermidate::microphoneListRefreshedSig);
     audioDevices_->startLoopbackCapture();
 }
 
-void MainWindow::onSetWasMicVolume(int tmpValue) {
-    audioDevices_->onSetWasMicVolume(tmpValue);
+void MainWindow::onSetWasMicVolume(float tmpVolume) {
+    audioDevices_->onSetWasMicVolume(tmpVolume);
 }
 
 void MainWindow::onSetWasMicNoise(int tmpValue) {

@@ -144,7 +144,7 @@ public slots:
     void onStartCheckingLibusbK();
     void onChangeAdbStatus();
     void loadPayLoad();
-    void onSetWasMicVolume(int tmpValue);
+    void onSetWasMicVolume(float tmpVolume);
     void onSetWasMicNoise(int tmpValue);
     void onSetWasMicIndex(int tmpIndex);
     void refreshMicrophones();

@@ -112,11 +112,8 @@ void WasapiLoopbackCapture::sendVolume(int percent, const char* failureFormat) {
     }
 }
 
-void WasapiLoopbackCapture::setCaptureMicrophoneVolume(float volume) {
-    double value = std::isfinite(volume) ? static_cast<double>(volume) : 1.0;
-    if (value > 3.0) {
-        value /= 100.0;  // a percentage
-    }
+void WasapiLoopbackCapture::setCaptureMicrophoneVolume(float gain) {
+    double value = std::isfinite(gain) ? static_cast<double>(gain) : 1.0;
     value = value > 0.0 ? std::min(value, 3.0) : 0.0;
     volumeMilli_ = static_cast<int>(std::lround(value * 1000.0));
     if (muted_.load()) {

@@ -48,8 +48,9 @@ public slots:
     void setPhysicalMicrophoneByDeviceId(QString endpointId);
     void setPhysicalMicrophoneToVirtualMicEnabled(bool enabled);
     void setWorkingMode(int mode);
-    // A factor 0..3, or a percentage when greater than 3.
-    void setCaptureMicrophoneVolume(float volume);
+    // The microphone gain, a factor: 1.0 is unity, clamped to 0..3 (the
+    // windows send slider * 3 / 100); a non-finite gain counts as 1.0.
+    void setCaptureMicrophoneVolume(float gain);
     // 0..300 (three times the slider value).
     void onSetMicrophoneNoiseReduction(int value);
     void onMuteCaptureMicrophoneVoice();

@@ -7,6 +7,7 @@
 #include "media/audio/SpeakerLevels.h"
 #include "media/mic/SourcePcmBridge.h"
 #include "media/mic/WasapiLoopbackCapture.h"
+#include "shell/hub/MicrophoneGain.h"
 
 namespace shell {
 
@@ -163,9 +164,9 @@ void AudioDeviceSettings::onSetWasMicIndex(int tmpIndex) {
     }
 }
 
-void AudioDeviceSettings::onSetWasMicVolume(int tmpValue) {
+void AudioDeviceSettings::onSetWasMicVolume(float tmpVolume) {
     if (loopbackCapture_) {
-        loopbackCapture_->setCaptureMicrophoneVolume(static_cast<float>(tmpValue));
+        loopbackCapture_->setCaptureMicrophoneVolume(tmpVolume);
     }
 }
 
@@ -199,7 +200,7 @@ void AudioDeviceSettings::startSourcePcmToVirtualMic() {
         return;
     }
     onSetWasMicIndex(*micIndex_);
-    loopbackCapture_->setCaptureMicrophoneVolume(static_cast<float>(*micVolume_ * 3));
+    loopbackCapture_->setCaptureMicrophoneVolume(static_cast<float>(microphoneGainOf(*micVolume_)));
     loopbackCapture_->onSetMicrophoneNoiseReduction(*noiseVolume_ * 3);
     if (*audioSceneMode_ == 0) {
         loopbackCapture_->setWorkingMode(0);

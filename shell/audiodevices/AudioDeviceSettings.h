@@ -97,7 +97,8 @@ signals:
 public slots:
     void refreshMicrophones();
     void onSetWasMicIndex(int tmpIndex);
-    void onSetWasMicVolume(int tmpValue);
+    // The microphone gain (slider * 3 / 100), handed on unchanged.
+    void onSetWasMicVolume(float tmpVolume);
     void onSetWasMicNoise(int tmpValue);
     void onWriteMicSpeakerSetting();
     // At every cast start: applies the stored choice and levels, then starts

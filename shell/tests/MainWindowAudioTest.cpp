@@ -214,12 +214,10 @@ TEST_F(ShellAudioWiring, HubSignalsDriveTheControllerAndTheListRefresh) {
         {"index out of range",
          [&] { emit hub->setWasMicIndexSig(4); },
          {"startMorvaneMic(0)", "setRealMicIndex(-1)"}},
-        {"volume 2.9 is taken as 2",
-         [&] { emit hub->setWasMicVolumeSig(2.9f); },
-         {"changeMicVolume(200)"}},
-        {"volume as a percentage",
-         [&] { emit hub->setWasMicVolumeSig(150.0f); },
-         {"changeMicVolume(150)"}},
+        {"gain 2.91 reaches the library whole",
+         [&] { emit hub->setWasMicVolumeSig(2.91f); },
+         {"changeMicVolume(291)"}},
+        {"gain 1.5", [&] { emit hub->setWasMicVolumeSig(1.5f); }, {"changeMicVolume(150)"}},
         {"noise", [&] { emit hub->setWasMicNoiseSig(90); }, {"changeMicNoise(30)"}},
     };
     for (const Case& c : cases) {

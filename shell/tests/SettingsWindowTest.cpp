@@ -233,7 +233,7 @@ TEST(SettingsWindow, ResetEmitsInOrder) {
     run.window->form().resetDefaultBtn->click();
     const QStringList expected = {
         QStringLiteral("setWasMicIndex 0"),         QStringLiteral("updateCamUiMicIndex 0"),
-        QStringLiteral("updateCamUiMicVolume 100"), QStringLiteral("setWasMicVolume 300"),
+        QStringLiteral("updateCamUiMicVolume 100"), QStringLiteral("setWasMicVolume 3"),
         QStringLiteral("updateCamUiMicNoise 0"),    QStringLiteral("setWasMicNoise 0"),
         QStringLiteral("restartAirPlay"),           QStringLiteral("pinTopMainWindow"),
         QStringLiteral("changeResolution"),
@@ -245,7 +245,7 @@ TEST(SettingsWindow, ResetEmitsInOrder) {
 
 // A press on the volume slider's groove does not move it; a drag adds the
 // dragged share of the range; the microphone hears the final value once, at
-// release, three times over.
+// release, as the gain slider * 3 / 100.
 TEST(SettingsWindow, VolumeSliderMovesByDragAndSendsOnRelease) {
     QTemporaryDir dir;
     SettingsWindowRun run(dir.path(), {}, {QStringLiteral("Mic A")});
@@ -264,6 +264,6 @@ TEST(SettingsWindow, VolumeSliderMovesByDragAndSendsOnRelease) {
     EXPECT_EQ(slider->value(), 60);
     EXPECT_TRUE(sent.isEmpty());
     QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(15, 10));
-    EXPECT_EQ(sent, QList<float>{180.0f});
+    EXPECT_EQ(sent, QList<float>{1.8f});
     EXPECT_EQ(processSettings().micVolume, 60);
 }

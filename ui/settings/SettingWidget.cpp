@@ -24,6 +24,7 @@
 #include "media/camera/CameraLibrary.h"
 #include "media/frames/OutputGeometry.h"
 #include "media/session/SessionFlags.h"
+#include "shell/hub/MicrophoneGain.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
 #include "ui/kit/CustomComboBox.h"
@@ -714,7 +715,7 @@ void SettingWidget::onResetDefaultBtnClicked() {
     emit hub->setWasMicIndexSig(values.micIndex);
     emit hub->updateCamUiMicIndexSig(values.micIndex);
     emit hub->updateCamUiMicVolumeSig(100);
-    emit hub->setWasMicVolumeSig(300.0f);
+    emit hub->setWasMicVolumeSig(static_cast<float>(microphoneGainOf(100)));
     emit hub->updateCamUiMicNoiseSig(0);
     emit hub->setWasMicNoiseSig(0);
     if (values.wifiCastSetting != previousWifi) {
@@ -742,7 +743,7 @@ void SettingWidget::onChageMicVolume() {
     ui.micVolumeValueLabel->setText(QString::number(value) + "%");
     if (OzraIntermidate* hub = ozraHub()) {
         emit hub->updateCamUiMicVolumeSig(value);
-        emit hub->setWasMicVolumeSig(static_cast<float>(value * 3));
+        emit hub->setWasMicVolumeSig(static_cast<float>(microphoneGainOf(value)));
     }
 }
 

@@ -47,11 +47,15 @@ TEST_F(WasapiLoopbackCaptureTest, VolumeMapping) {
         float volume;
         const char* call;
     };
+    // The value is a gain factor over its whole range: 0.03 (slider 1) is
+    // quieter than 0.06 (slider 2), never a percentage.
     const Case cases[] = {
-        {150.0f, "changeMicVolume(150)"},
+        {0.03f, "changeMicVolume(3)"},
+        {0.06f, "changeMicVolume(6)"},
+        {1.5f, "changeMicVolume(150)"},
         {2.5f, "changeMicVolume(250)"},
         {3.0f, "changeMicVolume(300)"},
-        {400.0f, "changeMicVolume(300)"},
+        {150.0f, "changeMicVolume(300)"},
         {-5.0f, "changeMicVolume(0)"},
         {std::numeric_limits<float>::quiet_NaN(), "changeMicVolume(100)"},
         {std::numeric_limits<float>::infinity(), "changeMicVolume(100)"},

@@ -203,16 +203,16 @@ TEST_F(AudioDeviceSettingsTest, CastStartPassesSettingsInOrderThenStartsTheBridg
     (void)deskId;
 }
 
-TEST_F(AudioDeviceSettingsTest, VolumeAndNoiseSlotsPassThreeTimesTheSlider) {
+TEST_F(AudioDeviceSettingsTest, VolumeGainAndNoiseSlotsReachTheLibrary) {
     addMic("Desk mic");
     build();
-    settings_->onSetWasMicVolume(150);  // no controller yet: nothing
+    settings_->onSetWasMicVolume(1.5f);  // no controller yet: nothing
     settings_->startLoopbackCapture();
     recorder_.reset();
-    settings_->onSetWasMicVolume(75 * 3);
+    settings_->onSetWasMicVolume(2.25f);
     settings_->onSetWasMicNoise(20 * 3);
     settings_->loopbackCapture()->onMuteCaptureMicrophoneVoice();
-    settings_->onSetWasMicVolume(100 * 3);
+    settings_->onSetWasMicVolume(3.0f);
     settings_->loopbackCapture()->onUnmuteCaptureMicrophoneVoice();
     EXPECT_EQ(recorder_.calls(), (Calls{"changeMicVolume(225)", "changeMicNoise(20)",
                                         "changeMicVolume(0)", "changeMicVolume(300)"}));

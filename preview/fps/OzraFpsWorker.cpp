@@ -1,0 +1,113 @@
+#include "preview/fps/OzraFpsWorker.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include "localmedia/player/LocalPlaybackValues.h"
+#include "media/frames/OutputGeometry.h"
+#include "media/session/SessionFlags.h"
+#include "receivers/castsource/CastSession.h"
+#include "shell/hub/OzraIntermidate.h"
+#include "ui/kit/TeskarText.h"
+
+namespace {
+
+std::mutex overlayTextMutex;
+QString overlayText;  // Guarded by overlayTextMutex.
+
+bool localTierCropValid(int tier) {
+    switch (tier) {
+        case media::kTierSource:
+            return localmedia::ultraCropActive.load();
+        case media::kTierHigh:
+            return localmedia::highCropActive.load();
+        default:
+            return localmedia::standardCropActive.load();
+    }
+}
+
+}  // namespace
+
+QString fpsOverlayText() {
+    const std::lock_guard<std::mutex> lock(overlayTextMutex);
+    return overlayText;
+}
+
+QString composeFpsOverlayText(int frames) {
+    // Read without the frame-data lock: one tick may pair sizes of two
+    // successive layouts, which the next tick corrects.
+    const int w = media::outputGeometry[media::kOutputWidth].load();
+    const int h = media::outputGeometry[media::kOutputHeight].load();
+    const int cw = media::outputGeometry[media::kCropWidth].load();
+    const int ch = media::outputGeometry[media::kCropHeight].load();
+    const bool landscape = media::frameIsLandscape.load();
+    int a = w;
+    int b = h;
+    if (receivers::currentCastSource.load() == receivers::CastSourceKind::LocalMedia) {
+        if (localTierCropValid(media::resolutionTier.load())) {
+            a = cw;
+            b = ch;
+        } else if (media::sourceIs16x9.load()) {
+            a = w;
+            b = h;
+        } else if (landscape) {
+            a = cw;
+        } else {
+            b = ch;
+        }
+    } else if (landscape && media::landscapeCrop16x9Enabled.load()) {
+        a = cw;
+    } else if (!landscape && media::portraitCrop16x9Enabled.load()) {
+        b = ch;
+    }
+    return QString::number(a) + QLatin1Char('*') + QString::number(b) + QLatin1Char('\n') +
+           teskarText("帧率:") + QString::number(frames);
+}
+
+OzraFpsWorker::OzraFpsWorker(const std::atomic<bool>& quitting, QObject* parent)
+    : QObject(parent), quitting_(quitting) {
+}
+
+void OzraFpsWorker::tick() {
+    // One exchange reads and resets, so no frame falls between the two.
+    const int frames = media::fpsFrameCounter.exchange(0);
+    const QString text = composeFpsOverlayText(frames);
+    {
+        const std::lock_guard<std::mutex> lock(overlayTextMutex);
+        overlayText = text;
+    }
+    if (OzraIntermidate* hub = ozraHub()) {
+        emit hub->updateFpsSig();
+    }
+}
+
+void OzraFpsWorker::countFps() {
+    while (!quitting_.load()) {
+        // The wait ends at the interval or, within 50 ms, when quitting.
+        QDeadlineTimer deadline(intervalMs_);
+        while (!quitting_.load() && !deadline.hasExpired()) {
+            QThread::msleep(
+                static_cast<unsigned long>(std::min<qint64>(50, deadline.remainingTime())));
+        }
+        if (quitting_.load()) {
+            break;
+        }
+        tick();
+    }
+    emit finishFpsWorker();
+}
+
+void startFrameRateThread(const std::atomic<bool>& quitting) {
+    auto* worker = new OzraFpsWorker(quitting);
+    auto* thread = new QThread();
+    thread->setObjectName(QStringLiteral("fps"));
+    worker->moveToThread(thread);
+    QObject::connect(thread, &QThread::started, worker, &OzraFpsWorker::countFps);
+    QObject::connect(worker, &OzraFpsWorker::finishFpsWorker, thread, &QThread::quit);
+    QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::InheritPriority);
+}

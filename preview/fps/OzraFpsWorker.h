@@ -1,0 +1,54 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+#include <QObject>
+#include <QString>
+
+// The frame-rate counter behind the preview window's overlay. Once a second
+// it takes the number of frames published since the last tick from
+// media::fpsFrameCounter and resets it in the same atomic exchange (a frame
+// counted between a read and a separate reset would be lost), composes
+// "<width>*<height>\n帧率:<count>" from the output geometry and stores it as
+// the process-wide overlay text, then tells the window through the hub's
+// updateFpsSig.
+//
+// Threads: countFps() runs on the worker's own thread (started by the shell
+// through the frame-rate thread starter) until `quitting` is set. The flag
+// is the shell's plain atomic (no wake-up exists for it), so the tick's
+// wait looks at it every 50 ms and a set flag ends the loop within that.
+// fpsOverlayText() may be read from any thread.
+class OzraFpsWorker : public QObject {
+    Q_OBJECT
+
+public:
+    // `quitting` outlives the worker (the shell's appQuitting).
+    explicit OzraFpsWorker(const std::atomic<bool>& quitting, QObject* parent = nullptr);
+
+    // Tests: the tick interval (default 1000 ms).
+    void setIntervalMs(int intervalMs) { intervalMs_ = intervalMs; }
+
+    // The loop; returns after emitting finishFpsWorker.
+    void countFps();
+    // One tick without the wait (tests and the loop).
+    void tick();
+
+signals:
+    void finishFpsWorker();
+
+private:
+    const std::atomic<bool>& quitting_;
+    int intervalMs_ = 1000;
+};
+
+// The text of the last tick ("" before the first). Any thread.
+QString fpsOverlayText();
+
+// The text for `frames` frames from the current output geometry and
+// switches (the overlay's two lines, the second translated).
+QString composeFpsOverlayText(int frames);
+
+// Starts a worker on a thread of its own ("fps"); the thread and the worker
+// delete themselves when the loop ends. GUI thread.
+void startFrameRateThread(const std::atomic<bool>& quitting);

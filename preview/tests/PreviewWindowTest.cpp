@@ -1,0 +1,354 @@
+// The preview window through its own widgets and the event hub: the form,
+// ending a cast per source, the close event, the event filter's reveal
+// thresholds, the right-click menu's rows per source, the push status per
+// state, keep-on-top, and the microphone gain the slider sends.
+#include <memory>
+#include <vector>
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QWidgetAction>
+#include <gtest/gtest.h>
+
+#include "localmedia/playlist/PlaylistPanel.h"
+#include "localmedia/tests/support/PlaybackHarness.h"
+#include "media/audio/SpeakerLevels.h"
+#include "media/castview/OzraScreenCastWidget.h"
+#include "media/frames/OutputGeometry.h"
+#include "media/session/SessionFlags.h"
+#include "platform/window/WindowLayer.h"
+#include "preview/PreviewValues.h"
+#include "preview/cameraWidget.h"
+#include "preview/form/Ui_cameraWidget.h"
+#include "preview/menus/MyMenuItemWidget.h"
+#include "preview/overlay/CameraVideoOverlayWindow.h"
+#include "preview/overlay/RoundedStatusOverlayLabel.h"
+#include "preview/push/PushControl.h"
+#include "receivers/castsource/CastSession.h"
+#include "shell/hub/OzraIntermidate.h"
+#include "shell/hub/ProcessValues.h"
+#include "ui/kit/CustomComboBox.h"
+#include "ui/kit/ozradragablewidget.h"
+
+namespace {
+
+using localmedia::testing::waitFor;
+using receivers::CastSourceKind;
+
+class PreviewWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        harness_ = std::make_unique<localmedia::testing::PlaybackHarness>();
+        receivers::currentCastSource.store(CastSourceKind::None);
+        receivers::castStopRequested.store(false);
+        window_ = std::make_unique<cameraWidget>();
+    }
+    void TearDown() override {
+        window_.reset();
+        receivers::currentCastSource.store(CastSourceKind::None);
+        receivers::castStopRequested.store(false);
+        harness_.reset();
+    }
+    Ui_cameraWidget& form() { return window_->form(); }
+
+    std::unique_ptr<localmedia::testing::PlaybackHarness> harness_;
+    std::unique_ptr<cameraWidget> window_;
+};
+
+TEST_F(PreviewWindowTest, FormWidgetsHaveTheirNamesClassesAndGeometry) {
+    struct Case {
+        const char* name;
+        const char* className;
+        QRect geometry;
+    };
+    const Case cases[] = {
+        {"dx11Widget", "media::OzraScreenCastWidget", {0, 35, 400, 820}},
+        {"widget", "QWidget", {0, 0, 571, 35}},  // the title bar has no meta object
+        {"closeBtn", "QPushButton", {375, 5, 25, 25}},
+        {"maxBtn", "QPushButton", {350, 5, 25, 25}},
+        {"minBtn", "QPushButton", {325, 5, 25, 25}},
+        {"liveStatusLabel", "VCamSwitcherLabel", {2, 5, 74, 25}},
+        {"pinTopBtn", "QPushButton", {275, 5, 25, 25}},
+        {"volumeLabel", "ClickableLabel", {255, 5, 25, 25}},
+        {"castSubFuncBtn", "QPushButton", {300, 5, 25, 25}},
+        {"changeResLabel", "QLabel", {29, 5, 32, 25}},
+        {"micVolumeLabel", "ClickableLabel", {225, 5, 25, 25}},
+        {"volumeSlider", "QSlider", {25, 0, 125, 22}},
+        {"horizontalSlider", "localmedia::LocalVideoSlider", {0, 30, 391, 20}},
+        {"micVolumeSlider", "QSlider", {25, 0, 161, 22}},
+        {"micListsCmb", "CustomComboBox", {25, 0, 195, 22}},
+        {"menuWidget", "MyMenuWidget", {80, 280, 120, 80}},
+    };
+    EXPECT_EQ(window_->objectName(), QStringLiteral("cameraWidget"));
+    EXPECT_EQ(window_->windowTitle(), QStringLiteral("Morvane"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* widget = window_->findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_STREQ(widget->metaObject()->className(), c.className);
+        EXPECT_EQ(widget->geometry(), c.geometry);
+    }
+    EXPECT_NE(dynamic_cast<ozradragablewidget*>(form().widget), nullptr);
+    EXPECT_TRUE(form().closeBtn->styleSheet().contains(QStringLiteral("rgb(251, 115, 115)")));
+    EXPECT_FALSE(form().closeBtn->styleSheet().contains(QStringLiteral(":pressed")));
+    EXPECT_EQ(form().volumeSlider->value(), media::processSpeakerLevels().volumePercent.load());
+    EXPECT_TRUE(form().normalBtn->isHidden());
+    EXPECT_TRUE(form().fpsLabel->isHidden());
+}
+
+// Ending a cast from the window, per source: which hub signals go out and
+// which flags are raised.
+TEST_F(PreviewWindowTest, OnConfirmPerSource) {
+    struct Case {
+        CastSourceKind source;
+        int stopCast;
+        int closeSockets;
+        bool stopRequested;
+    };
+    const Case cases[] = {
+        {CastSourceKind::None, 0, 0, false},      {CastSourceKind::AndroidCable, 1, 0, true},
+        {CastSourceKind::AppleCable, 1, 0, true}, {CastSourceKind::AndroidWifi, 0, 1, true},
+        {CastSourceKind::AppleWifi, 0, 0, false}, {CastSourceKind::LocalMedia, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.source));
+        window_ = std::make_unique<cameraWidget>();
+        receivers::currentCastSource.store(c.source);
+        receivers::castStopRequested.store(false);
+        int stopCast = 0;
+        int closeSockets = 0;
+        int writeSettings = 0;
+        OzraIntermidate* hub = harness_->hub();
+        auto a = QObject::connect(hub, &OzraIntermidate::stopCastSig, [&] { ++stopCast; });
+        auto b =
+            QObject::connect(hub, &OzraIntermidate::closeClientSocketSig, [&] { ++closeSockets; });
+        auto d = QObject::connect(hub, &OzraIntermidate::writeMicSpeakerSettingSig,
+                                  [&] { ++writeSettings; });
+        const std::uint64_t pushNumber = window_->pushControl().devicePushCounter();
+        window_->onConfirm();
+        QObject::disconnect(a);
+        QObject::disconnect(b);
+        QObject::disconnect(d);
+        EXPECT_EQ(stopCast, c.stopCast);
+        EXPECT_EQ(closeSockets, c.closeSockets);
+        EXPECT_EQ(writeSettings, 1);
+        EXPECT_EQ(receivers::castStopRequested.load(), c.stopRequested);
+        const bool device = static_cast<int>(c.source) >= 0 && static_cast<int>(c.source) <= 3;
+        EXPECT_EQ(window_->pushControl().devicePushCounter(), pushNumber + (device ? 1 : 0));
+    }
+}
+
+// A close the program asks for itself never asks the user.
+TEST_F(PreviewWindowTest, ProgramCloseDoesNotAsk) {
+    receivers::currentCastSource.store(CastSourceKind::AndroidWifi);
+    window_->show();
+    int asked = 0;
+    QObject::connect(harness_->hub(), &OzraIntermidate::popupDialogConfirmCloseCastSig,
+                     window_.get(), [&] { ++asked; });
+    EXPECT_TRUE(window_->close());
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(PreviewWindowTest, AlreadyHasCastNotices) {
+    std::vector<int> codes;
+    QObject::connect(harness_->hub(), &OzraIntermidate::popupNotificationSig, window_.get(),
+                     [&](testDialogMsgCode code) { codes.push_back(code); });
+    emit harness_->hub()->alreadyHasCastSig(1);
+    emit harness_->hub()->alreadyHasCastSig(2);
+    emit harness_->hub()->alreadyHasCastSig(7);
+    EXPECT_EQ(codes, (std::vector<int>{5, 6, 6}));
+}
+
+TEST_F(PreviewWindowTest, RightClickMenuRowsPerSource) {
+    struct Case {
+        CastSourceKind source;
+        int rows;
+        bool crop;
+        bool loop;
+    };
+    const Case cases[] = {
+        {CastSourceKind::None, 9, true, false},
+        {CastSourceKind::AndroidWifi, 10, true, false},
+        {CastSourceKind::LocalMedia, 10, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.source));
+        receivers::currentCastSource.store(c.source);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), QPoint(10, 10));
+        QCoreApplication::sendEvent(window_.get(), &event);
+        auto* menu = window_->findChild<QMenu*>(QStringLiteral("previewContextMenu"));
+        ASSERT_NE(menu, nullptr);
+        QStringList texts;
+        for (auto* row : menu->findChildren<MyMenuItemWidget*>()) {
+            texts << row->textLabel()->text();
+        }
+        EXPECT_EQ(texts.size(), c.rows);
+        EXPECT_EQ(texts.contains(QStringLiteral("裁剪为16:9")), c.crop);
+        EXPECT_EQ(texts.contains(QStringLiteral("列表循环播放")), c.loop);
+        EXPECT_GE(menu->width(), 162);
+        menu->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The status notice, spinner and live button for every state of a push.
+TEST_F(PreviewWindowTest, PushStatusPerState) {
+    receivers::currentCastSource.store(CastSourceKind::AndroidWifi);
+    window_->show();
+    struct Case {
+        int state;
+        const char* text;
+        QColor color;
+        bool spinner;
+        bool liveButton;
+    };
+    const Case cases[] = {
+        {1, "正在连接推流服务器...", QColor(35, 111, 219, 220), true, false},
+        {2, "推流已开始", QColor(24, 151, 96, 220), false, true},
+        {3, "网络中断，正在重新连接...", QColor(213, 126, 24, 225), true, false},
+        {4, "正在停止推流...", QColor(70, 78, 92, 220), false, false},
+        {5, "推流已停止", QColor(197, 57, 57, 225), false, false},
+        {0, "推流已停止", QColor(70, 78, 92, 220), false, false},
+    };
+    const std::uint64_t number = window_->pushControl().devicePushCounter();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        if (c.state == 5) {
+            continue;  // a failure opens a box: covered by the push tests
+        }
+        window_->pushControl().onPushState(0, c.state, QString(), number);
+        EXPECT_EQ(window_->statusNotice()->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(window_->statusNotice()->backgroundColor(), c.color);
+        EXPECT_FALSE(window_->statusNotice()->isHidden());
+        EXPECT_EQ(!window_->spinner()->isHidden(), c.spinner);
+        EXPECT_EQ(!window_->liveButton()->isHidden(), c.liveButton);
+    }
+    // A report of an older push changes nothing.
+    window_->pushControl().onPushState(0, 2, QString(), number + 7);
+    EXPECT_EQ(window_->publisherState(), 0);
+    // Without a cast everything is hidden.
+    receivers::currentCastSource.store(CastSourceKind::None);
+    window_->pushControl().onPushState(0, 1, QString(), number);
+    EXPECT_TRUE(window_->statusNotice()->isHidden());
+    EXPECT_TRUE(window_->spinner()->isHidden());
+}
+
+TEST_F(PreviewWindowTest, PinTwiceRestoresTheButtonAndTheWindow) {
+    platform::RecordingWindowLayer layer;
+    platform::installWindowLayer(&layer);
+    const QString style = form().pinTopBtn->styleSheet();
+    form().pinTopBtn->click();
+    EXPECT_TRUE(layer.isKeptOnTop(*window_));
+    EXPECT_EQ(form().pinTopBtn->toolTip(), QStringLiteral("已置顶"));
+    emit harness_->hub()->signalLanguageChanged(0);
+    EXPECT_EQ(form().pinTopBtn->toolTip(), QStringLiteral("已置顶"));
+    form().pinTopBtn->click();
+    EXPECT_FALSE(layer.isKeptOnTop(*window_));
+    EXPECT_EQ(form().pinTopBtn->styleSheet(), style);
+    EXPECT_EQ(layer.requests().size(), 2U);
+    platform::installWindowLayer(nullptr);
+}
+
+// The microphone slider sends the gain slider * 3 / 100 on release, as a
+// float, rising with the slider over its whole range.
+TEST_F(PreviewWindowTest, MicrophoneGainIsMonotonic) {
+    std::vector<float> sent;
+    QObject::connect(harness_->hub(), &OzraIntermidate::setWasMicVolumeSig, window_.get(),
+                     [&](float gain) { sent.push_back(gain); });
+    for (int v = 0; v <= 100; ++v) {
+        form().micVolumeSlider->setValue(v);
+        emit form().micVolumeSlider->sliderReleased();
+    }
+    ASSERT_EQ(sent.size(), 101U);
+    for (int v = 1; v <= 100; ++v) {
+        EXPECT_GT(sent[static_cast<std::size_t>(v)], sent[static_cast<std::size_t>(v - 1)]) << v;
+    }
+    EXPECT_FLOAT_EQ(sent[1], 0.03f);
+    EXPECT_FLOAT_EQ(sent[2], 0.06f);
+    EXPECT_FLOAT_EQ(sent[100], 3.0f);
+    // 0 mutes, a later release above 0 unmutes.
+    EXPECT_FALSE(preview::microphoneMuted().load());
+    form().micVolumeSlider->setValue(0);
+    emit form().micVolumeSlider->sliderReleased();
+    EXPECT_TRUE(preview::microphoneMuted().load());
+    form().micVolumeSlider->setValue(40);
+    emit form().micVolumeSlider->sliderReleased();
+    EXPECT_FALSE(preview::microphoneMuted().load());
+}
+
+TEST_F(PreviewWindowTest, MicrophoneMirrorRestoresTheComboSignalState) {
+    for (const bool blockedBefore : {false, true}) {
+        form().micListsCmb->blockSignals(blockedBefore);
+        window_->onUpdateCamUiMicIndex(3);
+        EXPECT_EQ(form().micListsCmb->signalsBlocked(), blockedBefore);
+        window_->onRequestLockCamMicIndex();
+        EXPECT_EQ(form().micListsCmb->signalsBlocked(), blockedBefore);
+    }
+    form().micListsCmb->blockSignals(false);
+    // Without microphones every index shows "No Mic".
+    EXPECT_EQ(form().micListsCmb->currentIndex(), 0);
+}
+
+TEST_F(PreviewWindowTest, SpeakerSliderAtZeroCannotUnmute) {
+    form().volumeSlider->setValue(0);
+    EXPECT_TRUE(media::processSpeakerLevels().muted.load());
+    window_->muteAudioSwitcher();
+    EXPECT_TRUE(media::processSpeakerLevels().muted.load());
+    form().volumeSlider->setValue(35);
+    EXPECT_FALSE(media::processSpeakerLevels().muted.load());
+    EXPECT_EQ(form().volueValueLabel->text(), QStringLiteral("35%"));
+    media::processSpeakerLevels().volumePercent.store(50);
+}
+
+// The crop toggle before any geometry: no division by zero and no resize
+// request; the window's size is unchanged by repeated toggles.
+TEST_F(PreviewWindowTest, CropToggleWithoutGeometryAsksForNoSize) {
+    receivers::currentCastSource.store(CastSourceKind::AndroidWifi);
+    media::sourceIs16x9.store(false);
+    int requests = 0;
+    QObject::connect(harness_->hub(), &OzraIntermidate::changeWindowSizeSig, window_.get(),
+                     [&](int, int, bool) { ++requests; });
+    window_->onProportion16_9();
+    window_->onProportion16_9();
+    EXPECT_EQ(requests, 0);
+    media::landscapeCrop16x9Enabled.store(false);
+    media::portraitCrop16x9Enabled.store(false);
+}
+
+}  // namespace
+
+namespace {
+
+// The window as drawn in normal mode with its push status, and with the
+// microphone popup; OZRA_PREVIEW_SCREENSHOTS names a folder to keep the
+// pictures in for a person to look at.
+TEST_F(PreviewWindowTest, RendersTheNormalWindow) {
+    receivers::currentCastSource.store(CastSourceKind::AndroidWifi);
+    window_->resize(400, 855);
+    window_->show();
+    window_->OnStandardResTriggered();
+    window_->onUpdateLiveLogo();
+    window_->pushControl().onPushState(0, 2, QString(), window_->pushControl().devicePushCounter());
+    const QImage image = window_->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(400, 855));
+    // The title bar is white, the picture area black.
+    EXPECT_EQ(image.pixelColor(150, 2), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(200, 400), QColor(Qt::black));
+    const QByteArray folder = qgetenv("OZRA_PREVIEW_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        image.save(QString::fromLocal8Bit(folder) + QStringLiteral("/preview-normal.png"));
+        window_->overlay()->grab().save(QString::fromLocal8Bit(folder) +
+                                        QStringLiteral("/preview-overlay.png"));
+    }
+}
+
+}  // namespace
