@@ -192,12 +192,12 @@ Process Process::open(pid_t pid, ProcessError* error) {
     return Process(fd, pid, false);
 }
 
-WaitResult Process::wait(std::chrono::milliseconds timeout) {
+ProcessWaitResult Process::wait(std::chrono::milliseconds timeout) {
     if (fd_ < 0) {
-        return WaitResult::Failed;
+        return ProcessWaitResult::Failed;
     }
     if (exitCode_) {
-        return WaitResult::Exited;
+        return ProcessWaitResult::Exited;
     }
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
@@ -209,10 +209,10 @@ WaitResult Process::wait(std::chrono::milliseconds timeout) {
             continue;
         }
         if (rc < 0) {
-            return WaitResult::Failed;
+            return ProcessWaitResult::Failed;
         }
         if (rc == 0) {
-            return WaitResult::Timeout;
+            return ProcessWaitResult::Timeout;
         }
         break;
     }
@@ -224,7 +224,7 @@ WaitResult Process::wait(std::chrono::milliseconds timeout) {
             exitCode_ = -1;  // reaped elsewhere
         }
     }
-    return WaitResult::Exited;
+    return ProcessWaitResult::Exited;
 }
 
 bool Process::signal(int signalNumber) {

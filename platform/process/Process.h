@@ -16,7 +16,9 @@ enum class ProcessError {
     System,
 };
 
-enum class WaitResult {
+// How a wait for a process ended (named apart from the wait result of the
+// named events and mutexes, which a caller may use beside it).
+enum class ProcessWaitResult {
     Exited = 1,
     Timeout,
     Failed,
@@ -54,8 +56,8 @@ public:
     bool valid() const { return fd_ >= 0; }
     pid_t pid() const { return pid_; }
     // Waits until the process has ended, at most `timeout` (0: just look).
-    WaitResult wait(std::chrono::milliseconds timeout);
-    bool hasExited() { return wait(std::chrono::milliseconds(0)) == WaitResult::Exited; }
+    ProcessWaitResult wait(std::chrono::milliseconds timeout);
+    bool hasExited() { return wait(std::chrono::milliseconds(0)) == ProcessWaitResult::Exited; }
     // Ends the process at once (SIGKILL). True when the signal was sent or the
     // process had already ended.
     bool terminate();
