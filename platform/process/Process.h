@@ -34,6 +34,12 @@ struct SpawnOptions {
     bool dieWithParent = false;
     // Starts the child in a session of its own (no controlling terminal).
     bool detached = true;
+    // When >= 0, the bytes of this open file are run instead of the file at
+    // `program` (which then only names the child as its argv[0]), so that
+    // nothing can replace a checked program between the check and the start.
+    // The descriptor stays owned by the caller; the child inherits it without
+    // close-on-exec, as a script's interpreter reads the script through it.
+    int executableFd = -1;
 };
 
 // A handle on one process: a child this process spawned, or any process of
@@ -50,8 +56,12 @@ public:
     Process(Process&& other) noexcept;
     Process& operator=(Process&& other) noexcept;
 
-    static Process spawn(const SpawnOptions& options, ProcessError* error = nullptr);
-    static Process open(pid_t pid, ProcessError* error = nullptr);
+    // `systemError`, when given, receives the errno behind a failure (0 on
+    // success), e.g. ENOEXEC for a file that is not a program.
+    static Process spawn(const SpawnOptions& options, ProcessError* error = nullptr,
+                         int* systemError = nullptr);
+    // `systemError` as for spawn(); ESRCH when no such process exists.
+    static Process open(pid_t pid, ProcessError* error = nullptr, int* systemError = nullptr);
 
     bool valid() const { return fd_ >= 0; }
     pid_t pid() const { return pid_; }
