@@ -15,6 +15,8 @@ targets=(
     "AudioDriverFormatFuzz audiodriver/tests/fuzz/corpus/format_request"
     "AndroidCastPacketFuzz receivers/framing/tests/fuzz/corpus/android_cast_packet"
     "VcamBmpFuzz -"
+    "LauncherArgumentsFuzz launcher/tests/fuzz/corpus/arguments"
+    "ProcTextFuzz platform/process/tests/fuzz/corpus/proc_text"
 )
 
 names=()
