@@ -20,6 +20,8 @@ targets=(
     "VcamBmpFuzz -"
     "LocalMediaProbeFuzz localmedia/probe/tests/fuzz/corpus/media"
     "StoredPresetsFuzz livestream/publisher/tests/fuzz/corpus/stored_presets"
+    "LauncherArgumentsFuzz launcher/tests/fuzz/corpus/arguments"
+    "ProcTextFuzz platform/process/tests/fuzz/corpus/proc_text"
 )
 
 names=()

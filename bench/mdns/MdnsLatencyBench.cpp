@@ -343,7 +343,7 @@ int main(int argc, char** argv) {
         auto quit = platform::PipeClient::connect("benchpipe");
         quit.writeAll("QUIT\n");
         quit.close();
-        if (host.wait(5s) != platform::WaitResult::Exited) {
+        if (host.wait(5s) != platform::ProcessWaitResult::Exited) {
             host.terminate();
             host.wait(5s);
         }

@@ -146,7 +146,7 @@ HostRun::~HostRun() {
 }
 
 int HostRun::waitExit(std::chrono::milliseconds limit) {
-    if (process_.wait(limit) != platform::WaitResult::Exited) {
+    if (process_.wait(limit) != platform::ProcessWaitResult::Exited) {
         return -1000;
     }
     return process_.exitCode().value_or(-1);

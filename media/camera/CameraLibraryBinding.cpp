@@ -262,12 +262,12 @@ std::uint32_t runRegsvr32(const std::string& libraryPath, bool userForm) {
                                                                 : win32::kGenFailure);
     }
     switch (process.wait(std::chrono::milliseconds(seams().registrationTimeoutMs))) {
-        case platform::WaitResult::Timeout:
+        case platform::ProcessWaitResult::Timeout:
             // The program is left running, as a hung registration would be.
             return report(win32::kWaitTimeout);
-        case platform::WaitResult::Failed:
+        case platform::ProcessWaitResult::Failed:
             return report(win32::kGenFailure);
-        case platform::WaitResult::Exited:
+        case platform::ProcessWaitResult::Exited:
             break;
     }
     const auto code = process.exitCode();

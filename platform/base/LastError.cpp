@@ -50,6 +50,10 @@ std::uint32_t fromErrno(int errnoValue) {
         case ENOSYS:
         case EOPNOTSUPP:
             return kNotSupported;
+        case ENOEXEC:
+            return kBadExeFormat;
+        case ELOOP:
+            return kCantResolveFilename;
         default:
             return kGenFailure;
     }

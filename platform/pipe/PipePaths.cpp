@@ -1,29 +1,15 @@
 #include "platform/pipe/PipePaths.h"
 
-#include <cerrno>
 #include <cstdlib>
 
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/base/PrivateFolder.h"
+
 namespace platform {
 namespace {
-
-bool isPrivateFolderOfOurs(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) {
-        return false;
-    }
-    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
-}
-
-bool ensurePrivateFolder(const std::string& path) {
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        return false;
-    }
-    return isPrivateFolderOfOurs(path);
-}
 
 bool validName(const std::string& name) {
     if (name.empty() || name == "." || name == ".." || name.size() > 80) {

@@ -35,10 +35,11 @@ ProcessError fromErrno(int e) {
     }
 }
 
-// fork + exec, so that the child can ask for SIGKILL when its parent ends
-// (posix_spawn cannot set PR_SET_PDEATHSIG). Only async-signal-safe calls
-// run in the child; an exec failure is reported through a close-on-exec pipe.
-pid_t forkWithDeathSignal(const SpawnOptions& options, char* const* argv, int* childErrno) {
+// fork + exec, for what posix_spawn cannot do: ask for SIGKILL when the
+// parent ends (PR_SET_PDEATHSIG) and run an open file (execveat). Only
+// async-signal-safe calls run in the child; an exec failure is reported
+// through a close-on-exec pipe.
+pid_t forkAndExec(const SpawnOptions& options, char* const* argv, int* childErrno) {
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         *childErrno = errno;
@@ -55,10 +56,12 @@ pid_t forkWithDeathSignal(const SpawnOptions& options, char* const* argv, int* c
     if (pid == 0) {
         close(report[0]);
         int err = 0;
-        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
+        if (options.dieWithParent && prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
             err = errno;
-        } else if (getppid() != parent) {
+        } else if (options.dieWithParent && getppid() != parent) {
             _exit(127);  // the parent is already gone
+        } else if (options.executableFd >= 0 && fcntl(options.executableFd, F_SETFD, 0) != 0) {
+            err = errno;
         } else if (options.detached && setsid() < 0) {
             err = errno;
         } else if (!options.workingDirectory.empty() &&
@@ -68,7 +71,11 @@ pid_t forkWithDeathSignal(const SpawnOptions& options, char* const* argv, int* c
             sigset_t none;
             sigemptyset(&none);
             sigprocmask(SIG_SETMASK, &none, nullptr);
-            execve(options.program.c_str(), argv, environ);
+            if (options.executableFd >= 0) {
+                syscall(SYS_execveat, options.executableFd, "", argv, environ, AT_EMPTY_PATH);
+            } else {
+                execve(options.program.c_str(), argv, environ);
+            }
             err = errno;
         }
         [[maybe_unused]] ssize_t n = write(report[1], &err, sizeof(err));
@@ -178,9 +185,12 @@ void Process::reset() {
     exitCode_.reset();
 }
 
-Process Process::spawn(const SpawnOptions& options, ProcessError* error) {
+Process Process::spawn(const SpawnOptions& options, ProcessError* error, int* systemError) {
     ProcessError dummy = ProcessError::None;
     ProcessError& err = error != nullptr ? *error : dummy;
+    int dummyErrno = 0;
+    int& sysErr = systemError != nullptr ? *systemError : dummyErrno;
+    sysErr = 0;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(options.program.c_str()));
     for (const std::string& a : options.arguments) {
@@ -189,15 +199,18 @@ Process Process::spawn(const SpawnOptions& options, ProcessError* error) {
     argv.push_back(nullptr);
 
     int childErrno = 0;
-    pid_t pid = options.dieWithParent ? forkWithDeathSignal(options, argv.data(), &childErrno)
-                                      : posixSpawn(options, argv.data(), &childErrno);
+    const bool needsFork = options.dieWithParent || options.executableFd >= 0;
+    pid_t pid = needsFork ? forkAndExec(options, argv.data(), &childErrno)
+                          : posixSpawn(options, argv.data(), &childErrno);
     if (pid <= 0) {
         err = fromErrno(childErrno);
+        sysErr = childErrno;
         return Process();
     }
     int fd = pidfdOpen(pid);
     if (fd < 0) {
         err = ProcessError::System;
+        sysErr = errno;
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
         return Process();
@@ -206,28 +219,33 @@ Process Process::spawn(const SpawnOptions& options, ProcessError* error) {
     return Process(fd, pid, true);
 }
 
-Process Process::open(pid_t pid, ProcessError* error) {
+Process Process::open(pid_t pid, ProcessError* error, int* systemError) {
     ProcessError dummy = ProcessError::None;
     ProcessError& err = error != nullptr ? *error : dummy;
+    int dummyErrno = 0;
+    int& sysErr = systemError != nullptr ? *systemError : dummyErrno;
+    sysErr = 0;
     if (pid <= 0) {
         err = ProcessError::NotFound;
+        sysErr = ESRCH;
         return Process();
     }
     int fd = pidfdOpen(pid);
     if (fd < 0) {
-        err = fromErrno(errno);
+        sysErr = errno;
+        err = fromErrno(sysErr);
         return Process();
     }
     err = ProcessError::None;
     return Process(fd, pid, false);
 }
 
-WaitResult Process::wait(std::chrono::milliseconds timeout) {
+ProcessWaitResult Process::wait(std::chrono::milliseconds timeout) {
     if (fd_ < 0) {
-        return WaitResult::Failed;
+        return ProcessWaitResult::Failed;
     }
     if (exitCode_) {
-        return WaitResult::Exited;
+        return ProcessWaitResult::Exited;
     }
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
@@ -239,10 +257,10 @@ WaitResult Process::wait(std::chrono::milliseconds timeout) {
             continue;
         }
         if (rc < 0) {
-            return WaitResult::Failed;
+            return ProcessWaitResult::Failed;
         }
         if (rc == 0) {
-            return WaitResult::Timeout;
+            return ProcessWaitResult::Timeout;
         }
         break;
     }
@@ -254,7 +272,7 @@ WaitResult Process::wait(std::chrono::milliseconds timeout) {
             exitCode_ = -1;  // reaped elsewhere
         }
     }
-    return WaitResult::Exited;
+    return ProcessWaitResult::Exited;
 }
 
 bool Process::signal(int signalNumber) {

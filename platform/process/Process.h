@@ -16,7 +16,9 @@ enum class ProcessError {
     System,
 };
 
-enum class WaitResult {
+// How a wait for a process ended (named apart from the wait result of the
+// named events and mutexes, which a caller may use beside it).
+enum class ProcessWaitResult {
     Exited = 1,
     Timeout,
     Failed,
@@ -32,6 +34,12 @@ struct SpawnOptions {
     bool dieWithParent = false;
     // Starts the child in a session of its own (no controlling terminal).
     bool detached = true;
+    // When >= 0, the bytes of this open file are run instead of the file at
+    // `program` (which then only names the child as its argv[0]), so that
+    // nothing can replace a checked program between the check and the start.
+    // The descriptor stays owned by the caller; the child inherits it without
+    // close-on-exec, as a script's interpreter reads the script through it.
+    int executableFd = -1;
 };
 
 // A handle on one process: a child this process spawned, or any process of
@@ -49,14 +57,18 @@ public:
     Process(Process&& other) noexcept;
     Process& operator=(Process&& other) noexcept;
 
-    static Process spawn(const SpawnOptions& options, ProcessError* error = nullptr);
-    static Process open(pid_t pid, ProcessError* error = nullptr);
+    // `systemError`, when given, receives the errno behind a failure (0 on
+    // success), e.g. ENOEXEC for a file that is not a program.
+    static Process spawn(const SpawnOptions& options, ProcessError* error = nullptr,
+                         int* systemError = nullptr);
+    // `systemError` as for spawn(); ESRCH when no such process exists.
+    static Process open(pid_t pid, ProcessError* error = nullptr, int* systemError = nullptr);
 
     bool valid() const { return fd_ >= 0; }
     pid_t pid() const { return pid_; }
     // Waits until the process has ended, at most `timeout` (0: just look).
-    WaitResult wait(std::chrono::milliseconds timeout);
-    bool hasExited() { return wait(std::chrono::milliseconds(0)) == WaitResult::Exited; }
+    ProcessWaitResult wait(std::chrono::milliseconds timeout);
+    bool hasExited() { return wait(std::chrono::milliseconds(0)) == ProcessWaitResult::Exited; }
     // Ends the process at once (SIGKILL). True when the signal was sent or the
     // process had already ended.
     bool terminate();

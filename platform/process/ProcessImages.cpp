@@ -68,6 +68,22 @@ std::string canonicalImagePath(const std::string& path) {
     return resolved.string();
 }
 
+std::string processImagePath(pid_t pid, int* systemError, const std::string& procRoot) {
+    int dummy = 0;
+    int& err = systemError != nullptr ? *systemError : dummy;
+    err = 0;
+    char image[4096];
+    const std::string link = procRoot + "/" + std::to_string(pid) + "/exe";
+    const ssize_t n = readlink(link.c_str(), image, sizeof(image) - 1);
+    if (n <= 0) {
+        err = n < 0 ? errno : ENOENT;
+        return {};
+    }
+    std::string imagePath(image, static_cast<std::size_t>(n));
+    dropDeletedSuffix(imagePath);
+    return canonicalImagePath(imagePath);
+}
+
 std::vector<pid_t> listSameImageProcesses(const std::string& executablePath) {
     std::vector<pid_t> result;
     const std::string target = canonicalImagePath(executablePath);

@@ -12,6 +12,13 @@ namespace platform {
 // otherwise. Linux paths are case-sensitive, so no case folding.
 std::string canonicalImagePath(const std::string& path);
 
+// The comparison form (canonicalImagePath) of the executable image process
+// `pid` runs, read from <procRoot>/<pid>/exe; empty, with `systemError` set
+// to the errno, when it cannot be read (ENOENT: the process has ended or
+// has no image; EACCES: another user's process).
+std::string processImagePath(pid_t pid, int* systemError = nullptr,
+                             const std::string& procRoot = "/proc");
+
 // The ids of the processes of this user (same real uid) other than the
 // calling process whose executable image is `executablePath`, in ascending
 // id order. Processes of other users are never listed.

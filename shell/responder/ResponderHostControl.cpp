@@ -34,8 +34,8 @@ ResponderHostControl::~ResponderHostControl() = default;
 
 void ResponderHostControl::reapLocked() {
     if (process_.valid()) {
-        platform::WaitResult r = process_.wait(0ms);
-        if (r != platform::WaitResult::Timeout) {
+        platform::ProcessWaitResult r = process_.wait(0ms);
+        if (r != platform::ProcessWaitResult::Timeout) {
             process_ = platform::Process();
             job_ = platform::ProcessJob();
             hasJob_ = false;
@@ -102,14 +102,14 @@ bool ResponderHostControl::removeStaleResponderHosts(const std::string& executab
             }
             continue;
         }
-        platform::WaitResult r = process.wait(wait);
-        if (r == platform::WaitResult::Timeout && terminate) {
+        platform::ProcessWaitResult r = process.wait(wait);
+        if (r == platform::ProcessWaitResult::Timeout && terminate) {
             qWarning() << "Responder did not exit in time; terminating exact pid=" << pid;
             if (process.terminate()) {
                 r = process.wait(kAfterTerminateWait);
             }
         }
-        if (r != platform::WaitResult::Exited) {
+        if (r != platform::ProcessWaitResult::Exited) {
             qWarning() << "Responder process remains active, pid=" << pid
                        << "waitResult=" << static_cast<int>(r);
             result = false;
@@ -196,14 +196,14 @@ bool ResponderHostControl::StopResponderHost(const std::string& pipeName,
 
     bool stopped = true;
     if (tracked.valid()) {
-        platform::WaitResult r = tracked.wait(wait);
-        if (r == platform::WaitResult::Timeout && terminate) {
+        platform::ProcessWaitResult r = tracked.wait(wait);
+        if (r == platform::ProcessWaitResult::Timeout && terminate) {
             qWarning() << "Tracked responder timeout; terminating pid=" << pid;
             if (tracked.terminate()) {
                 r = tracked.wait(kAfterTerminateWait);
             }
         }
-        stopped = r == platform::WaitResult::Exited;
+        stopped = r == platform::ProcessWaitResult::Exited;
     }
     const bool staleRemoved =
         removeStaleResponderHosts(executablePath_, pipeName, stopped ? 0ms : wait, terminate);

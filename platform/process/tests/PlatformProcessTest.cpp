@@ -19,8 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::Process;
+using platform::ProcessWaitResult;
 using platform::SpawnOptions;
-using platform::WaitResult;
 
 std::string probePath() {
     return (fs::current_path() / "platform_process_probe").string();
@@ -69,13 +69,13 @@ TEST_F(PlatformProcess, ExitCodesAndWaitLimits) {
     for (const Case& c : cases) {
         Process p = start(c.args, c.dieWithParent);
         ASSERT_TRUE(p.valid());
-        ASSERT_EQ(p.wait(10s), WaitResult::Exited);
+        ASSERT_EQ(p.wait(10s), ProcessWaitResult::Exited);
         EXPECT_EQ(p.exitCode(), c.code);
     }
     Process sleeper = start({"sleep"});
-    EXPECT_EQ(sleeper.wait(50ms), WaitResult::Timeout);
+    EXPECT_EQ(sleeper.wait(50ms), ProcessWaitResult::Timeout);
     EXPECT_TRUE(sleeper.terminate());
-    EXPECT_EQ(sleeper.wait(5s), WaitResult::Exited);
+    EXPECT_EQ(sleeper.wait(5s), ProcessWaitResult::Exited);
     EXPECT_EQ(sleeper.exitCode(), 128 + SIGKILL);
     EXPECT_TRUE(sleeper.terminate()) << "terminating an ended process is not a failure";
 }
@@ -132,7 +132,7 @@ TEST_F(PlatformProcess, JobKillsOnClose) {
         platform::ProcessJob job;
         ASSERT_TRUE(job.assign(p));
     }
-    EXPECT_EQ(p.wait(5s), WaitResult::Exited);
+    EXPECT_EQ(p.wait(5s), ProcessWaitResult::Exited);
 }
 
 TEST_F(PlatformProcess, ChildDiesWithKilledParent) {
@@ -151,8 +151,9 @@ TEST_F(PlatformProcess, ChildDiesWithKilledParent) {
     Process child = Process::open(childPid);
     ASSERT_TRUE(child.valid());
     ASSERT_TRUE(parent.signal(SIGKILL));
-    EXPECT_EQ(parent.wait(5s), WaitResult::Exited);
-    EXPECT_EQ(child.wait(5s), WaitResult::Exited) << "kill -9 of the owner must end the child";
+    EXPECT_EQ(parent.wait(5s), ProcessWaitResult::Exited);
+    EXPECT_EQ(child.wait(5s), ProcessWaitResult::Exited)
+        << "kill -9 of the owner must end the child";
 }
 
 TEST_F(PlatformProcess, FindsProcessesOfTheSameImageOnly) {
@@ -201,7 +202,7 @@ TEST_F(PlatformProcess, ProcessesOfOtherUsersAreNotListed) {
         return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) == fs::path(probe_);
     };
     for (int i = 0; i < 500 && !(runsProbe(other.pid()) && runsProbe(mine.pid())); ++i) {
-        ASSERT_NE(other.wait(10ms), WaitResult::Exited) << "the other user's probe ended";
+        ASSERT_NE(other.wait(10ms), ProcessWaitResult::Exited) << "the other user's probe ended";
     }
     ASSERT_TRUE(runsProbe(other.pid()));
     EXPECT_EQ(platform::listSameImageProcesses(probe_), std::vector<pid_t>{mine.pid()});

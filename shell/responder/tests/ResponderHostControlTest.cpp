@@ -119,8 +119,8 @@ TEST_F(ResponderControl, StaleHostsOfTheSameImageAreRemoved) {
 
     ResponderHostControl control(appDir_);
     ASSERT_TRUE(control.StartResponderHost("hostpipe"));
-    EXPECT_EQ(obeying.wait(0ms), platform::WaitResult::Exited);
-    EXPECT_EQ(ignoring.wait(0ms), platform::WaitResult::Exited);
+    EXPECT_EQ(obeying.wait(0ms), platform::ProcessWaitResult::Exited);
+    EXPECT_EQ(ignoring.wait(0ms), platform::ProcessWaitResult::Exited);
     auto running = platform::listSameImageProcesses(appDir_ + "/morvane_mdns");
     ASSERT_EQ(running.size(), 1u);
     EXPECT_EQ(static_cast<uint32_t>(running[0]), control.trackedResponderHostPid());
@@ -139,15 +139,15 @@ TEST_F(ResponderControl, KilledProgramLeavesNoHostBehind) {
         std::ifstream in(pidFile);
         in >> hostPid;
         if (hostPid == 0) {
-            ASSERT_NE(program.wait(10ms), platform::WaitResult::Exited) << "probe failed";
+            ASSERT_NE(program.wait(10ms), platform::ProcessWaitResult::Exited) << "probe failed";
         }
     }
     ASSERT_GT(hostPid, 0);
     platform::Process host = platform::Process::open(hostPid);
     ASSERT_TRUE(host.valid());
     ASSERT_TRUE(program.signal(SIGKILL));  // kill -9 of the desktop program
-    EXPECT_EQ(program.wait(5000ms), platform::WaitResult::Exited);
-    EXPECT_EQ(host.wait(5000ms), platform::WaitResult::Exited);
+    EXPECT_EQ(program.wait(5000ms), platform::ProcessWaitResult::Exited);
+    EXPECT_EQ(host.wait(5000ms), platform::ProcessWaitResult::Exited);
     EXPECT_TRUE(platform::listSameImageProcesses(appDir_ + "/morvane_mdns").empty());
 }
 
@@ -160,7 +160,7 @@ TEST_F(ResponderControl, DestroyedControlTakesItsHostAlong) {
     }
     platform::Process host = platform::Process::open(static_cast<pid_t>(pid));
     if (host.valid()) {
-        EXPECT_EQ(host.wait(5000ms), platform::WaitResult::Exited);
+        EXPECT_EQ(host.wait(5000ms), platform::ProcessWaitResult::Exited);
     }
 }
 
