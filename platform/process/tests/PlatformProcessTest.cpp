@@ -95,7 +95,7 @@ TEST_F(PlatformProcess, DroppedHandleLeavesNoZombie) {
         Process watcher = child.duplicate();
         if (c.endsBeforeDrop) {
             ASSERT_TRUE(watcher.terminate());
-            ASSERT_EQ(watcher.wait(10s), WaitResult::Exited);
+            ASSERT_EQ(watcher.wait(10s), ProcessWaitResult::Exited);
             ASSERT_TRUE(fs::exists(entry)) << "an ended child stays until it is reaped";
         }
         child = Process();
