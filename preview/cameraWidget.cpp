@@ -843,6 +843,7 @@ void cameraWidget::onUpdateLiveLogo() {
     }
     ui->liveStatusLabel->setStyleSheet(QString());
     media::Morvane_setVcamOn(on);
+    qInfo().noquote() << "[preview] virtual camera" << (on ? "on" : "off");
 }
 
 void cameraWidget::applyTier(int tier, const char* labelText) {
