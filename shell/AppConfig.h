@@ -22,6 +22,8 @@ namespace shell {
 //                                         ; is opened (relative: beside the
 //                                         ; executable); empty: none
 //
+// Addresses are https; plain http is accepted only on a loopback host
+// (127.0.0.0/8, ::1, localhost), for local test and stand-in services.
 // Every value is optional and defaults to empty, which switches the feature
 // off; nothing secret is compiled in. Invalid values are ignored with a log
 // line that never shows the signing suffix.

@@ -41,7 +41,7 @@
 #include "shell/BuildConstants.h"
 #include "shell/CameraLibraryStarter.h"
 #include "shell/NotificationCenter.h"
-#include "shell/RequestSigner.h"
+#include "shell/service/RequestSigner.h"
 #include "shell/SettingsStore.h"
 #include "shell/WindowOperations.h"
 #include "shell/audiodevices/AudioDeviceSettings.h"
