@@ -16,6 +16,7 @@ targets=(
     "AndroidCastPacketFuzz receivers/framing/tests/fuzz/corpus/android_cast_packet"
     "QtCaptureFuzz receivers/qtcapture/tests/fuzz/corpus/qtcapture"
     "VcamBmpFuzz -"
+    "SupportReplyFuzz shell/support/tests/fuzz/corpus/support_reply"
 )
 
 names=()
