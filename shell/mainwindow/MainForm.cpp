@@ -314,6 +314,12 @@ void MainForm::setupForm(QMainWindow* window) {
     progressBar->setTextVisible(true);
     progressBar->hide();
 
+    // The page is used with the mouse; no button takes the keyboard focus,
+    // so the window itself sees every key (and swallows the space key).
+    for (QPushButton* button :
+         {settingBtn, minBtn, closeBtn, notloginBtn, static_cast<QPushButton*>(userBtn)}) {
+        button->setFocusPolicy(Qt::NoFocus);
+    }
     window->setCentralWidget(centralwidget);
     stackedWidget->setCurrentIndex(0);
     retranslateForm(window);
