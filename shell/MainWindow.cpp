@@ -603,6 +603,14 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        qInfo().noquote() << "[shell/window] main window shown";
+    }
+}
+
 // Audio devices and microphone settings ---------------------------------------
 
 void MainWindow::startLoopbackCapture() {

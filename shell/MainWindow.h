@@ -206,6 +206,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -262,6 +263,7 @@ private:
     int screenHeight_ = 0;
     // Cursor position minus the frame's top-left at the last left press.
     QPoint dragOffset_;
+    bool shownOnce_ = false;
     StagedShutdown* shutdown_ = nullptr;  // child
 };
 
