@@ -210,6 +210,18 @@ void MainWindow::wireCastSteps() {
             disconnect(hub_, &OzraIntermidate::startCastSig, this, &MainWindow::hideMainWindow);
             disconnect(hub_, &OzraIntermidate::stopCastSig, this, &MainWindow::showMainWindow);
         });
+    // The discovery beacon says goodbye on the network before the program
+    // ends: the final stage waits for its thread.
+    shutdown_->addWaiter(QStringLiteral("the discovery beacon"), [this] {
+        return casts_->ssdpThread() != nullptr && casts_->ssdpThread()->isRunning();
+    });
+    casts_->addStopStep(QStringLiteral("discovery-beacon"),
+                        CastReceiverControl::StopStage::AfterReceivers, [this] {
+                            if (QThread* beacon = casts_->ssdpThread()) {
+                                connect(beacon, &QThread::finished, shutdown_,
+                                        &StagedShutdown::finishShutdown, Qt::UniqueConnection);
+                            }
+                        });
     casts_->addStopStep(QStringLiteral("login-suggestion"),
                         CastReceiverControl::StopStage::AfterReceivers,
                         [this] { signIn_->suggestion().stop(); });
@@ -566,11 +578,6 @@ QString MainWindow::onLoadCurLanguagePrivacy() const {
 
 void MainWindow::onHelpClicked() {
     openHelpPage(appConfig().webSiteOrigin, webLanguageCode(), services_.openUrl);
-}
-
-void MainWindow::onStopProgressBar() {
-    updateProgressTimer_->stop();
-    page_->resetProgress();
 }
 
 // The frameless window is dragged by any part of it that a child widget

@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QPoint>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include "account/OzraUser.h"
@@ -29,7 +30,6 @@ class OzraIntermidate;
 class QAction;
 class QMenu;
 class QMovie;
-class QTimer;
 
 namespace media {
 class MediaNotifier;
@@ -181,7 +181,10 @@ public slots:
     bool uninstallLibUsbWin32Driver();
     void onConnectTargetDevFail(testDialogMsgCode tmpCode);
     void onOpenLocalFile();
-    void onStopProgressBar();
+    void onStopProgressBar() {
+        updateProgressTimer_->stop();
+        page_->resetProgress();
+    }
     void onStartCheckingLibusbK();
     void onChangeAdbStatus();
     void loadPayLoad();

@@ -81,7 +81,10 @@ void CastReceiverControl::startFrameRateAndSsdpThreads() {
     thread->setObjectName(QStringLiteral("ssdp"));
     beacon->moveToThread(thread);
     connect(thread, &QThread::started, beacon, &receivers::OzraJoinSsdp::startSsdp);
-    connect(beacon, &receivers::OzraJoinSsdp::finishSsdpSig, thread, &QThread::quit);
+    // Direct: the beacon ends while the program quits, when the GUI
+    // thread's loop may no longer deliver a queued call.
+    connect(beacon, &receivers::OzraJoinSsdp::finishSsdpSig, thread, &QThread::quit,
+            Qt::DirectConnection);
     connect(thread, &QThread::finished, beacon, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     ssdpThread_ = thread;
