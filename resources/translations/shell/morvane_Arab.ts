@@ -73,11 +73,11 @@
     </message>
     <message>
         <source>安卓：打开Morvane，选择对应电脑名称进行连接</source>
-        <translation>Android: افتح Morvane واختر اسم هذا الكمبيوتر</translation>
+        <translation>أندرويد: افتح Morvane واختر اسم هذا الكمبيوتر</translation>
     </message>
     <message>
         <source>苹果：在屏幕镜像中，选择对应电脑名称进行连接</source>
-        <translation>iPhone: في انعكاس الشاشة، اختر اسم هذا الكمبيوتر</translation>
+        <translation>آيفون: في انعكاس الشاشة، اختر اسم هذا الكمبيوتر</translation>
     </message>
     <message>
         <source>确保手机和电脑在同一网络</source>

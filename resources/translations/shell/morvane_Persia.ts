@@ -73,11 +73,11 @@
     </message>
     <message>
         <source>安卓：打开Morvane，选择对应电脑名称进行连接</source>
-        <translation>Android: برنامهٔ Morvane را باز کنید و نام این رایانه را برگزینید</translation>
+        <translation>اندروید: برنامهٔ Morvane را باز کنید و نام این رایانه را برگزینید</translation>
     </message>
     <message>
         <source>苹果：在屏幕镜像中，选择对应电脑名称进行连接</source>
-        <translation>iPhone: در آینه‌سازی صفحه، نام این رایانه را برگزینید</translation>
+        <translation>آیفون: در آینه‌سازی صفحه، نام این رایانه را برگزینید</translation>
     </message>
     <message>
         <source>确保手机和电脑在同一网络</source>

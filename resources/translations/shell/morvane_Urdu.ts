@@ -73,11 +73,11 @@
     </message>
     <message>
         <source>安卓：打开Morvane，选择对应电脑名称进行连接</source>
-        <translation>Android: Morvane کھولیں اور اس کمپیوٹر کا نام منتخب کریں</translation>
+        <translation>اینڈرائیڈ: Morvane کھولیں اور اس کمپیوٹر کا نام منتخب کریں</translation>
     </message>
     <message>
         <source>苹果：在屏幕镜像中，选择对应电脑名称进行连接</source>
-        <translation>iPhone: اسکرین مررنگ میں اس کمپیوٹر کا نام منتخب کریں</translation>
+        <translation>آئی فون: اسکرین مررنگ میں اس کمپیوٹر کا نام منتخب کریں</translation>
     </message>
     <message>
         <source>确保手机和电脑在同一网络</source>
