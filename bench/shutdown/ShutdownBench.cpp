@@ -29,6 +29,7 @@
 #include <QProcess>
 
 #include "bench/support/Interleaved.h"
+#include "bench/support/LogLines.h"
 #include "tests/shell/ProgramProbes.h"
 #include "tests/shell/Sandbox.h"
 
@@ -39,17 +40,6 @@ using shell::testing::Sandbox;
 const QString kFinalLine =
     QStringLiteral("Final shutdown cleanup complete; quitting application event loop");
 const QString kStageTwoLine = QStringLiteral("[shell/shutdown] stage two: stopping");
-
-qint64 logLineTime(const QString& log, const QString& text) {
-    for (const QString& line : log.split(QLatin1Char('\n'))) {
-        if (line.contains(text)) {
-            const QDateTime time =
-                QDateTime::fromString(line.left(23), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-            return time.isValid() ? time.toMSecsSinceEpoch() : -1;
-        }
-    }
-    return -1;
-}
 
 double elapsedMs(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -122,8 +112,8 @@ int main(int argc, char** argv) {
         const double ms = elapsedMs(timer);
         if (signedIn) {
             const QString log = sandbox.log();
-            insideMs.push_back(static_cast<double>(logLineTime(log, kFinalLine) -
-                                                   logLineTime(log, kStageTwoLine)));
+            insideMs.push_back(static_cast<double>(bench::logLineTime(log, kFinalLine) -
+                                                   bench::logLineTime(log, kStageTwoLine)));
         }
         return ms;
     };

@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 
 #include "bench/support/Interleaved.h"
+#include "bench/support/LogLines.h"
 #include "tests/shell/Sandbox.h"
 
 namespace {
@@ -37,19 +38,6 @@ using shell::testing::Sandbox;
 
 const QString kLoopLine = QStringLiteral("event loop tick (singleShot 0ms)");
 const QString kShownLine = QStringLiteral("BOOT: after show000");
-
-// Milliseconds since the epoch of the first log line holding `text`; -1
-// when there is none.
-qint64 logLineTime(const QString& log, const QString& text) {
-    for (const QString& line : log.split(QLatin1Char('\n'))) {
-        if (line.contains(text)) {
-            const QDateTime time =
-                QDateTime::fromString(line.left(23), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-            return time.isValid() ? time.toMSecsSinceEpoch() : -1;
-        }
-    }
-    return -1;
-}
 
 double elapsedMs(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -87,9 +75,9 @@ int main(int argc, char** argv) {
             return 0.0;
         }
         const double coldMs =
-            static_cast<double>(logLineTime(sandbox.log(), kLoopLine) - launchedAt);
+            static_cast<double>(bench::logLineTime(sandbox.log(), kLoopLine) - launchedAt);
         shown.figures.push_back(
-            static_cast<double>(logLineTime(sandbox.log(), kShownLine) - launchedAt));
+            static_cast<double>(bench::logLineTime(sandbox.log(), kShownLine) - launchedAt));
         // The hand-over meets a settled instance: the start-up schedule has
         // run.
         sandbox.waitForLog(QStringLiteral("1000 ms: phone-app link request"), 1, 30000);
@@ -164,7 +152,7 @@ int main(int argc, char** argv) {
             return 0.0;
         }
         const double shownMs =
-            static_cast<double>(logLineTime(sandbox.log(), kShownLine) - launchedAt);
+            static_cast<double>(bench::logLineTime(sandbox.log(), kShownLine) - launchedAt);
         ::kill(static_cast<pid_t>(primary->processId()), SIGKILL);
         return shownMs;
     };

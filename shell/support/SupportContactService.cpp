@@ -151,44 +151,53 @@ void SupportContactService::onGetWhatsAppResp() {
     release(reply);
 }
 
+std::optional<QByteArray> SupportContactService::pictureOf(QNetworkReply* reply, const char* what) {
+    if (reply->error() != QNetworkReply::NoError) {
+        qWarning().noquote() << QStringLiteral("Download %1 failed:").arg(QLatin1String(what))
+                             << reply->errorString();
+        return std::nullopt;
+    }
+    QByteArray bytes = reply->readAll();
+    if (!isImage(bytes)) {
+        qWarning().noquote()
+            << QStringLiteral("Downloaded %1 is not a valid image.").arg(QLatin1String(what));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 void SupportContactService::onDownloadWhatsAppGroupPic() {
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (reply == nullptr) {
         return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        qWarning() << "Download WhatsApp group QR code failed:" << reply->errorString();
-        release(reply);
-        return;
+    if (const std::optional<QByteArray> bytes = pictureOf(reply, "WhatsApp group QR code")) {
+        storeGroupPicture(*bytes);
     }
-    const QByteArray bytes = reply->readAll();
-    if (!isImage(bytes)) {
-        qWarning() << "Downloaded WhatsApp group QR code is not a valid image.";
-        release(reply);
-        return;
-    }
+    release(reply);
+}
+
+void SupportContactService::storeGroupPicture(const QByteArray& bytes) {
     const QString path = whatsAppGroupCachePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         qWarning() << "Failed to create WhatsApp QR cache directory.";
-        release(reply);
         return;
     }
     QString error;
     switch (saveAtomically(path, bytes, &error)) {
         case SaveResult::OpenFailed:
             qWarning() << "Failed to open WhatsApp QR cache file:" << error;
-            break;
+            return;
         case SaveResult::WriteFailed:
             qWarning() << "Failed to save WhatsApp QR cache file:" << error;
-            break;
+            return;
         case SaveResult::Saved:
-            supportContact().whatsAppGroupQrImagePath = path;
-            if (OzraIntermidate* hub = ozraHub()) {
-                emit hub->updateWhatsAppSig();
-            }
             break;
     }
-    release(reply);
+    supportContact().whatsAppGroupQrImagePath = path;
+    if (OzraIntermidate* hub = ozraHub()) {
+        emit hub->updateWhatsAppSig();
+    }
 }
 
 void SupportContactService::onDownloadAppQrCodePic() {
@@ -196,17 +205,13 @@ void SupportContactService::onDownloadAppQrCodePic() {
     if (reply == nullptr) {
         return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        qWarning() << "Download app QR code failed:" << reply->errorString();
-        release(reply);
-        return;
+    if (const std::optional<QByteArray> bytes = pictureOf(reply, "app QR code")) {
+        storeAppPicture(*bytes);
     }
-    const QByteArray bytes = reply->readAll();
-    if (!isImage(bytes)) {
-        qWarning() << "Downloaded app QR code is not a valid image.";
-        release(reply);
-        return;
-    }
+    release(reply);
+}
+
+void SupportContactService::storeAppPicture(const QByteArray& bytes) {
     // Stored under one fixed name whatever the reply calls itself: the
     // picture is decoded and written again as PNG.
     QByteArray png;
@@ -221,14 +226,12 @@ void SupportContactService::onDownloadAppQrCodePic() {
         if (OzraIntermidate* hub = ozraHub()) {
             emit hub->popupNotificationSig(kMsgAvatarSaveFailed);
         }
-        release(reply);
         return;
     }
     supportContact().appDownloadQrImagePath = path;
     if (OzraIntermidate* hub = ozraHub()) {
         emit hub->updateMobileAppQrCodeSig();
     }
-    release(reply);
 }
 
 void SupportContactService::loadCachedSupportContact(const QString& storedEmail) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -74,6 +76,11 @@ private slots:
 
 private:
     QNetworkAccessManager* network();
+    // The reply's body when the download succeeded and is an image; else a
+    // log line about `what` and nothing.
+    std::optional<QByteArray> pictureOf(QNetworkReply* reply, const char* what);
+    void storeGroupPicture(const QByteArray& bytes);
+    void storeAppPicture(const QByteArray& bytes);
     void download(const QString& address, void (SupportContactService::*handler)());
     void release(QNetworkReply* reply);
 
