@@ -154,12 +154,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send(*reply)
 
     def file_reply(self, name):
-        spec = self.server.script.get("files", {}).get(name)
-        if spec is None:
+        served = self.server.script.get("files", {}).get(name)
+        if served is None:
             return json_reply({"code": 404}, 404)
-        with open(spec["path"], "rb") as source:
+        with open(served["path"], "rb") as source:
             body = source.read()
-        return 200, spec.get("type", "application/octet-stream"), body
+        return 200, served.get("type", "application/octet-stream"), body
 
     def send(self, status, content_type, body):
         self.send_response(status)
