@@ -1,6 +1,7 @@
 #include "account/OzraUser.h"
 
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QDir>
 #include <QImage>
 
@@ -16,6 +17,16 @@ QString OzraUser::avatarFileNameFor(const QString& avatarUrl) {
     const QByteArray hash =
         QCryptographicHash::hash(avatarUrl.toUtf8(), QCryptographicHash::Sha1).toHex();
     return QStringLiteral("avatar_%1.png").arg(QString::fromLatin1(hash));
+}
+
+void OzraUser::downloadAvatar() {
+    qInfo().noquote() << "[account] avatar download is not available in this build";
+}
+
+void OzraUser::abortAvatarDownload() {
+    signedInAccount() = SignedInAccount{};
+    accountSignedIn().store(false);
+    cachedAvatarPath_.clear();
 }
 
 bool OzraUser::loadCachedAvatar() {

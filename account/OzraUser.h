@@ -18,6 +18,13 @@ public:
     QString cachedAvatarPath() const { return cachedAvatarPath_; }
     void setAvatarCacheFolder(const QString& folder) { avatarCacheFolder_ = folder; }
 
+    // Asks for the signed-in account's avatar. Stand-in: no download exists
+    // in this build; it says so in the log.
+    void downloadAvatar();
+    // The log-out's clearing: pending account downloads stop, every
+    // process-wide account field is emptied, the signed-in flag cleared.
+    void abortAvatarDownload();
+
     // "avatar_<sha1 of the address>.png"; empty for an empty address.
     static QString avatarFileNameFor(const QString& avatarUrl);
 

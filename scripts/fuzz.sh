@@ -22,6 +22,7 @@ targets=(
     "StoredPresetsFuzz livestream/publisher/tests/fuzz/corpus/stored_presets"
     "LauncherArgumentsFuzz launcher/tests/fuzz/corpus/arguments"
     "ProcTextFuzz platform/process/tests/fuzz/corpus/proc_text"
+    "SupportReplyFuzz shell/support/tests/fuzz/corpus/support_reply"
 )
 
 names=()

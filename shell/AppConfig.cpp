@@ -6,15 +6,17 @@
 #include <QSettings>
 #include <QUrl>
 
+#include "shell/service/ServiceAddress.h"
+
 namespace shell {
 namespace {
 
-// An absolute https origin or base address without user info, query or
-// fragment; anything else is refused.
-bool isAcceptableHttpsAddress(const QString& text) {
+// An absolute origin or base address by the service address rule (https,
+// or http on a loopback host), without query or fragment; anything else is
+// refused.
+bool isAcceptableServiceAddress(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
-    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() &&
-           url.userInfo().isEmpty() && !url.hasQuery() && !url.hasFragment();
+    return isAllowedServiceUrl(url) && !url.hasQuery() && !url.hasFragment();
 }
 
 // A port value from the file: the default when absent, else 0..65535 (0: any
@@ -93,11 +95,12 @@ AppConfig AppConfig::load(const QString& path) {
     config.airplayAudioDataPort = readPort(file, QStringLiteral("Receivers/airplayAudioDataPort"),
                                            config.airplayAudioDataPort);
     if (!baseUrl.isEmpty()) {
-        if (isAcceptableHttpsAddress(baseUrl)) {
+        if (isAcceptableServiceAddress(baseUrl)) {
             config.accountServiceBaseUrl = baseUrl;
         } else {
             qWarning().noquote() << "[shell/config] AccountService/baseUrl ignored: not an https "
-                                    "address without user, query or fragment";
+                                    "(or loopback http) address without user, query or "
+                                    "fragment";
         }
     }
     if (!suffix.isEmpty()) {
@@ -110,14 +113,15 @@ AppConfig AppConfig::load(const QString& path) {
     }
     if (!origin.isEmpty()) {
         const QString originPath = QUrl(origin).path();
-        if (isAcceptableHttpsAddress(origin) &&
+        if (isAcceptableServiceAddress(origin) &&
             (originPath.isEmpty() || originPath == QLatin1String("/"))) {
             config.webSiteOrigin = origin;
             while (config.webSiteOrigin.endsWith(QLatin1Char('/'))) {
                 config.webSiteOrigin.chop(1);
             }
         } else {
-            qWarning().noquote() << "[shell/config] WebSite/origin ignored: not an https origin";
+            qWarning().noquote() << "[shell/config] WebSite/origin ignored: not an https (or "
+                                    "loopback http) origin";
         }
     }
     qInfo().noquote() << QStringLiteral(

@@ -27,6 +27,8 @@ namespace shell {
 //   airplayAudioControlPort=35101         ; AirPlay audio control (UDP)
 //   airplayAudioDataPort=35102            ; AirPlay audio data (UDP)
 //
+// Addresses are https; plain http is accepted only on a loopback host
+// (127.0.0.0/8, ::1, localhost), for local test and stand-in services.
 // Every value is optional and defaults to empty, which switches the feature
 // off; nothing secret is compiled in. Invalid values are ignored with a log
 // line that never shows the signing suffix.

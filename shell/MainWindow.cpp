@@ -7,16 +7,16 @@
 #include <QAudioDevice>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMediaDevices>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMovie>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,7 +26,6 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWindow>
 #include <SDL.h>
 
@@ -39,11 +38,11 @@
 #include "media/session/SessionFlags.h"
 #include "platform/window/WindowLayer.h"
 #include "preview/cameraWidget.h"
+#include "receivers/castsource/CastSession.h"
 #include "shell/AppConfig.h"
 #include "shell/BuildConstants.h"
 #include "shell/CameraLibraryStarter.h"
 #include "shell/NotificationCenter.h"
-#include "shell/RequestSigner.h"
 #include "shell/SettingsStore.h"
 #include "shell/WindowOperations.h"
 #include "shell/airplay/AirPlayControl.h"
@@ -54,11 +53,22 @@
 #include "shell/hub/ProcessValues.h"
 #include "shell/livestream/LiveStreamWiring.h"
 #include "shell/localmedia/LocalMediaOpener.h"
+#include "shell/mainwindow/MainForm.h"
+#include "shell/mainwindow/MainPage.h"
 #include "shell/preview/PreviewWiring.h"
 #include "shell/responder/ResponderHostControl.h"
 #include "shell/secondary/SecondaryWindows.h"
+#include "shell/service/RequestSigner.h"
+#include "shell/shutdown/StagedShutdown.h"
+#include "shell/signin/SignInFlow.h"
+#include "shell/support/HelpPage.h"
+#include "shell/support/SupportContactService.h"
+#include "shell/tray/TrayIcon.h"
 #include "ui/dialogs/exitWidget.h"
+#include "ui/kit/ClickableWidget.h"
+#include "ui/kit/roundbutton.h"
 #include "ui/panels/GetAndroidAppUrl.h"
+#include "ui/panels/UserInfoWidget.h"
 #include "ui/panels/techSupWidget.h"
 #include "ui/settings/SettingWidget.h"
 
@@ -66,10 +76,6 @@ namespace shell {
 namespace {
 
 using namespace std::chrono_literals;
-
-QString tr8(const char* text) {
-    return QCoreApplication::translate("TeskarTextDef", text);
-}
 
 constexpr auto kResponderQuitPipeWait = 1200ms;
 constexpr auto kResponderStopWait = 15000ms;
@@ -79,17 +85,16 @@ constexpr auto kResponderStopWait = 15000ms;
 MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     : QMainWindow(parent),
       services_(services),
-      trayIcon_(new QSystemTrayIcon(this)),
-      trayMenu_(new QMenu(this)),
-      restoreAction_(new QAction(tr8("还原"), this)),
-      quitAction_(new QAction(tr8("退出"), this)),
+      form_(std::make_unique<MainForm>()),
+      tray_(new TrayIcon(this)),
       moreMenu_(new QMenu(this)),
       movie_(new QMovie(this)),
       responderHost_(std::make_unique<ResponderHostControl>(
           QDir::toNativeSeparators(services.applicationFolder).toStdString())) {
+    shutdown_ = makeShutdown();
     notifications_ = new NotificationCenter(
-        *this, [this] { return shutdown_.requested; }, this);
-    setUpInterface();
+        *this, [this] { return shutdown_->requested(); }, this);
+    form_->setupForm(this);
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
         if (focused != nullptr && notifications_ != nullptr && notifications_->queuedCount() > 0) {
@@ -99,11 +104,11 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    auto* shadow = new QGraphicsDropShadowEffect(centralFrame_);
+    auto* shadow = new QGraphicsDropShadowEffect(form_->widget_4);
     shadow->setBlurRadius(10);
     shadow->setOffset(0, 0);
     shadow->setColor(Qt::gray);
-    centralFrame_->setGraphicsEffect(shadow);
+    form_->widget_4->setGraphicsEffect(shadow);
 
     hub_ = new OzraIntermidate();
     setOzraHub(hub_);
@@ -132,40 +137,52 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
         appleCable_->setCompanionProgram(
             QDir(services.applicationFolder).absoluteFilePath(appConfig().appleCableCompanion));
     }
+    shutdown_->addWaiter(QStringLiteral("the iPhone cable session"),
+                         [this] { return appleCable_->threadRunning(); });
     airPlay_ = new AirPlayControl(
         hub_, {[this] { return startResponderHost(); }, [] { return shutdownInProgress(); }}, this);
     airPlay_->setPorts({appConfig().airplayMirrorPort, appConfig().airplayServerPort,
                         appConfig().airplayTimingPort, appConfig().airplayAudioControlPort,
                         appConfig().airplayAudioDataPort});
-    // The receivers' shares of the cast-state reset; local playback is
-    // readied for the next cast.
-    casts_->setResetHook([] {
-        AirPlayControl::resetCastState();
-        AppleCableControl::resetCastState();
-        localmedia::resetLocalPlaybackValuesForCast();
-        resetPreviewCastState();
-    });
+    shutdown_->addWaiter(QStringLiteral("the AirPlay thread"),
+                         [this] { return airPlay_->runningThread() != nullptr; });
     casts_->setFrameRateThreadStarter(
         [this] { startPreviewFrameRateThread(casts_->appQuitting()); });
-    createLocalMediaOpener();
-    accountNetworkManager_ = new QNetworkAccessManager(this);
+    wireCastSteps();
 
     settingAction_ = new QAction();
     checkingAction_ = new QAction();
     aboutAction_ = new QAction();
     helpAction_ = new QAction();
     communicateAction_ = new QAction();
-    setTexts();
     for (QAction* action :
          {settingAction_, checkingAction_, aboutAction_, helpAction_, communicateAction_}) {
         action->setParent(moreMenu_);
     }
+    page_ = new MainPage(*form_, *this, MainPage::systemNetworkIdentity(), this);
+    page_->setMenuActions(
+        {settingAction_, checkingAction_, aboutAction_, communicateAction_, helpAction_});
+    SignInFlow::Hooks signInHooks;
+    signInHooks.accountPanel = [this] { return windows_->account(); };
+    signInHooks.removeStoredAccount = [this] {
+        if (settingsStore_) {
+            settingsStore_->removeUserInfo();
+        }
+    };
+    signInHooks.startReceivers = [this] { startReceivers(); };
+    signInHooks.stopReceivers = [this] { casts_->stopAllCasts(); };
+    signInHooks.offerSuggestion = [this] { onLoginSuggestion(); };
+    signIn_ = new SignInFlow(user_, *page_, std::move(signInHooks),
+                             services.loginSuggestionTimers ? services.loginSuggestionTimers
+                                                            : LoginSuggestion::qtTimers(),
+                             this);
 
+    createLocalMediaOpener();
     startLoopbackCapture();
 
     qDebug() << "主界面加载完成";
-    progressBar_->setTextVisible(true);
-    progressBar_->hide();
+    form_->progressBar->setTextVisible(true);
+    form_->progressBar->hide();
 
     connect(hub_, &OzraIntermidate::pinTopMainWindowSig, this, &MainWindow::pinTopMainWindow);
     connect(hub_, &OzraIntermidate::signalLanguageChanged, this, &MainWindow::refreshLanguage);
@@ -176,20 +193,9 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
 MainWindow::~MainWindow() {
     qDebug() << "~MainWindow called";
     stopMicrophoneBridge();
-    // Wait without limit for threads still owned by the window.
-    const QList<QThread*> threads = findChildren<QThread*>();
-    for (QThread* thread : threads) {
-        if (thread != QThread::currentThread() && thread->isRunning()) {
-            qWarning() << "析构前等待仍在运行的所属线程:"
-                       << (thread->parent() ? thread->parent()->metaObject()->className()
-                                            : "<no parent>")
-                       << thread;
-            thread->requestInterruption();
-            thread->quit();
-            thread->wait();
-        }
-    }
+    shutdown_->waitOwnedThreadsBeforeDestroy();
     if (cameraWidget* preview = previewWindow()) {
+        reattachChildWindowsToMain();
         setPreviewWindow(nullptr);
         delete preview;
     }
@@ -204,6 +210,55 @@ MainWindow::~MainWindow() {
     }
 }
 
+void MainWindow::wireCastSteps() {
+    // Steps 1-2 of every enable: the signed-in account saved, its avatar
+    // asked for.
+    casts_->setAccountStep([this] {
+        if (settingsStore_) {
+            settingsStore_->writeUserInfo();
+        }
+        user_.downloadAvatar();
+    });
+    // The window gives way to the preview during a cast and comes back at
+    // its end (linked in loadPayLoad) until the receivers stop.
+    casts_->addStopStep(
+        QStringLiteral("window-links"), CastReceiverControl::StopStage::BeforeReceivers, [this] {
+            disconnect(hub_, &OzraIntermidate::startCastSig, this, &MainWindow::hideMainWindow);
+            disconnect(hub_, &OzraIntermidate::stopCastSig, this, &MainWindow::showMainWindow);
+        });
+    // The discovery beacon says goodbye on the network before the program
+    // ends: the final stage waits for its thread.
+    shutdown_->addWaiter(QStringLiteral("the discovery beacon"), [this] {
+        return casts_->ssdpThread() != nullptr && casts_->ssdpThread()->isRunning();
+    });
+    casts_->addStopStep(QStringLiteral("discovery-beacon"),
+                        CastReceiverControl::StopStage::AfterReceivers, [this] {
+                            if (QThread* beacon = casts_->ssdpThread()) {
+                                connect(beacon, &QThread::finished, shutdown_,
+                                        &StagedShutdown::finishShutdown, Qt::UniqueConnection);
+                            }
+                        });
+    casts_->addStopStep(QStringLiteral("login-suggestion"),
+                        CastReceiverControl::StopStage::AfterReceivers,
+                        [this] { signIn_->suggestion().stop(); });
+    // The AirPlay worker: its thread's end re-enters the final stage.
+    casts_->addStopStep(QStringLiteral("airplay"), CastReceiverControl::StopStage::AfterReceivers,
+                        [this] {
+                            if (QThread* thread = airPlay_->runningThread()) {
+                                connect(thread, &QThread::finished, shutdown_,
+                                        &StagedShutdown::finishShutdown, Qt::QueuedConnection);
+                            }
+                            airPlay_->stopForShutdown();
+                        });
+    // Every source's share of the cast-state reset.
+    casts_->addResetStep(QStringLiteral("airplay"), [] { AirPlayControl::resetCastState(); });
+    casts_->addResetStep(QStringLiteral("apple-cable"),
+                         [] { AppleCableControl::resetCastState(); });
+    casts_->addResetStep(QStringLiteral("local-media"),
+                         [] { localmedia::resetLocalPlaybackValuesForCast(); });
+    casts_->addResetStep(QStringLiteral("preview"), [] { resetPreviewCastState(); });
+}
+
 void MainWindow::createLocalMediaOpener() {
     LocalMediaOpener::Window localMediaWindow;
     localMediaWindow.dialogParent = this;
@@ -211,7 +266,7 @@ void MainWindow::createLocalMediaOpener() {
         onPopupNotification(static_cast<testDialogMsgCode>(code));
     };
     localMediaWindow.setOpenControlEnabled = [this](bool enabled) {
-        browseLocalFileButton_->setEnabled(enabled);
+        form_->browseLocalFileWidget->setEnabled(enabled);
     };
     localMediaWindow.resetCastState = [this] {
         casts_->setResolutionSetting(processSettings().resolutionSetting);
@@ -226,99 +281,27 @@ void MainWindow::createLocalMediaOpener() {
 }
 
 void MainWindow::setUpInterface() {
-    centralFrame_ = new QFrame(this);
-    centralFrame_->setObjectName(QStringLiteral("centralFrame"));
-    centralFrame_->setStyleSheet(
-        QStringLiteral("#centralFrame { background: white; border-radius: 6px; }"));
-    signInButton_ = new QPushButton(centralFrame_);
-    signInButton_->setObjectName(QStringLiteral("notloginBtn"));
-    userButton_ = new QPushButton(centralFrame_);
-    userButton_->setObjectName(QStringLiteral("userBtn"));
-    moreButton_ = new QPushButton(QStringLiteral("≡"), centralFrame_);
-    minimiseButton_ = new QPushButton(QStringLiteral("–"), centralFrame_);
-    closeButton_ = new QPushButton(QStringLiteral("×"), centralFrame_);
-    versionLabel_ = new QLabel(centralFrame_);
-    supportLabel_ = new QLabel(centralFrame_);
-    progressBar_ = new QProgressBar(centralFrame_);
-    browseLocalFileButton_ = new QPushButton(centralFrame_);
-    browseLocalFileButton_->setObjectName(QStringLiteral("browseLocalFileWidget"));
-    auto* title = new QLabel(QStringLiteral("Morvane"), centralFrame_);
-    auto* header = new QHBoxLayout;
-    header->addWidget(title, 1);
-    header->addWidget(signInButton_);
-    header->addWidget(userButton_);
-    header->addWidget(moreButton_);
-    header->addWidget(minimiseButton_);
-    header->addWidget(closeButton_);
-    auto* footer = new QHBoxLayout;
-    footer->addWidget(versionLabel_, 1);
-    footer->addWidget(supportLabel_);
-    auto* layout = new QVBoxLayout(centralFrame_);
-    layout->addLayout(header);
-    layout->addStretch(1);
-    layout->addWidget(browseLocalFileButton_, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    layout->addWidget(progressBar_);
-    layout->addLayout(footer);
-    setCentralWidget(centralFrame_);
-    resize(960, 600);
-}
-
-void MainWindow::setTexts() {
-    restoreAction_->setText(tr8("还原"));
-    quitAction_->setText(tr8("退出"));
-    signInButton_->setText(tr8("登录"));
-    moreButton_->setToolTip(tr8("更多设置"));
-    minimiseButton_->setToolTip(tr8("最小化"));
-    closeButton_->setToolTip(tr8("关闭"));
-    versionLabel_->setToolTip(tr8("版本号:"));
-    versionLabel_->setText(tr8("版本号:") + QLatin1String(kProgramVersion));
-    userButton_->setToolTip(tr8("个人中心"));
-    supportLabel_->setText(tr8("技术支持"));
-    browseLocalFileButton_->setText(tr8("从电脑选择"));
-    settingAction_->setText(tr8("设置中心"));
-    checkingAction_->setText(tr8("检查更新"));
-    aboutAction_->setText(tr8("手机端下载"));
-    helpAction_->setText(tr8("帮助中心"));
-    communicateAction_->setText(tr8("用户交流"));
-    // The connected Wi-Fi network's name is not known in this build.
-    networkName_ = tr8("以太网");
-}
-
-void MainWindow::initTrayIcon() {
-    trayIcon_->setIcon(QIcon(QStringLiteral(":/images/main/morvane.ico")));
-    trayIcon_->setToolTip(QStringLiteral("Morvane"));
-    connect(restoreAction_, &QAction::triggered, this, &MainWindow::trayShowNormal);
-    connect(quitAction_, &QAction::triggered, this, &MainWindow::onCloseWindow);
-    trayMenu_->addAction(restoreAction_);
-    trayMenu_->addAction(quitAction_);
-    trayIcon_->setContextMenu(trayMenu_);
-    connect(trayIcon_, &QSystemTrayIcon::activated, this, &MainWindow::onTrayIconActivated);
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        trayIcon_->setVisible(true);
-    } else {
-        qWarning() << "系统不支持托盘图标，无法显示系统托盘";
-    }
+    windows_ = new SecondaryWindows(*this, user_, this);
+    page_->setUp();
+    connect(page_, &MainPage::supportRequested, this, &MainWindow::onUserCommunicateClicked);
+    connect(page_, &MainPage::helpRequested, this, &MainWindow::onHelpClicked);
+    connect(page_, &MainPage::aboutRequested, this, &MainWindow::onAboutAction);
+    connect(page_, &MainPage::openLocalFileRequested, this, &MainWindow::onOpenLocalFile);
+    page_->refreshLanguage();
 }
 
 void MainWindow::connectMoreMenuActions() {
-    auto notBuilt = [](const char* what) {
-        return [what] {
-            qInfo().noquote() << "[shell/menu]" << what << "is not available in this build";
-        };
-    };
-    connect(settingAction_, &QAction::triggered, windows_, &SecondaryWindows::showSettings);
-    connect(checkingAction_, &QAction::triggered, this, notBuilt("the update check window"));
-    connect(aboutAction_, &QAction::triggered, windows_, &SecondaryWindows::showAbout);
-    connect(helpAction_, &QAction::triggered, this, notBuilt("the help page"));
-    connect(communicateAction_, &QAction::triggered, windows_, &SecondaryWindows::showSupport);
-    connect(userButton_, &QPushButton::clicked, windows_, &SecondaryWindows::showAccount);
+    connect(settingAction_, &QAction::triggered, this, &MainWindow::onSettingAction);
+    connect(checkingAction_, &QAction::triggered, this, &MainWindow::onCheckingAction);
+    connect(aboutAction_, &QAction::triggered, this, &MainWindow::onAboutAction);
+    connect(helpAction_, &QAction::triggered, this, &MainWindow::onHelpClicked);
+    connect(communicateAction_, &QAction::triggered, this, &MainWindow::onUserCommunicateClicked);
     moreMenu_->addAction(settingAction_);
     moreMenu_->addAction(checkingAction_);
     moreMenu_->addAction(aboutAction_);
     moreMenu_->addAction(communicateAction_);
     moreMenu_->addAction(helpAction_);
-    moreButton_->setMenu(moreMenu_);
+    form_->settingBtn->setMenu(moreMenu_);
 }
 
 void MainWindow::loadPayLoad() {
@@ -348,8 +331,10 @@ void MainWindow::loadPayLoad() {
     preview->hide();
     qDebug() << "投屏窗口准备完成";
 
-    initTrayIcon();
-    windows_ = new SecondaryWindows(*this, user_, this);
+    tray_->init();
+    connect(tray_, &TrayIcon::restoreRequested, this, &MainWindow::trayShowNormal);
+    connect(tray_, &TrayIcon::quitRequested, this, &MainWindow::onCloseWindow);
+    setUpInterface();
     windows_->setOfficialSiteUrl(appConfig().webSiteOrigin);
     windows_->bindSettings(SettingsWindowStore{
         [this] { return settingsStore_ && settingsStore_->writeSettingsWindowSave(); },
@@ -363,19 +348,21 @@ void MainWindow::loadPayLoad() {
     connectMoreMenuActions();
     loadSettings();
 
-    if (settingsStore_) {
-        const QString email = settingsStore_->readTechSupportEmail();
-        if (!email.isEmpty()) {
-            supportContact().techSupportEmail = email;
+    SupportContactService::Hooks supportHooks;
+    supportHooks.storeEmail = [this](const QString& email) {
+        if (settingsStore_) {
+            settingsStore_->writeTechSupportEmail(email);
         }
-    }
-    const QString groupPicture =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-            .filePath(QStringLiteral("WhatsAppGroup.cache"));
-    if (!QImage(groupPicture).isNull()) {
-        supportContact().whatsAppGroupQrImagePath = groupPicture;
-    }
-    windows_->support()->onUpdateWhatsAppEmail();
+    };
+    supportHooks.refreshSupportWindow = [this] { windows_->support()->onUpdateWhatsAppEmail(); };
+    supportHooks.notify = [this](testDialogMsgCode code) { onPopupNotification(code); };
+    support_ = new SupportContactService(
+        AccountServiceRequests(appConfig().accountServiceBaseUrl, appConfig().requestSigningSuffix),
+        QFileInfo(services_.settingsFilePath).absolutePath(),
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation), std::move(supportHooks),
+        this);
+    support_->loadCachedSupportContact(settingsStore_ ? settingsStore_->readTechSupportEmail()
+                                                      : QString());
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         screenWidth_ = screen->geometry().width();
@@ -392,10 +379,10 @@ void MainWindow::loadPayLoad() {
     castTimeoutTimer_ = new QTimer(this);
     castTimeoutTimer_->setInterval(200);
 
-    connect(closeButton_, &QPushButton::clicked, this, &MainWindow::onCloseBtn);
-    connect(browseLocalFileButton_, &QPushButton::clicked, this, &MainWindow::onOpenLocalFile);
-    connect(signInButton_, &QPushButton::clicked, this, &MainWindow::onShowQrcode);
-    connect(minimiseButton_, &QPushButton::clicked, this, &QWidget::showMinimized);
+    connect(form_->closeBtn, &QPushButton::clicked, this, &MainWindow::onCloseBtn);
+    connect(form_->notloginBtn, &QPushButton::clicked, this, &MainWindow::onShowQrcode);
+    connect(form_->userBtn, &QPushButton::clicked, this, &MainWindow::onShowPersonalWidget);
+    connect(form_->minBtn, &QPushButton::clicked, this, &QWidget::showMinimized);
 
     connect(hub_, &OzraIntermidate::showQrcodeSig, this, &MainWindow::onShowQrcode);
     connect(hub_, &OzraIntermidate::showSysTraySig, this, &MainWindow::showSysTray);
@@ -421,15 +408,15 @@ void MainWindow::loadPayLoad() {
     connect(hub_, &OzraIntermidate::refreshMicrophonesRequestedSig, this,
             &MainWindow::refreshMicrophones);
     connect(hub_, &OzraIntermidate::setWasMicNoiseSig, this, &MainWindow::onSetWasMicNoise);
-    // Cast start and end move the window and the microphone feed.
+    // Cast start and end move the window and the microphone feed; a cast
+    // can start before any account is loaded (an AirPlay restart).
     connect(hub_, &OzraIntermidate::startCastSig, this, &MainWindow::hideMainWindow,
             Qt::UniqueConnection);
     connect(hub_, &OzraIntermidate::stopCastSig, this, &MainWindow::showMainWindow,
             Qt::UniqueConnection);
-
-    // The three timers' handlers (progress bar, driver status, cast time-out)
-    // belong to the USB device watching, which this build does not have; the
-    // timers are never started.
+    connect(updateProgressTimer_, &QTimer::timeout, this, &MainWindow::onUdtProgressbar);
+    // The driver-status and cast time-out timers' handlers belong to the USB
+    // device watching, which starts all three timers.
 
     GetAndroidAppUrl::Service appUrlService;
     if (appConfig().accountServiceConfigured()) {
@@ -461,8 +448,7 @@ void MainWindow::loadPayLoad() {
 }
 
 void MainWindow::loadSettings() {
-    connect(&user_, &OzraUser::userExpiredSig, this,
-            [] { qInfo().noquote() << "[shell/account] sign-out is not available in this build"; });
+    connect(&user_, &OzraUser::userExpiredSig, this, &MainWindow::userExpire);
     connect(&user_, &OzraUser::updateUsberBtnAvtarSig, this, &MainWindow::onUpdateUserBtnAvtar);
     connect(&user_, &OzraUser::onlyUpdateUserAvtarSig, this, &MainWindow::onlyUpdateUserAvtar);
     user_.setAvatarCacheFolder(
@@ -477,7 +463,6 @@ void MainWindow::loadSettings() {
     // The camera switch starts as the stored default ("vcamDefaultStatus").
     media::virtualCameraEnabled.store(processSettings().virtualCameraEnabled.load());
     bool storedAccount = false;
-    bool avatarEmpty = true;
     if (!loaded.fileExisted || !loaded.readable) {
         emit hub_->getDefaultLangSig(0);
     } else {
@@ -490,39 +475,14 @@ void MainWindow::loadSettings() {
         } else {
             emit hub_->getDefaultLangSig(0);
         }
-        if (loaded.accountFound) {
-            const bool avatarLoaded = user_.loadCachedAvatar();
-            if (!avatarLoaded) {
-                onlyUpdateUserAvtar(true);
-            }
-            avatarEmpty = !avatarLoaded;
-            signInButton_->hide();
-            userButton_->show();
-            storedAccount = true;
-        }
+        storedAccount = loaded.accountFound;
     }
-    if (!storedAccount) {
-        qInfo().noquote() << "[shell/account] no stored account: not signed in";
-        userButton_->hide();
-        signInButton_->show();
-    }
+    signIn_->startUp(storedAccount);
     windows_->settings()->loadConfigInfo();
-    if (storedAccount) {
-        QTimer::singleShot(0, this, [this, avatarEmpty] {
-            accountSignedIn().store(true);
-            onUpdateUserBtnAvtar(avatarEmpty);
-        });
-    }
 }
 
 void MainWindow::requestSupportContact() {
-    if (!appConfig().accountServiceConfigured()) {
-        qInfo().noquote() << "[shell/support] support-contact request not sent: the account "
-                             "service is not configured";
-        return;
-    }
-    qInfo().noquote() << "[shell/support] support-contact request not sent: account-service "
-                         "requests are not available in this build";
+    support_->requestSupportContact(signedInAccount().token);
 }
 
 bool MainWindow::startCameraLibraryAndUpdateCheck() {
@@ -555,10 +515,6 @@ void MainWindow::openStartupFiles(const QStringList& filePaths) {
     localMedia_->openStartupFiles(filePaths);
 }
 
-void MainWindow::onOpenLocalFile() {
-    localMedia_->onOpenLocalFile();
-}
-
 void MainWindow::showOzraWindow() {
     if (QWidget* modal = QApplication::activeModalWidget()) {
         bringWindowToFront(modal);
@@ -575,21 +531,11 @@ void MainWindow::showOzraWindow() {
 }
 
 void MainWindow::trayShowNormal() {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        qInfo().noquote() << "[shell/window] bringing the open dialog to the front";
-        bringWindowToFront(modal);
-        return;
-    }
     cameraWidget* preview = previewWindow();
     QWidget* target =
         (preview != nullptr && preview->isVisible()) ? static_cast<QWidget*>(preview) : this;
-    for (QWidget* child : windows_->all()) {
-        if (child != nullptr && child->isVisible() && isWindowRelatedTo(child, target)) {
-            qInfo().noquote() << "[shell/window] bringing" << child->metaObject()->className()
-                              << "to the front";
-            bringWindowToFront(child);
-            return;
-        }
+    if (windows_->bringDialogOrChildToFront(target)) {
+        return;
     }
     qInfo().noquote() << "[shell/window] bringing" << target->metaObject()->className()
                       << "to the front";
@@ -607,17 +553,16 @@ void MainWindow::openMultipleFiles(const QStringList& filePaths) {
     trayShowNormal();
 }
 
+// The choose-from-computer panel; the local-media opener takes it from here.
+void MainWindow::onOpenLocalFile() {
+    localMedia_->onOpenLocalFile();
+}
+
 void MainWindow::onShowQrcode() {
     qInfo().noquote() << "[shell/account] QR-code sign-in is not available in this build";
 }
 
-void MainWindow::onUpdateUserBtnAvtar(bool isAvtarEmpty) {
-    const bool cached =
-        !user_.cachedAvatarPath().isEmpty() && QFileInfo::exists(user_.cachedAvatarPath());
-    onlyUpdateUserAvtar(isAvtarEmpty && !cached);
-    signInButton_->hide();
-    userButton_->show();
-    qInfo().noquote() << "[shell/account] signed-in account loaded; starting the cast receivers";
+void MainWindow::startReceivers() {
     // A phone may connect before the 300 ms start-up step initialises SDL:
     // the cast sound needs the audio subsystem from the first session on.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -629,29 +574,9 @@ void MainWindow::onUpdateUserBtnAvtar(bool isAvtarEmpty) {
     casts_->enableAllCasts();
 }
 
-void MainWindow::onlyUpdateUserAvtar(bool useDefaultAvtar) {
-    const QString path = useDefaultAvtar ? QStringLiteral(":/images/main/defaultavtar.png")
-                                         : user_.cachedAvatarPath();
-    userButton_->setIcon(QIcon(path));
-    userButton_->setIconSize(QSize(20, 20));
-}
-
 void MainWindow::showSysTray() {
-    trayIcon_->setToolTip(QStringLiteral("Morvane"));
-    trayIcon_->setVisible(true);
+    tray_->showInTray();
     hide();
-}
-
-void MainWindow::onPopupDialog() {
-    notifications_->onPopupDialog();
-}
-
-void MainWindow::onPopupNotification(testDialogMsgCode tmpcode) {
-    notifications_->onPopupNotification(tmpcode);
-}
-
-void MainWindow::onLoginSuggestion() {
-    notifications_->showLoginSuggestion();
 }
 
 void MainWindow::onStartAirPlay() {
@@ -679,6 +604,58 @@ void MainWindow::onStartCheckingLibusbK() {
 }
 
 void MainWindow::onChangeAdbStatus() {
+}
+
+// Child windows, the page and the account --------------------------------------
+
+void MainWindow::onCheckingAction() {
+    qInfo().noquote() << "[shell/menu] the update check window is not available in this build";
+}
+
+QString MainWindow::onLoadCurLanguagePrivacy() const {
+    return helpPageUrl(appConfig().webSiteOrigin, webLanguageCode()).toString();
+}
+
+void MainWindow::onHelpClicked() {
+    openHelpPage(appConfig().webSiteOrigin, webLanguageCode(), services_.openUrl);
+}
+
+// The frameless window is dragged by any part of it that a child widget
+// does not take for itself.
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QMainWindow::mousePressEvent(event);
+        return;
+    }
+    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    event->accept();
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QMainWindow::mouseMoveEvent(event);
+        return;
+    }
+    move(event->globalPosition().toPoint() - dragOffset_);
+    event->accept();
+}
+
+// The space key would otherwise press whichever button has the focus.
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space) {
+        qDebug() << "拦截空格键，不再传递";
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        qInfo().noquote() << "[shell/window] main window shown";
+    }
 }
 
 // Audio devices and microphone settings ---------------------------------------
@@ -718,35 +695,16 @@ void MainWindow::startLoopbackCapture() {
     audioDevices_->startLoopbackCapture();
 }
 
-void MainWindow::onSetWasMicVolume(float tmpVolume) {
-    audioDevices_->onSetWasMicVolume(tmpVolume);
-}
-
-void MainWindow::onSetWasMicNoise(int tmpValue) {
-    audioDevices_->onSetWasMicNoise(tmpValue);
-}
-
-void MainWindow::onSetWasMicIndex(int tmpIndex) {
-    audioDevices_->onSetWasMicIndex(tmpIndex);
-}
-
-void MainWindow::refreshMicrophones() {
-    audioDevices_->refreshMicrophones();
-}
-
-void MainWindow::onWriteMicSpeakerSetting() {
-    audioDevices_->onWriteMicSpeakerSetting();
-}
-
 void MainWindow::hideMainWindow() {
+    receivers::castStopRequested.store(false, std::memory_order_release);
     if (updateProgressTimer_ != nullptr) {
         updateProgressTimer_->stop();
     }
+    page_->resetProgress();
     if (driverStatusTimer_ != nullptr) {
         driverStatusTimer_->stop();
     }
-    progressBar_->setValue(0);
-    progressBar_->hide();
+    page_->stopFirstCastHint();
     if (hub_ != nullptr) {
         const SettingsValues& values = processSettings();
         emit hub_->initMicParametersSig(values.micIndex, values.micVolume, values.noiseVolume);
@@ -754,7 +712,11 @@ void MainWindow::hideMainWindow() {
     if (cameraWidget* preview = previewWindow()) {
         preview->show();
     }
+    hideProgressBar();
+    // The child windows the main window owns go with it.
+    windows_->hideOwnedByMainWindow();
     hide();
+    page_->stopWaitingAnimation();
     audioDevices_->startSourcePcmToVirtualMic();
 }
 
@@ -763,6 +725,7 @@ void MainWindow::showMainWindow() {
     // A fresh, hidden preview window for the next cast. The old one may be
     // the sender of this cast end, so it goes once control has left it.
     if (cameraWidget* old = previewWindow()) {
+        reattachChildWindowsToMain();
         setPreviewWindow(nullptr);
         old->hide();
         old->deleteLater();
@@ -770,12 +733,13 @@ void MainWindow::showMainWindow() {
     auto* preview = new cameraWidget();
     setPreviewWindow(preview);
     preview->hide();
-    if (!shutdown_.requested) {
+    if (!shutdown_->requested()) {
         show();
     }
-    audioDevices_->stopSourcePcmToVirtualMic();
     casts_->setResolutionSetting(processSettings().resolutionSetting);
     casts_->resetCastState();
+    page_->startWaitingAnimation();
+    audioDevices_->stopSourcePcmToVirtualMic();
     if (audioDevices_->loopbackCapture() != nullptr) {
         qInfo() << "直播/通话已停止";
     }
@@ -796,19 +760,9 @@ bool MainWindow::startResponderHost() {
 void MainWindow::needUpdate() {
 }
 
-void MainWindow::onTrayIconActivated(QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) {
-        trayShowNormal();
-    }
-}
-
-void MainWindow::onRestartCastDaemon(int type) {
-    casts_->onRestartCastDaemon(type);
-}
-
 void MainWindow::refreshLanguage(int index) {
     Q_UNUSED(index);
-    setTexts();
+    page_->refreshLanguage();
 }
 
 // Shutdown -------------------------------------------------------------------
@@ -820,141 +774,53 @@ void MainWindow::onCloseBtn() {
         }
         return;
     }
-    progressBar_->hide();
+    hideChildWindows();
     windows_->showExitDialog();
 }
 
-void MainWindow::onCloseWindow() {
-    if (shutdown_.requested) {
-        return;
-    }
-    shutdown_.requested = true;
-    shutdown_.started = false;
-    mainPopupOpen() = false;
-    QApplication::setQuitOnLastWindowClosed(false);
-    windows_->exitDialog()->hide();
-    trayIcon_->hide();
-    hide();
-    qInfo().noquote() << "[shell/shutdown] stage one: hidden, final shutdown in 3000 ms";
-    QTimer::singleShot(3000, this, [this] {
-        if (shutdown_.requested && !shutdown_.started) {
-            beginFinalShutdown();
-        }
-    });
-}
-
-bool MainWindow::cancelPendingShutdown() {
-    if (!shutdown_.requested || shutdown_.started || shutdown_.complete) {
-        return false;
-    }
-    shutdown_.requested = false;
-    shutdownInProgress() = false;
-    mainPopupOpen() = false;
-    QApplication::setQuitOnLastWindowClosed(true);
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        trayIcon_->show();
-    }
-    windows_->exitDialog()->hide();
-    qInfo() << "Pending final shutdown cancelled by a new launch request";
-    showOzraWindow();
-    return true;
-}
-
-void MainWindow::beginFinalShutdown() {
-    if (!shutdown_.requested || shutdown_.started || shutdown_.complete) {
-        return;
-    }
-    shutdown_.started = true;
-    shutdownInProgress() = true;
-    qInfo().noquote() << "[shell/shutdown] stage two: stopping";
-    if (notifications_ != nullptr) {
-        notifications_->dropAll();
-    }
-    if (QThread* airPlayThread = airPlay_->runningThread()) {
-        connect(airPlayThread, &QThread::finished, this, &MainWindow::finishShutdown,
-                Qt::QueuedConnection);
-    }
-    ResponderHostControl::sendResponderPipeQuit(kResponderPipeName, kResponderQuitPipeWait);
-    casts_->stopAllCasts();
-    airPlay_->stopForShutdown();
-    if (airPlay_->runningThread() != nullptr) {
-        qInfo().noquote() << "等待苹果无线监听线程完成清理...";
-        return;
-    }
-    finishShutdown();
-}
-
-bool MainWindow::waitOwnedThreads() {
-    bool running = false;
-    const QList<QThread*> threads = findChildren<QThread*>();
-    QSet<QThread*> seen;
-    for (QThread* thread : threads) {
-        if (seen.contains(thread) || thread == QThread::currentThread()) {
-            continue;
-        }
-        seen.insert(thread);
-        connect(thread, &QThread::finished, this, &MainWindow::finishShutdown,
-                Qt::UniqueConnection);
-        if (thread->isRunning()) {
-            thread->requestInterruption();
-            thread->quit();
-            qInfo() << "等待主窗口所属线程完成清理:"
-                    << (thread->parent() ? thread->parent()->metaObject()->className()
-                                         : "<no parent>")
-                    << thread;
-            running = true;
-        }
-    }
-    return running;
-}
-
-void MainWindow::finishShutdown() {
-    if (shutdown_.complete) {
-        return;
-    }
-    if (airPlay_->runningThread() != nullptr) {
-        qInfo().noquote() << "苹果无线监听线程仍在清理，延后最终退出";
-        return;
-    }
-    if (!shutdown_.threadsStoppedOnce) {
-        shutdown_.threadsStoppedOnce = true;
-        connect(appleCable_, &AppleCableControl::threadFinished, this, &MainWindow::finishShutdown,
-                Qt::UniqueConnection);
+StagedShutdown* MainWindow::makeShutdown() {
+    StagedShutdown::Steps steps;
+    steps.hideProgram = [this] {
+        windows_->exitDialog()->hide();
+        tray_->hide();
+        hide();
+    };
+    steps.showProgram = [this] {
+        tray_->showIfAvailable();
+        windows_->exitDialog()->hide();
+        showOzraWindow();
+    };
+    steps.dropNotices = [this] { notifications_->dropAll(); };
+    steps.stopReceivers = [this] {
+        ResponderHostControl::sendResponderPipeQuit(kResponderPipeName, kResponderQuitPipeWait);
+        casts_->stopAllCasts();
+    };
+    steps.stopOnce = [this] {
+        connect(appleCable_, &AppleCableControl::threadFinished, shutdown_,
+                &StagedShutdown::finishShutdown, Qt::UniqueConnection);
         appleCable_->stopForShutdown();
         stopMicrophoneBridge();
-    }
-    if (appleCable_->threadRunning()) {
-        qInfo().noquote() << "[shell/shutdown] waiting for the iPhone cable session to end";
-        return;
-    }
-    if (waitOwnedThreads()) {
-        return;
-    }
-    if (!shutdown_.responderStoppedOnce) {
-        shutdown_.responderStoppedOnce = true;
-        if (responderHost_->StopResponderHost(kResponderPipeName, kResponderStopWait, true)) {
-            qInfo() << "mDNS responder process fully stopped";
-        } else {
-            qWarning() << "mDNS responder did not complete normal shutdown; the kill-on-close "
-                          "job remains as the final guard";
+    };
+    steps.stopResponderHost = [this] {
+        return responderHost_->StopResponderHost(kResponderPipeName, kResponderStopWait, true);
+    };
+    steps.saveSettings = [this] {
+        if (settingsStore_) {
+            settingsStore_->writeFinalShutdown();
         }
-    }
-    if (settingsStore_) {
-        settingsStore_->writeFinalShutdown();
-    }
-    shutdown_.complete = true;
-    close();
-    qInfo() << "Final shutdown cleanup complete; quitting application event loop";
-    QCoreApplication::quit();
+    };
+    auto* shutdown = new StagedShutdown(*this, std::move(steps), this);
+    return shutdown;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!shutdown_.complete) {
+    if (!shutdown_->complete()) {
         event->ignore();
         onCloseWindow();
         return;
     }
     if (cameraWidget* preview = previewWindow()) {
+        reattachChildWindowsToMain();
         setPreviewWindow(nullptr);
         delete preview;
     }

@@ -5,27 +5,31 @@
 
 #include <QMainWindow>
 #include <QNetworkAccessManager>
+#include <QPoint>
 #include <QPointer>
-#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QUrl>
 
 #include "account/OzraUser.h"
 #include "account/UpdateManager.h"
+#include "preview/cameraWidget.h"
 #include "shell/LaunchRequestTarget.h"
+#include "shell/NotificationCenter.h"
 #include "shell/audiodevices/AudioDeviceSettings.h"
+#include "shell/casts/CastReceiverControl.h"
 #include "shell/hub/TestDialogMsgCode.h"
+#include "shell/mainwindow/MainPage.h"
+#include "shell/secondary/SecondaryWindows.h"
+#include "shell/shutdown/StagedShutdown.h"
+#include "shell/signin/SignInFlow.h"
+#include "shell/support/LoginSuggestion.h"
 
 class AppleCableControl;
-class CastReceiverControl;
 class GetAndroidAppUrl;
 class OzraIntermidate;
 class QAction;
-class QFrame;
-class QLabel;
 class QMenu;
 class QMovie;
-class QProgressBar;
-class QPushButton;
-class QTimer;
 
 namespace media {
 class MediaNotifier;
@@ -37,14 +41,15 @@ class SecretStore;
 
 namespace shell {
 
-class AirPlayControl;
 class CameraLibraryStarter;
+class AirPlayControl;
 class LiveStreamWiring;
 class LocalMediaOpener;
-class NotificationCenter;
 class ResponderHostControl;
-class SecondaryWindows;
 class SettingsStore;
+class SupportContactService;
+class TrayIcon;
+struct MainForm;
 
 // Pipe of the responder host that advertises the AirPlay services.
 inline constexpr char kResponderPipeName[] = "morvanednsresponder";
@@ -61,23 +66,29 @@ struct MainWindowServices {
     // beside the executable. The window binds the shared values and the
     // settings writer itself.
     std::function<AudioDeviceSettings::Dependencies()> audioDevices = nullptr;
+    // Opens a web page with the desktop's handler; null: QDesktopServices.
+    std::function<bool(const QUrl&)> openUrl = nullptr;
+    // The sign-in suggestion's timers; null: Qt's.
+    LoginSuggestion::TimerFactory loginSuggestionTimers = nullptr;
 };
 
-// The frameless main window and owner of everything that lives as long as
-// the process: the event hub, the settings, the tray icon, the sub-windows,
-// the preview window, the cable timers and the start-up schedule
-// (0 ms support contact, 300 ms camera library and update check, 800 ms
-// start-up files, 1000 ms phone-app link). It also runs the staged shutdown:
-// stage one hides and waits 3000 ms (a launch request cancels it), stage two
-// sends "QUIT" to the responder host's pipe and stops receiving, the final
-// stage stops the microphone bridge and removes the physical-microphone
-// controller, waits for the owned threads, stops the responder host (15000
-// ms, then termination), saves the settings and quits the event loop.
+// The frameless main window and the composition root of the program: it
+// owns everything that lives as long as the process (the event hub, the
+// settings, the tray icon, the child windows, the preview window, the cable
+// timers) and wires the shell's modules, each of which keeps one concern:
+// the start page (mainwindow/), the child windows (secondary/), the cast
+// receivers' start, stop and reset with every source's steps (casts/,
+// cables/), the account service's traffic (support/, service/), the
+// notices, the microphone side, the responder host and the live stream.
 //
-// The microphone side (AudioDeviceSettings) is created with the window,
-// before the settings are loaded; it works on the process-wide microphone
-// values and the audio players' speaker level, and the stored choice reaches
-// the microphone library when a cast starts.
+// Start-up schedule after construction: 0 ms support contact, 300 ms camera
+// library and update check, 800 ms start-up files, 1000 ms phone-app link.
+// Staged shutdown: stage one hides and waits 3000 ms (a launch request
+// cancels it), stage two sends "QUIT" to the responder host's pipe and stops
+// receiving, the final stage stops the microphone bridge and removes the
+// physical-microphone controller, waits for the owned threads, stops the
+// responder host (15000 ms, then termination), saves the settings and quits
+// the event loop.
 //
 // Threads: GUI thread only. Worker threads reach it through the hub's queued
 // connections.
@@ -93,26 +104,33 @@ public:
     MainWindow& operator=(MainWindow&&) = delete;
 
     // LaunchRequestTarget
-    bool shutdownRequested() const override { return shutdown_.requested; }
-    bool cancelPendingShutdown() override;
+    bool shutdownRequested() const override { return shutdown_->requested(); }
+    bool cancelPendingShutdown() override { return shutdown_->cancelPendingShutdown(); }
     void trayShowNormal() override;
     void openMultipleFiles(const QStringList& filePaths) override;
 
-    bool shutdownStarted() const { return shutdown_.started; }
-    bool shutdownComplete() const { return shutdown_.complete; }
+    bool shutdownStarted() const { return shutdown_->started(); }
+    bool shutdownComplete() const { return shutdown_->complete(); }
     NotificationCenter& notifications() { return *notifications_; }
     SettingsStore* settingsStore() { return settingsStore_.get(); }
     OzraIntermidate* hub() const { return hub_; }
     AudioDeviceSettings* audioDevices() const { return audioDevices_; }
     ResponderHostControl& responderHost() { return *responderHost_; }
-    // The Android Wi-Fi receivers and the discovery beacon (started once a
-    // signed-in account is loaded).
+    // The cast receivers' start, stop and reset (started once a signed-in
+    // account is loaded).
     CastReceiverControl* castReceivers() const { return casts_; }
     SecondaryWindows* secondaryWindows() const { return windows_; }
     // The iPhone cable sessions (started per phone through its direct start).
     AppleCableControl* appleCable() const { return appleCable_; }
     // The AirPlay receiver's start, restart and stop.
     AirPlayControl* airPlay() const { return airPlay_; }
+    LocalMediaOpener* localMedia() const { return localMedia_; }
+    const MainForm& form() const { return *form_; }
+    MainPage* page() const { return page_; }
+    SupportContactService* supportContactService() const { return support_; }
+    LoginSuggestion& loginSuggestion() const { return signIn_->suggestion(); }
+    QTimer* updateProgressTimer() const { return updateProgressTimer_; }
+    TrayIcon* tray() const { return tray_; }
 
     // Starts the responder host on "morvanednsresponder" (or finds it
     // running); the AirPlay receiver starts only after true.
@@ -123,110 +141,128 @@ public:
     // This program's own command-line files: probed now, played by the
     // start-up step (the main window stays hidden unless they cannot play).
     void openStartupFiles(const QStringList& filePaths);
-    LocalMediaOpener* localMedia() const { return localMedia_; }
 
 public slots:
     void showOzraWindow();
     void onCloseBtn();
     void onShowQrcode();
-    void onUpdateUserBtnAvtar(bool isAvtarEmpty);
+    void onShowPersonalWidget() {
+        hideChildWindows();
+        windows_->showAccount();
+    }
+    void onUpdateUserBtnAvtar(bool isAvtarEmpty) { signIn_->accountLoaded(isAvtarEmpty); }
+    void onCloseQrcodeWidget() { page_->showSignedIn(true); }
+    void onSettingAction() {
+        hideChildWindows();
+        windows_->showSettings();
+    }
+    void onCheckingAction();
+    void onAboutAction() {
+        hideChildWindows();
+        windows_->showAbout();
+    }
     void showSysTray();
-    void onCloseWindow();
-    void onPopupDialog();
-    void onPopupNotification(testDialogMsgCode tmpcode);
-    void onLoginSuggestion();
+    void userExpire() { signIn_->logOut(); }
+    void onCloseWindow() { shutdown_->closeWindow(); }
+    void onHelpClicked();
+    QString onLoadCurLanguagePrivacy() const;
+    void onUserCommunicateClicked() {
+        hideChildWindows();
+        windows_->showSupport();
+    }
+    void hideMainWindow();
+    void showMainWindow();
+    void onUdtProgressbar() { page_->progressStep(); }
+    void updateConnectTypeButtons(bool wifiSelected) {
+        page_->updateConnectTypeButtons(wifiSelected);
+    }
+    void onPopupDialog() { notifications_->onPopupDialog(); }
+    void onPopupNotification(testDialogMsgCode tmpcode) {
+        notifications_->onPopupNotification(tmpcode);
+    }
+    void hideProgressBar() { page_->hideProgressBar(); }
+    void onStartLoginSuggestion() { signIn_->suggestion().start(); }
+    void onLoginSuggestion() { notifications_->showLoginSuggestion(); }
     void onStartAirPlay();
     void onRestartAirPlay();
     void pinTopMainWindow();
     bool uninstallLibUsbWin32Driver();
     void onConnectTargetDevFail(testDialogMsgCode tmpCode);
     void onOpenLocalFile();
+    void onStopProgressBar() {
+        updateProgressTimer_->stop();
+        page_->resetProgress();
+    }
     void onStartCheckingLibusbK();
     void onChangeAdbStatus();
     void loadPayLoad();
-    void onSetWasMicVolume(float tmpVolume);
-    void onSetWasMicNoise(int tmpValue);
-    void onSetWasMicIndex(int tmpIndex);
-    void refreshMicrophones();
-    void onWriteMicSpeakerSetting();
+    void onSetWasMicVolume(float tmpVolume) { audioDevices_->onSetWasMicVolume(tmpVolume); }
+    void onSetWasMicNoise(int tmpValue) { audioDevices_->onSetWasMicNoise(tmpValue); }
+    void onSetWasMicIndex(int tmpIndex) { audioDevices_->onSetWasMicIndex(tmpIndex); }
+    void refreshMicrophones() { audioDevices_->refreshMicrophones(); }
+    void onWriteMicSpeakerSetting() { audioDevices_->onWriteMicSpeakerSetting(); }
     void needUpdate();
-    void onTrayIconActivated(QSystemTrayIcon::ActivationReason reason);
-    void onlyUpdateUserAvtar(bool useDefaultAvtar);
-    void onRestartCastDaemon(int type);
+    void onlyUpdateUserAvtar(bool useDefaultAvtar) { signIn_->showAvatar(useDefaultAvtar); }
+    void onRestartCastDaemon(int type) { casts_->onRestartCastDaemon(type); }
     void refreshLanguage(int index);
-    // Cast start and end (hub startCastSig / stopCastSig).
-    void hideMainWindow();
-    void showMainWindow();
-    void beginFinalShutdown();
-    void finishShutdown();
+    void hideChildWindows() {
+        windows_->hideAll();
+        page_->hideProgressBar();
+    }
+    void reattachChildWindowsToMain() { windows_->reattachChildWindowsToMain(previewWindow()); }
+    void beginFinalShutdown() { shutdown_->beginFinalShutdown(); }
+    void finishShutdown() { shutdown_->finishShutdown(); }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void setUpInterface();
-    void setTexts();
+    void wireCastSteps();
     void createLocalMediaOpener();
-    void initTrayIcon();
+    void startReceivers();
+    void setUpInterface();
+    void connectHub();
+    StagedShutdown* makeShutdown();
     void connectMoreMenuActions();
     void loadSettings();
     void requestSupportContact();
-    bool waitOwnedThreads();
     void startLoopbackCapture();
     void stopMicrophoneBridge();
 
-    struct ShutdownFlags {
-        bool requested = false;
-        bool started = false;
-        bool complete = false;
-        bool threadsStoppedOnce = false;
-        bool responderStoppedOnce = false;
-    };
-
     MainWindowServices services_;
     // Members in construction order.
-    QSystemTrayIcon* trayIcon_ = nullptr;
-    QMenu* trayMenu_ = nullptr;
-    QAction* restoreAction_ = nullptr;
-    QAction* quitAction_ = nullptr;
+    std::unique_ptr<MainForm> form_;
+    TrayIcon* tray_ = nullptr;  // child
     QMenu* moreMenu_ = nullptr;
     UpdateManager updateManager_;
     OzraUser user_;
     QNetworkAccessManager networkManager_;
     QMovie* movie_ = nullptr;
-    // Form.
-    QFrame* centralFrame_ = nullptr;
-    QPushButton* signInButton_ = nullptr;
-    QPushButton* userButton_ = nullptr;
-    QPushButton* moreButton_ = nullptr;
-    QPushButton* minimiseButton_ = nullptr;
-    QPushButton* closeButton_ = nullptr;
-    QLabel* versionLabel_ = nullptr;
-    QLabel* supportLabel_ = nullptr;
-    QProgressBar* progressBar_ = nullptr;
 
     OzraIntermidate* hub_ = nullptr;  // owned; deleted by the accepted close
     // The video road's notifications, forwarded to the hub; installed for
     // the window's lifetime.
     std::unique_ptr<media::MediaNotifier> mediaNotifier_;
-    QNetworkAccessManager* accountNetworkManager_ = nullptr;
     QAction* settingAction_ = nullptr;
     QAction* checkingAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QAction* helpAction_ = nullptr;
     QAction* communicateAction_ = nullptr;
-    QString networkName_;
     // The microphone side (child; owns the physical-microphone controller).
     AudioDeviceSettings* audioDevices_ = nullptr;
     std::unique_ptr<ResponderHostControl> responderHost_;
-    CastReceiverControl* casts_ = nullptr;     // child of the window
-    AppleCableControl* appleCable_ = nullptr;  // child of the window
-    LiveStreamWiring* liveStream_ = nullptr;   // child of the window
-    // Local media opening (child of the window) and its control, a stand-in
-    // for the choose-from-computer panel.
-    LocalMediaOpener* localMedia_ = nullptr;
-    QPushButton* browseLocalFileButton_ = nullptr;
-    AirPlayControl* airPlay_ = nullptr;  // child of the window
+    CastReceiverControl* casts_ = nullptr;      // child of the window
+    AppleCableControl* appleCable_ = nullptr;   // child of the window
+    LiveStreamWiring* liveStream_ = nullptr;    // child of the window
+    AirPlayControl* airPlay_ = nullptr;         // child of the window
+    LocalMediaOpener* localMedia_ = nullptr;    // child of the window
+    MainPage* page_ = nullptr;                  // child of the window
+    SupportContactService* support_ = nullptr;  // child of the window
+    SignInFlow* signIn_ = nullptr;              // child of the window
 
     // Settings, about, support, account and exit windows (child).
     SecondaryWindows* windows_ = nullptr;
@@ -239,7 +275,10 @@ private:
     QTimer* castTimeoutTimer_ = nullptr;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
-    ShutdownFlags shutdown_;
+    // Cursor position minus the frame's top-left at the last left press.
+    QPoint dragOffset_;
+    bool shownOnce_ = false;
+    StagedShutdown* shutdown_ = nullptr;  // child
 };
 
 }  // namespace shell

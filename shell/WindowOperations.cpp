@@ -52,6 +52,19 @@ void bringWindowToFront(QWidget* w) {
     w->activateWindow();
 }
 
+void attachToOwner(QWidget* w, QWidget* o) {
+    if (w == nullptr || o == nullptr) {
+        return;
+    }
+    w->winId();
+    o->window()->winId();
+    QWindow* window = w->windowHandle();
+    QWindow* owner = o->window()->windowHandle();
+    if (window != nullptr && owner != nullptr && window->transientParent() != owner) {
+        window->setTransientParent(owner);
+    }
+}
+
 void centreOverOwner(QWidget* w, const QWidget* o) {
     if (w == nullptr || o == nullptr) {
         return;

@@ -16,6 +16,11 @@ bool isWindowRelatedTo(const QWidget* w, const QWidget* a);
 // shows, raises and activates w.
 void bringWindowToFront(QWidget* w);
 
+// Makes o's window the owner of w's window (its transient parent: the
+// window manager keeps w above o and treats them as one group). Both get
+// native windows. Nothing for a null w or o.
+void attachToOwner(QWidget* w, QWidget* o);
+
 // Moves w so that its centre lies on the centre of o's frame, kept inside the
 // available area of the screen under that centre.
 void centreOverOwner(QWidget* w, const QWidget* o);

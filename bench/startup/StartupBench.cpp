@@ -4,12 +4,19 @@
 //   cold start:  from the launch to the first turn of the event loop (the
 //                log line's own millisecond stamp; the peer prints its
 //                clock at the same point);
+//   shown:       from the launch to the main window shown ("BOOT: after
+//                show000", which every build logs);
 //   hand-over:   a second launch without arguments, from its start until
 //                it exits 0 (the peer constructs its application and exits).
 //
-//   startup_bench [rounds]
+// With --baseline, an earlier build of the program (its ozracast binary)
+// runs as a third contender in the same rounds, started the same way, and
+// the shown figure is also given against it.
+//
+//   startup_bench [rounds] [--baseline <older ozracast>]
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <signal.h>
@@ -17,10 +24,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
 #include "bench/support/Interleaved.h"
+#include "bench/support/LogLines.h"
 #include "tests/shell/Sandbox.h"
 
 namespace {
@@ -28,19 +37,7 @@ namespace {
 using shell::testing::Sandbox;
 
 const QString kLoopLine = QStringLiteral("event loop tick (singleShot 0ms)");
-
-// Milliseconds since the epoch of the first log line holding `text`; -1
-// when there is none.
-qint64 logLineTime(const QString& log, const QString& text) {
-    for (const QString& line : log.split(QLatin1Char('\n'))) {
-        if (line.contains(text)) {
-            const QDateTime time =
-                QDateTime::fromString(line.left(23), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-            return time.isValid() ? time.toMSecsSinceEpoch() : -1;
-        }
-    }
-    return -1;
-}
+const QString kShownLine = QStringLiteral("BOOT: after show000");
 
 double elapsedMs(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -54,10 +51,19 @@ QString minimalProgram() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    int rounds = 5;
+    QString baseline;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--baseline") == 0 && i + 1 < argc) {
+            baseline = QString::fromLocal8Bit(argv[++i]);
+        } else {
+            rounds = std::max(1, atoi(argv[i]));
+        }
+    }
     bool failed = false;
 
     bench::Contender cold{"ozracast", {}, {}};
+    bench::Contender shown{"ozracast", {}, {}};
     bench::Contender handOver{"ozracast", {}, {}};
     cold.round = [&]() -> double {
         Sandbox sandbox;
@@ -69,7 +75,9 @@ int main(int argc, char** argv) {
             return 0.0;
         }
         const double coldMs =
-            static_cast<double>(logLineTime(sandbox.log(), kLoopLine) - launchedAt);
+            static_cast<double>(bench::logLineTime(sandbox.log(), kLoopLine) - launchedAt);
+        shown.figures.push_back(
+            static_cast<double>(bench::logLineTime(sandbox.log(), kShownLine) - launchedAt));
         // The hand-over meets a settled instance: the start-up schedule has
         // run.
         sandbox.waitForLog(QStringLiteral("1000 ms: phone-app link request"), 1, 30000);
@@ -127,13 +135,45 @@ int main(int argc, char** argv) {
         return static_cast<double>(match.captured(1).toLongLong() - launchedAt);
     };
 
-    bench::runInterleaved({&cold, &minimalCold}, rounds);
+    bench::Contender earlier{"the earlier build", {}, {}};
+    earlier.round = [&]() -> double {
+        Sandbox sandbox;
+        const QString program = sandbox.appFolder() + QStringLiteral("/ozracast");
+        if (!QFile::remove(program) || !QFile::copy(baseline, program)) {
+            std::fprintf(stderr, "the earlier build could not be put in place\n");
+            failed = true;
+            return 0.0;
+        }
+        const qint64 launchedAt = QDateTime::currentMSecsSinceEpoch();
+        QProcess* primary = sandbox.launch();
+        if (!sandbox.waitForLog(kLoopLine, 1, 30000)) {
+            std::fprintf(stderr, "the earlier build did not reach its event loop\n");
+            failed = true;
+            return 0.0;
+        }
+        const double shownMs =
+            static_cast<double>(bench::logLineTime(sandbox.log(), kShownLine) - launchedAt);
+        ::kill(static_cast<pid_t>(primary->processId()), SIGKILL);
+        return shownMs;
+    };
+
+    std::vector<bench::Contender*> contenders{&cold, &minimalCold};
+    if (!baseline.isEmpty()) {
+        contenders.push_back(&earlier);
+    }
+    bench::runInterleaved(contenders, rounds);
     if (failed) {
         return 1;
     }
     std::printf("startup_bench: median of %d interleaved rounds\n", rounds);
     bench::printRatio("cold start to the event loop", cold.median(), minimalCold.name,
                       minimalCold.median(), "ms");
+    bench::printRatio("cold start to the shown main window", shown.median(), minimalCold.name,
+                      minimalCold.median(), "ms");
+    if (!baseline.isEmpty()) {
+        bench::printRatio("cold start to the shown main window", shown.median(), earlier.name,
+                          earlier.median(), "ms");
+    }
     bench::printRatio("second launch: hand-over and exit", handOver.median(), minimalExit.name,
                       minimalExit.median(), "ms");
     return 0;

@@ -12,6 +12,7 @@
 #include "receivers/castsource/CastSession.h"
 #include "receivers/ssdp/OzraJoinSsdp.h"
 #include "shell/hub/OzraIntermidate.h"
+#include "shell/hub/ProcessValues.h"
 
 CastReceiverControl::CastReceiverControl(OzraIntermidate* hub, QObject* parent)
     : QObject(parent), hub_(hub) {
@@ -24,10 +25,30 @@ CastReceiverControl::~CastReceiverControl() {
     }
 }
 
+void CastReceiverControl::addStartStep(const QString& name, std::function<void()> step) {
+    startSteps_.add(name, std::move(step));
+}
+
+void CastReceiverControl::addStopStep(const QString& name, StopStage stage,
+                                      std::function<void()> step) {
+    (stage == StopStage::BeforeReceivers ? stopBeforeSteps_ : stopAfterSteps_)
+        .add(name, std::move(step));
+}
+
+void CastReceiverControl::addResetStep(const QString& name, std::function<void()> step) {
+    resetSteps_.add(name, std::move(step));
+}
+
 bool CastReceiverControl::enableAllCasts() {
+    if (accountStep_) {
+        accountStep_();
+    }
     if (castsEnabled_) {
         return false;
     }
+    startSteps_.runAll();
+    qInfo().noquote() << "开始监听苹果有线投屏...";
+    qInfo().noquote() << "开始监听安卓有线投屏...";
     startFrameRateAndSsdpThreads();
     createServers();
     if (hub_ != nullptr) {
@@ -60,14 +81,23 @@ void CastReceiverControl::startFrameRateAndSsdpThreads() {
     thread->setObjectName(QStringLiteral("ssdp"));
     beacon->moveToThread(thread);
     connect(thread, &QThread::started, beacon, &receivers::OzraJoinSsdp::startSsdp);
-    connect(beacon, &receivers::OzraJoinSsdp::finishSsdpSig, thread, &QThread::quit);
+    // Direct: the beacon ends while the program quits, when the GUI
+    // thread's loop may no longer deliver a queued call.
+    connect(beacon, &receivers::OzraJoinSsdp::finishSsdpSig, thread, &QThread::quit,
+            Qt::DirectConnection);
     connect(thread, &QThread::finished, beacon, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     ssdpThread_ = thread;
     thread->start(QThread::InheritPriority);
 }
 
-void CastReceiverControl::stopAllCasts() {
+bool CastReceiverControl::stopAllCasts() {
+    if (!shutdownInProgress()) {
+        return false;
+    }
+    stopBeforeSteps_.runAll();
+    qInfo().noquote() << "退出安卓有线监听线程";
+    qInfo().noquote() << "退出苹果有线监听线程";
     appQuitting_.store(true);
     if (audioServer_) {
         audioServer_->closeServer();
@@ -78,6 +108,8 @@ void CastReceiverControl::stopAllCasts() {
         videoServer_->closeServer();
         videoServer_.reset();
     }
+    stopAfterSteps_.runAll();
+    return true;
 }
 
 void CastReceiverControl::onRestartCastDaemon(int type) {
@@ -106,9 +138,7 @@ void CastReceiverControl::resetCastState() {
     media::sourceIs16x9.store(false);
     media::processSpeakerLevels().muted.store(false);
     media::processSpeakerLevels().volumePercent.store(50);
-    if (resetHook_) {
-        resetHook_();
-    }
+    resetSteps_.runAll();
     int tier = media::kTierSource;
     if (resolutionSetting_ == QLatin1String("1080")) {
         tier = media::kTierStandard;

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include "receivers/ssdp/SsdpDeviceIdentity.h"
+#include "shell/casts/CastSteps.h"
 
 class OzraIntermidate;
 
@@ -20,19 +21,27 @@ class OzraVideoTcpServer;
 class OzraJoinSsdp;
 }  // namespace receivers
 
-// The main window's side of the Android Wi-Fi receivers: the one-time start
-// of the frame-rate and discovery threads and of the two Android Wi-Fi
-// servers, their orderly stop when the program quits, their re-creation on
+// The main window's side of the cast receivers: the one-time start of the
+// listening receivers once a signed-in account is loaded, their orderly stop
+// while the program quits, the re-creation of the Android Wi-Fi servers on
 // request, the reset of the process-wide cast values after every session,
 // and the network identity the main window shows (LocalIP,
 // currentWifiName).
 //
-// The main window owns one instance, hands it the hub and its settings
-// values, and calls enableAllCasts() once the signed-in account is loaded,
-// stopAllCasts() from its shutdown, resetCastState() from showMainWindow()
-// and before command-line files are played. The parts of the reset that
-// belong to other receivers (AirPlay decoder re-arm, USB driver checks,
-// preview values) run through the reset hook.
+// The Android Wi-Fi servers, the discovery beacon and the frame-rate worker
+// are started here; every other source joins the three paths through named
+// steps that its own shell module adds (CastSteps):
+//   enableAllCasts: the account step on every call (save the account,
+//     fetch the avatar), then once per process the start steps (device
+//     notifications, the window's show/hide links), the frame-rate and
+//     discovery threads, the audio and video servers, hub startAirPlaySig;
+//   stopAllCasts (only while shutdownInProgress is set): the stop steps
+//     before the receivers (device notifications off, links cut),
+//     appQuitting, the audio and video servers, then the stop steps after
+//     them (AirPlay, the login-suggestion timer);
+//   resetCastState: the Android Wi-Fi and media values, every reset step
+//     (iPhone cable, AirPlay, USB driver checks, local media, preview), the
+//     resolution tier, hub changeResolutionSig.
 //
 // Threads: GUI thread only. The discovery beacon and the frame-rate worker
 // run on threads of their own that end when appQuitting is set.
@@ -59,19 +68,37 @@ public:
     void setFrameRateThreadStarter(std::function<void()> starter) {
         frameRateStarter_ = std::move(starter);
     }
-    // The other receivers' share of resetCastState().
-    void setResetHook(std::function<void()> hook) { resetHook_ = std::move(hook); }
+    // Steps 1-2 of enableAllCasts, run on every call: save the signed-in
+    // account, ask for its avatar.
+    void setAccountStep(std::function<void()> step) { accountStep_ = std::move(step); }
+    // One-time start steps, run by the first enableAllCasts before the
+    // frame-rate and discovery threads.
+    void addStartStep(const QString& name, std::function<void()> step);
+    // Where a stop step runs in stopAllCasts.
+    enum class StopStage { BeforeReceivers = 1, AfterReceivers };
+    void addStopStep(const QString& name, StopStage stage, std::function<void()> step);
+    // A source's share of resetCastState(); runs after the Android Wi-Fi and
+    // media values are reset and before the resolution tier is set.
+    void addResetStep(const QString& name, std::function<void()> step);
+    const CastSteps& resetSteps() const { return resetSteps_; }
+    const CastSteps& startSteps() const { return startSteps_; }
+    const CastSteps& stopSteps(StopStage stage) const {
+        return stage == StopStage::BeforeReceivers ? stopBeforeSteps_ : stopAfterSteps_;
+    }
     // The "FormatInfo/resolution" setting ("1080", "2K", ...).
     void setResolutionSetting(QString text) { resolutionSetting_ = std::move(text); }
 
-    // The one-time part: frame-rate and discovery threads, audio server,
-    // video server, then hub startAirPlaySig. Returns false (and does
-    // nothing) on every later call.
+    // The account step, then the one-time part (start steps, frame-rate and
+    // discovery threads, audio server, video server, hub startAirPlaySig).
+    // Returns false when the one-time part had already run.
     bool enableAllCasts();
     void startFrameRateAndSsdpThreads();
-    // Quitting: appQuitting set (the beacon ends within a second), the audio
-    // server and then the video server closed and deleted.
-    void stopAllCasts();
+    // Quitting, only while shutdownInProgress is set (a log-out calls it
+    // too, and leaves a running cast and the receivers in place): the early
+    // stop steps, appQuitting (the beacon ends within a second), the audio
+    // and then the video server closed and deleted, the late stop steps.
+    // Returns whether it acted.
+    bool stopAllCasts();
     // Type 1 re-creates both Android Wi-Fi servers; other types nothing.
     void onRestartCastDaemon(int type);
     // The process-wide values of a cast back to their idle state.
@@ -100,7 +127,11 @@ private:
     Ports ports_;
     bool discoveryEnabled_ = true;
     std::function<void()> frameRateStarter_;
-    std::function<void()> resetHook_;
+    std::function<void()> accountStep_;
+    CastSteps startSteps_{QStringLiteral("start")};
+    CastSteps stopBeforeSteps_{QStringLiteral("stop")};
+    CastSteps stopAfterSteps_{QStringLiteral("stop")};
+    CastSteps resetSteps_{QStringLiteral("reset")};
     QString resolutionSetting_ = QStringLiteral("1080");
     bool castsEnabled_ = false;
     // Read by the beacon's thread once a second; written here.

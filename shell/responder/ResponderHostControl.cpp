@@ -57,8 +57,14 @@ bool ResponderHostControl::sendResponderPipeQuit(const std::string& pipeName,
     if (pipeName.empty()) {
         return false;
     }
-    platform::PipeClient::waitForServer(pipeName, wait);
-    platform::PipeConnection connection = platform::PipeClient::connect(pipeName);
+    // Waiting is for a server whose pipe is busy; where no host serves the
+    // name there is nobody to wait for, and the answer is at once.
+    platform::PipeClientError error = platform::PipeClientError::None;
+    platform::PipeConnection connection = platform::PipeClient::connect(pipeName, &error);
+    if (!connection.isOpen() && error == platform::PipeClientError::Busy) {
+        platform::PipeClient::waitForServer(pipeName, wait);
+        connection = platform::PipeClient::connect(pipeName);
+    }
     if (!connection.isOpen()) {
         return false;
     }

@@ -45,8 +45,9 @@ public:
     // The tracked host's process id, 0 when none (reaps first).
     uint32_t trackedResponderHostPid();
 
-    // Writes "QUIT\n" to the pipe after waiting up to `wait` for it; true
-    // when all 5 bytes were written. False for an empty name.
+    // Writes "QUIT\n" to the pipe, waiting up to `wait` while a serving
+    // host is busy; true when all 5 bytes were written. False for an empty
+    // name, and at once when no host serves the name.
     static bool sendResponderPipeQuit(const std::string& pipeName, std::chrono::milliseconds wait);
     // Polls for the pipe (100 ms probes, 50 ms apart) until `limit`; false at
     // once when the process ends first.

@@ -1,9 +1,13 @@
 #include "shell/secondary/SecondaryWindows.h"
 
+#include <QApplication>
+#include <QDebug>
+#include <QMoveEvent>
 #include <QWidget>
 #include <QWindow>
 
 #include "account/OzraUser.h"
+#include "shell/WindowOperations.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
 #include "ui/dialogs/exitWidget.h"
@@ -32,6 +36,7 @@ SecondaryWindows::SecondaryWindows(QWidget& mainWindow, OzraUser& user, QObject*
       account_(new UserInfoWidget(&mainWindow)),
       exit_(new exitWidget(&mainWindow)) {
     hideAll();
+    mainWindow.installEventFilter(this);
     account_->setUser(&user);
     connect(&user, &OzraUser::updateUserInfoSig, account_, &UserInfoWidget::loadUserInfo);
     if (OzraIntermidate* hub = ozraHub()) {
@@ -55,8 +60,95 @@ void SecondaryWindows::setOfficialSiteUrl(const QString& siteUrl) {
                                                   : siteUrl + QStringLiteral("/download"));
 }
 
+void SecondaryWindows::setAccountWindows(QWidget* signIn, QWidget* updateCheck,
+                                         QWidget* autoUpdate) {
+    signIn_ = signIn;
+    updateCheck_ = updateCheck;
+    autoUpdate_ = autoUpdate;
+}
+
 QList<QWidget*> SecondaryWindows::all() const {
-    return {settings_, about_, support_, account_, exit_};
+    QList<QWidget*> windows;
+    for (QWidget* window :
+         {static_cast<QWidget*>(exit_), signIn_.data(), static_cast<QWidget*>(settings_),
+          static_cast<QWidget*>(about_), updateCheck_.data(), static_cast<QWidget*>(account_),
+          autoUpdate_.data(), static_cast<QWidget*>(support_)}) {
+        if (window != nullptr) {
+            windows.append(window);
+        }
+    }
+    return windows;
+}
+
+bool SecondaryWindows::ownedByMainWindow(const QWidget* window) const {
+    const QWindow* handle = window->windowHandle();
+    const QWindow* owner = handle != nullptr ? handle->transientParent() : nullptr;
+    return owner == nullptr || owner == mainWindow_.windowHandle();
+}
+
+void SecondaryWindows::hideOwnedByMainWindow() {
+    for (QWidget* window : all()) {
+        if (window->isVisible() && ownedByMainWindow(window)) {
+            window->hide();
+        }
+    }
+}
+
+void SecondaryWindows::reattachChildWindowsToMain(QWidget* preview) {
+    if (preview == nullptr || preview->windowHandle() == nullptr) {
+        return;
+    }
+    for (QWidget* window : all()) {
+        const QWindow* handle = window->windowHandle();
+        if (handle != nullptr && handle->transientParent() == preview->windowHandle()) {
+            attachToOwner(window, &mainWindow_);
+            if (window->isVisible()) {
+                centreOverOwner(window, &mainWindow_);
+            }
+        }
+    }
+}
+
+bool SecondaryWindows::bringDialogOrChildToFront(QWidget* target) {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        qInfo().noquote() << "[shell/window] bringing the open dialog to the front";
+        bringWindowToFront(modal);
+        return true;
+    }
+    for (QWidget* child : all()) {
+        if (child->isVisible() && isWindowRelatedTo(child, target)) {
+            qInfo().noquote() << "[shell/window] bringing" << child->metaObject()->className()
+                              << "to the front";
+            bringWindowToFront(child);
+            return true;
+        }
+    }
+    return false;
+}
+
+void SecondaryWindows::presentOver(QWidget* window, QWidget* owner) {
+    hideAll();
+    attachToOwner(window, owner);
+    centreOverOwner(window, owner);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    mainPopupOpen() = true;
+}
+
+bool SecondaryWindows::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &mainWindow_ && event->type() == QEvent::Move) {
+        const auto* move = static_cast<QMoveEvent*>(event);
+        const QPoint delta = move->pos() - move->oldPos();
+        if (!delta.isNull()) {
+            for (QWidget* window : all()) {
+                if (window->isVisible() && ownedByMainWindow(window)) {
+                    window->move(window->pos() + delta);
+                }
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void SecondaryWindows::hideAll() {
@@ -78,14 +170,9 @@ void SecondaryWindows::showSettings() {
     if (OzraIntermidate* hub = ozraHub()) {
         emit hub->loadMorvaneNameSig();
     }
-    hideAll();
     // The settings window belongs to the main window's native window, so it
     // stays above it.
-    settings_->winId();
-    if (QWindow* handle = settings_->windowHandle()) {
-        handle->setTransientParent(mainWindow_.windowHandle());
-    }
-    present(settings_);
+    presentOver(settings_, &mainWindow_);
 }
 
 void SecondaryWindows::showAbout() {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include "ui/settings/SettingsWindowStore.h"
@@ -17,13 +18,21 @@ class techSupWidget;
 
 namespace shell {
 
-// The main window's secondary windows: the settings window (with the
-// language page), the about window, the support panel, the account panel and
-// the exit dialog. Built once, hidden, with the main window as parent; shown
-// one at a time: showing one hides the others, centres it over the main
-// window, shows, raises and activates it and sets the process-wide
-// "secondary window open" flag (mainPopupOpen), which their close buttons
-// clear.
+// The main window's child windows: the settings window (with the language
+// page), the about window, the support panel, the account panel and the exit
+// dialog, built here once, hidden, with the main window as parent; and the
+// sign-in, update-check and automatic-update windows, which the account
+// side builds and hands over (setAccountWindows).
+//
+// They are shown one at a time: every opener hides the others, places the
+// window (centred on the main window, or attached to and centred over its
+// owner), shows, raises and activates it and sets the process-wide "child
+// window open" flag (mainPopupOpen), which their close buttons clear.
+//
+// While the main window is dragged, the child windows it owns move with it;
+// when a cast hides the main window, they hide too. Windows attached to the
+// preview window during a cast come back to the main window at its end
+// (reattachChildWindowsToMain).
 //
 // Threads: GUI thread only.
 class SecondaryWindows : public QObject {
@@ -45,10 +54,29 @@ public:
     techSupWidget* support() const { return support_; }
     UserInfoWidget* account() const { return account_; }
     exitWidget* exitDialog() const { return exit_; }
-    // Every secondary window, for hiding and bringing to front.
+    // The sign-in (QR code), update-check and automatic-update windows
+    // (children of the main window; null: not built).
+    void setAccountWindows(QWidget* signIn, QWidget* updateCheck, QWidget* autoUpdate);
+
+    // Every child window that exists, in the order exit dialog, sign-in,
+    // settings, about, update check, account, automatic update, support:
+    // the order of hiding and of bringing to the front.
     QList<QWidget*> all() const;
 
     void hideAll();
+    // Hides the visible child windows whose owner is the main window (a
+    // cast hides the main window; windows attached to the preview stay).
+    void hideOwnedByMainWindow();
+    // Windows whose owner is `preview` go back to the main window (and are
+    // centred over it when visible).
+    void reattachChildWindowsToMain(QWidget* preview);
+    // Brings forward an open modal dialog, else the first visible child
+    // window that belongs to `target` (the program coming back from the
+    // tray); false when there is neither.
+    bool bringDialogOrChildToFront(QWidget* target);
+    // Hides the others, attaches `window` to `owner` and centres it over
+    // it, then shows, raises and activates it and sets the flag.
+    void presentOver(QWidget* window, QWidget* owner);
 
 public slots:
     // The settings action: asks the settings window to reload the camera
@@ -59,8 +87,12 @@ public slots:
     void showAccount();
     void showExitDialog();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void present(QWidget* window);
+    bool ownedByMainWindow(const QWidget* window) const;
 
     QWidget& mainWindow_;
     SettingWidget* settings_;
@@ -68,6 +100,9 @@ private:
     techSupWidget* support_;
     UserInfoWidget* account_;
     exitWidget* exit_;
+    QPointer<QWidget> signIn_;
+    QPointer<QWidget> updateCheck_;
+    QPointer<QWidget> autoUpdate_;
 };
 
 }  // namespace shell

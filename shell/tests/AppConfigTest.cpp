@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "shell/AppConfig.h"
-#include "shell/RequestSigner.h"
 
 namespace {
 
@@ -24,6 +23,13 @@ TEST(AppConfigTest, ReadsValidValuesAndIgnoresUnsafeOnes) {
          "https://api.example.test", "abcdefghijklmnopqrstuvwx", "https://www.example.test"},
         {"empty file", "", "", "", ""},
         {"plain http refused", "[AccountService]\nbaseUrl=http://api.example.test\n", "", "", ""},
+        {"loopback http accepted",
+         "[AccountService]\nbaseUrl=http://127.0.0.1:8080\n[WebSite]\norigin=http://localhost:9/\n",
+         "http://127.0.0.1:8080", "", "http://localhost:9"},
+        {"IPv6 loopback http accepted", "[AccountService]\nbaseUrl=\"http://[::1]:8080\"\n",
+         "http://[::1]:8080", "", ""},
+        {"http on a look-alike host refused", "[WebSite]\norigin=http://127.0.0.1.example.test\n",
+         "", "", ""},
         {"user info refused", "[AccountService]\nbaseUrl=\"https://u:p@api.example.test\"\n", "",
          "", ""},
         {"short suffix refused", "[AccountService]\nsigningSuffix=short\n", "", "", ""},
@@ -105,15 +111,6 @@ TEST(AppConfigTest, MissingFileGivesDefaultsAndEnvironmentOverridesPath) {
     qunsetenv("OZRACAST_CONFIG");
     EXPECT_EQ(shell::AppConfig::defaultPath(QStringLiteral("/opt/app")),
               QStringLiteral("/opt/app/ozracast.conf"));
-}
-
-TEST(RequestSignerTest, KeysInOrderThenSuffixSha1UpperHex) {
-    QMap<QString, QString> parameters;
-    parameters.insert(QStringLiteral("version"), QStringLiteral("1.0.20"));
-    parameters.insert(QStringLiteral("lang"), QStringLiteral("en"));
-    // SHA-1 of "langenversion1.0.20abcdefghijklmnopqrstuvwx".
-    EXPECT_EQ(shell::signRequestParameters(parameters, QStringLiteral("abcdefghijklmnopqrstuvwx")),
-              QStringLiteral("6A592EE526E09619FE3E14C91C49E4ED2A4BBDE5"));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "shell/casts/CastReceiverControl.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
+#include "shell/tests/MainWindowFixture.h"
 #include "shell/tests/TestApp.h"
 
 namespace {
@@ -34,18 +35,7 @@ namespace {
 using shell::testing::testApp;
 using shell::testing::waitUntil;
 
-QMutex gLinesMutex;
-QStringList gLines;  // guarded by gLinesMutex
-
-void captureHandler(QtMsgType, const QMessageLogContext&, const QString& message) {
-    QMutexLocker lock(&gLinesMutex);
-    gLines.append(message);
-}
-
-QStringList capturedLines() {
-    QMutexLocker lock(&gLinesMutex);
-    return gLines;
-}
+using shell::testing::capturedLines;
 
 int indexOf(const QStringList& lines, const QString& text) {
     for (int i = 0; i < lines.size(); ++i) {
@@ -55,18 +45,6 @@ int indexOf(const QStringList& lines, const QString& text) {
     }
     return -1;
 }
-
-class RecordingCameraStarter final : public shell::CameraLibraryStarter {
-public:
-    Outcome initVirtualCameraLibrary(const QString& placeholderImagePath) override {
-        qInfo().noquote() << "[test/camera] InitVcam" << placeholderImagePath;
-        path = placeholderImagePath;
-        ++calls;
-        return Outcome::Started;
-    }
-    QString path;
-    int calls = 0;
-};
 
 // Runs until stopped by the test; ignores quit(), like a worker that is
 // still cleaning up.
@@ -82,51 +60,7 @@ protected:
     }
 };
 
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        qputenv("SDL_VIDEODRIVER", "offscreen");
-        qputenv("SDL_AUDIODRIVER", "dummy");
-        testApp();
-        // A stored account starts the Android Wi-Fi receivers: free ports, and
-        // no discovery beacon announcing on the machine's interfaces.
-        shell::appConfig().discoveryEnabled = false;
-        shell::appConfig().androidVideoPort = 0;
-        shell::appConfig().androidAudioPort = 0;
-        shell::appConfig().discoveryHttpPort = 0;
-        previous_ = qInstallMessageHandler(captureHandler);
-        secrets_ = std::make_unique<platform::SecretStore>(
-            dir_.filePath(QStringLiteral("keys/protected-store.key")).toStdString());
-    }
-    void TearDown() override {
-        window_.reset();
-        qInstallMessageHandler(previous_);
-    }
-    void build() {
-        shell::MainWindowServices services{camera_, *secrets_, iniPath(), dir_.path()};
-        // No microphones and no microphone library: the real library's
-        // shared sections stay out of these tests.
-        services.audioDevices = [this] {
-            shell::AudioDeviceSettings::Dependencies deps;
-            auto backend = std::make_shared<platform::audio::ScriptedAudioBackend>();
-            deps.lister = shell::makePlatformCaptureEndpointLister(backend);
-            const std::string library =
-                dir_.filePath(QStringLiteral("no-mic/MorvaneMic.so")).toStdString();
-            deps.makeController = [backend, library](QObject* parent) {
-                return new media::WasapiLoopbackCapture(parent, library, backend);
-            };
-            return deps;
-        };
-        window_ = std::make_unique<shell::MainWindow>(services);
-    }
-    QString iniPath() const { return dir_.filePath(QStringLiteral("Morvane/morvane.ini")); }
-
-    QTemporaryDir dir_;
-    QtMessageHandler previous_ = nullptr;
-    RecordingCameraStarter camera_;
-    std::unique_ptr<platform::SecretStore> secrets_;
-    std::unique_ptr<shell::MainWindow> window_;
-};
+class MainWindowTest : public shell::testing::MainWindowFixture {};
 
 TEST_F(MainWindowTest, StartUpScheduleRunsInOrderAndCallsCameraBinding) {
     build();

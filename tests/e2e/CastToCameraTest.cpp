@@ -216,6 +216,8 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
     EXPECT_EQ(summary.value(QStringLiteral("frames_sent")).toInt(), kFrames);
     EXPECT_GT(summary.value(QStringLiteral("audio_frames_sent")).toInt(), 80);
     ASSERT_TRUE(sandbox.waitForLog(castEnded, 1)) << sandbox.log().toStdString();
+    // The cast ended through the one reset path, every source's step with it.
+    EXPECT_TRUE(sandbox.log().contains(QStringLiteral("[shell/casts] reset step apple-cable")));
     // The speaker output of the first cast (a later sound device would
     // start the file afresh).
     const QString speakerCopy = work + QStringLiteral("/speaker-first.raw");

@@ -111,6 +111,7 @@ TEST_F(LaunchTest, StartUpScheduleRunsInOrder) {
         QStringLiteral("虚拟相机加载完成"),
         QStringLiteral("BOOT: after MainWindow ctor"),
         QStringLiteral("BOOT: before show000"),
+        QStringLiteral("[shell/window] main window shown"),
         QStringLiteral("BOOT: before exec"),
         QStringLiteral("0 ms: support-contact request"),
         QStringLiteral("300 ms: camera library and update check"),

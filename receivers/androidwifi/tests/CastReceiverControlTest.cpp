@@ -16,6 +16,7 @@
 #include "receivers/framing/AndroidCastPacket.h"
 #include "shell/casts/CastReceiverControl.h"
 #include "shell/hub/OzraIntermidate.h"
+#include "shell/hub/ProcessValues.h"
 
 namespace {
 
@@ -59,7 +60,9 @@ protected:
         control.setFrameRateThreadStarter([this] { ++frameRateStarts; });
     }
     void TearDown() override {
+        shutdownInProgress() = true;
         control.stopAllCasts();
+        shutdownInProgress() = false;
         setOzraHub(nullptr);
         receivers::resetCastSource();
     }
@@ -71,6 +74,9 @@ protected:
     int castStops = 0;
     int resolutionChanges = 0;
     int frameRateStarts = 0;
+    // What the steps of the test's sources saw, in order (the fixture's
+    // TearDown runs the stop path once more).
+    QStringList steps;
 };
 
 TEST_F(CastReceiverControlTest, EnableOnceThenStopClosesTheCast) {
@@ -96,7 +102,14 @@ TEST_F(CastReceiverControlTest, EnableOnceThenStopClosesTheCast) {
     ASSERT_TRUE(waitFor([&] { return receivers::sourceFrameWidth.load() == 720; }, 10000));
     waitFor([&] { return castStarts >= 1; }, 5000);  // the hub delivers it queued
     EXPECT_EQ(castStarts, 1);
-    control.stopAllCasts();
+    // Outside a shutdown (a log-out) the receivers and the cast stay.
+    shutdownInProgress() = false;
+    EXPECT_FALSE(control.stopAllCasts());
+    EXPECT_NE(control.videoServer(), nullptr);
+    EXPECT_FALSE(control.appQuitting().load());
+    shutdownInProgress() = true;
+    EXPECT_TRUE(control.stopAllCasts());
+    shutdownInProgress() = false;
     EXPECT_TRUE(control.appQuitting().load());
     EXPECT_EQ(control.videoServer(), nullptr);
     EXPECT_EQ(control.audioServer(), nullptr);
@@ -128,7 +141,7 @@ TEST_F(CastReceiverControlTest, ResetReturnsCastValuesToIdle) {
     };
     const Case cases[] = {{"1080", 0}, {"2K", 1}, {"4K", 2}, {"", 2}};
     int hookCalls = 0;
-    control.setResetHook([&] { ++hookCalls; });
+    control.addResetStep(QStringLiteral("probe"), [&] { ++hookCalls; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
         receivers::setCastSource(receivers::CastSourceKind::AndroidWifi);
@@ -154,8 +167,34 @@ TEST_F(CastReceiverControlTest, ResetReturnsCastValuesToIdle) {
         EXPECT_EQ(media::resolutionTier.load(), c.tier);
     }
     EXPECT_EQ(hookCalls, 4);
+    EXPECT_EQ(control.resetSteps().runs(QStringLiteral("probe")), 4);
     EXPECT_EQ(resolutionChanges, 4);
     receivers::castStopRequested.store(false);
+}
+
+// Every source's steps join the three paths in their place: the account
+// step on every enable, the start steps once, the stop steps around the
+// Android Wi-Fi servers.
+TEST_F(CastReceiverControlTest, SourcesStepsRunInTheirPlace) {
+    control.setAccountStep([this] { steps << QStringLiteral("account"); });
+    control.addStartStep(QStringLiteral("links"), [this] { steps << QStringLiteral("links"); });
+    control.addStopStep(
+        QStringLiteral("airplay"), CastReceiverControl::StopStage::AfterReceivers, [this] {
+            steps << (control.videoServer() == nullptr ? QStringLiteral("airplay after servers")
+                                                       : QStringLiteral("airplay too early"));
+        });
+    control.addStopStep(
+        QStringLiteral("unlink"), CastReceiverControl::StopStage::BeforeReceivers, [this] {
+            steps << (control.videoServer() != nullptr ? QStringLiteral("unlink before servers")
+                                                       : QStringLiteral("unlink too late"));
+        });
+    ASSERT_TRUE(control.enableAllCasts());
+    EXPECT_FALSE(control.enableAllCasts());
+    shutdownInProgress() = true;
+    EXPECT_TRUE(control.stopAllCasts());
+    shutdownInProgress() = false;
+    EXPECT_EQ(steps, (QStringList{"account", "links", "account", "unlink before servers",
+                                  "airplay after servers"}));
 }
 
 TEST(CastReceiverControlNetTest, LocalIpMatchesTheWantedKindOfAdapter) {

@@ -47,5 +47,96 @@
         <source>以太网</source>
         <translation>Ethernet</translation>
     </message>
+    <message>
+        <source>无线</source>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>有线</source>
+        <translation>Kabel</translation>
+    </message>
+    <message>
+        <source>等待连接</source>
+        <translation>Menunggu koneksi</translation>
+    </message>
+    <message>
+        <source>首次投屏可能较慢，请耐心等待</source>
+        <translation>Transmisi pertama mungkin agak lama, harap tunggu</translation>
+    </message>
+    <message>
+        <source>获取本地素材</source>
+        <translation>Media lokal</translation>
+    </message>
+    <message>
+        <source>连接设备</source>
+        <translation>Hubungkan perangkat</translation>
+    </message>
+    <message>
+        <source>安卓：打开Morvane，选择对应电脑名称进行连接</source>
+        <translation>Android: buka Morvane lalu pilih nama komputer ini</translation>
+    </message>
+    <message>
+        <source>苹果：在屏幕镜像中，选择对应电脑名称进行连接</source>
+        <translation>iPhone: di Pencerminan Layar, pilih nama komputer ini</translation>
+    </message>
+    <message>
+        <source>确保手机和电脑在同一网络</source>
+        <translation>Pastikan ponsel dan komputer di jaringan yang sama</translation>
+    </message>
+    <message>
+        <source>不知道怎么用？点击这里</source>
+        <translation>Bingung caranya? Klik di sini</translation>
+    </message>
+    <message>
+        <source>从电脑选择</source>
+        <translation>Pilih dari komputer</translation>
+    </message>
+    <message>
+        <source>浏览本地文件夹选择素材</source>
+        <translation>Telusuri folder lokal untuk memilih media</translation>
+    </message>
+    <message>
+        <source>打开手机APP</source>
+        <translation>Buka aplikasi ponsel</translation>
+    </message>
+    <message>
+        <source>关闭投屏</source>
+        <translation>Akhiri transmisi</translation>
+    </message>
+    <message>
+        <source>连接数据线</source>
+        <translation>Hubungkan kabel</translation>
+    </message>
+    <message>
+        <source>使用手机数据线将手机连接到电脑</source>
+        <translation>Hubungkan ponsel ke komputer dengan kabel USB</translation>
+    </message>
+    <message>
+        <source>开始使用</source>
+        <translation>Mulai</translation>
+    </message>
+    <message>
+        <source>电脑手机连接成功后自动完成投屏</source>
+        <translation>Transmisi mulai otomatis setelah ponsel terhubung</translation>
+    </message>
+    <message>
+        <source>请通过拔出手机数据线来关闭投屏</source>
+        <translation>Cabut kabel ponsel untuk mengakhiri transmisi</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>PC：</source>
+        <translation>PC:</translation>
+    </message>
+    <message>
+        <source>IP：</source>
+        <translation>IP:</translation>
+    </message>
+    <message>
+        <source>WIFI：</source>
+        <translation>Wi-Fi:</translation>
+    </message>
 </context>
 </TS>

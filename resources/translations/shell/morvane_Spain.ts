@@ -47,5 +47,96 @@
         <source>以太网</source>
         <translation>Ethernet</translation>
     </message>
+    <message>
+        <source>无线</source>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>有线</source>
+        <translation>Cable</translation>
+    </message>
+    <message>
+        <source>等待连接</source>
+        <translation>Esperando conexión</translation>
+    </message>
+    <message>
+        <source>首次投屏可能较慢，请耐心等待</source>
+        <translation>La primera transmisión puede tardar un poco, espere</translation>
+    </message>
+    <message>
+        <source>获取本地素材</source>
+        <translation>Archivos locales</translation>
+    </message>
+    <message>
+        <source>连接设备</source>
+        <translation>Conectar un dispositivo</translation>
+    </message>
+    <message>
+        <source>安卓：打开Morvane，选择对应电脑名称进行连接</source>
+        <translation>Android: abre Morvane y elige el nombre de este ordenador</translation>
+    </message>
+    <message>
+        <source>苹果：在屏幕镜像中，选择对应电脑名称进行连接</source>
+        <translation>iPhone: en Duplicar pantalla, elige el nombre de este ordenador</translation>
+    </message>
+    <message>
+        <source>确保手机和电脑在同一网络</source>
+        <translation>El teléfono y el ordenador deben estar en la misma red</translation>
+    </message>
+    <message>
+        <source>不知道怎么用？点击这里</source>
+        <translation>¿No sabes cómo? Haz clic aquí</translation>
+    </message>
+    <message>
+        <source>从电脑选择</source>
+        <translation>Elegir del ordenador</translation>
+    </message>
+    <message>
+        <source>浏览本地文件夹选择素材</source>
+        <translation>Explorar carpetas locales para elegir archivos</translation>
+    </message>
+    <message>
+        <source>打开手机APP</source>
+        <translation>Abrir la app del teléfono</translation>
+    </message>
+    <message>
+        <source>关闭投屏</source>
+        <translation>Terminar transmisión</translation>
+    </message>
+    <message>
+        <source>连接数据线</source>
+        <translation>Conectar el cable</translation>
+    </message>
+    <message>
+        <source>使用手机数据线将手机连接到电脑</source>
+        <translation>Conecta el teléfono al ordenador con su cable USB</translation>
+    </message>
+    <message>
+        <source>开始使用</source>
+        <translation>Empezar</translation>
+    </message>
+    <message>
+        <source>电脑手机连接成功后自动完成投屏</source>
+        <translation>La transmisión empieza sola cuando el teléfono se conecta</translation>
+    </message>
+    <message>
+        <source>请通过拔出手机数据线来关闭投屏</source>
+        <translation>Desconecta el cable del teléfono para terminar la transmisión</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>PC：</source>
+        <translation>PC:</translation>
+    </message>
+    <message>
+        <source>IP：</source>
+        <translation>IP:</translation>
+    </message>
+    <message>
+        <source>WIFI：</source>
+        <translation>Wi-Fi:</translation>
+    </message>
 </context>
 </TS>

@@ -47,5 +47,96 @@
         <source>以太网</source>
         <translation>อีเทอร์เน็ต</translation>
     </message>
+    <message>
+        <source>无线</source>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>有线</source>
+        <translation>สาย</translation>
+    </message>
+    <message>
+        <source>等待连接</source>
+        <translation>กำลังรอการเชื่อมต่อ</translation>
+    </message>
+    <message>
+        <source>首次投屏可能较慢，请耐心等待</source>
+        <translation>การแคสต์ครั้งแรกอาจใช้เวลาสักครู่ โปรดรอ</translation>
+    </message>
+    <message>
+        <source>获取本地素材</source>
+        <translation>สื่อในเครื่อง</translation>
+    </message>
+    <message>
+        <source>连接设备</source>
+        <translation>เชื่อมต่ออุปกรณ์</translation>
+    </message>
+    <message>
+        <source>安卓：打开Morvane，选择对应电脑名称进行连接</source>
+        <translation>Android: เปิด Morvane แล้วเลือกชื่อคอมพิวเตอร์เครื่องนี้</translation>
+    </message>
+    <message>
+        <source>苹果：在屏幕镜像中，选择对应电脑名称进行连接</source>
+        <translation>iPhone: ในการสะท้อนหน้าจอ เลือกชื่อคอมพิวเตอร์เครื่องนี้</translation>
+    </message>
+    <message>
+        <source>确保手机和电脑在同一网络</source>
+        <translation>โทรศัพท์และคอมพิวเตอร์ต้องอยู่ในเครือข่ายเดียวกัน</translation>
+    </message>
+    <message>
+        <source>不知道怎么用？点击这里</source>
+        <translation>ไม่แน่ใจวิธีใช้? คลิกที่นี่</translation>
+    </message>
+    <message>
+        <source>从电脑选择</source>
+        <translation>เลือกจากคอมพิวเตอร์</translation>
+    </message>
+    <message>
+        <source>浏览本地文件夹选择素材</source>
+        <translation>เรียกดูโฟลเดอร์ในเครื่องเพื่อเลือกสื่อ</translation>
+    </message>
+    <message>
+        <source>打开手机APP</source>
+        <translation>เปิดแอปในโทรศัพท์</translation>
+    </message>
+    <message>
+        <source>关闭投屏</source>
+        <translation>สิ้นสุดการแคสต์</translation>
+    </message>
+    <message>
+        <source>连接数据线</source>
+        <translation>เสียบสาย</translation>
+    </message>
+    <message>
+        <source>使用手机数据线将手机连接到电脑</source>
+        <translation>ต่อโทรศัพท์เข้ากับคอมพิวเตอร์ด้วยสาย USB</translation>
+    </message>
+    <message>
+        <source>开始使用</source>
+        <translation>เริ่มใช้งาน</translation>
+    </message>
+    <message>
+        <source>电脑手机连接成功后自动完成投屏</source>
+        <translation>การแคสต์เริ่มเองเมื่อโทรศัพท์เชื่อมต่อแล้ว</translation>
+    </message>
+    <message>
+        <source>请通过拔出手机数据线来关闭投屏</source>
+        <translation>ถอดสายโทรศัพท์เพื่อสิ้นสุดการแคสต์</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>PC：</source>
+        <translation>PC:</translation>
+    </message>
+    <message>
+        <source>IP：</source>
+        <translation>IP:</translation>
+    </message>
+    <message>
+        <source>WIFI：</source>
+        <translation>Wi-Fi:</translation>
+    </message>
 </context>
 </TS>

@@ -47,5 +47,96 @@
         <source>以太网</source>
         <translation>Ethernet</translation>
     </message>
+    <message>
+        <source>无线</source>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>有线</source>
+        <translation>Kablo</translation>
+    </message>
+    <message>
+        <source>等待连接</source>
+        <translation>Bağlantı bekleniyor</translation>
+    </message>
+    <message>
+        <source>首次投屏可能较慢，请耐心等待</source>
+        <translation>İlk yansıtma biraz sürebilir, lütfen bekleyin</translation>
+    </message>
+    <message>
+        <source>获取本地素材</source>
+        <translation>Yerel medya</translation>
+    </message>
+    <message>
+        <source>连接设备</source>
+        <translation>Cihaz bağla</translation>
+    </message>
+    <message>
+        <source>安卓：打开Morvane，选择对应电脑名称进行连接</source>
+        <translation>Android: Morvane'ı açın ve bu bilgisayarın adını seçin</translation>
+    </message>
+    <message>
+        <source>苹果：在屏幕镜像中，选择对应电脑名称进行连接</source>
+        <translation>iPhone: Ekran Yansıtma'da bu bilgisayarın adını seçin</translation>
+    </message>
+    <message>
+        <source>确保手机和电脑在同一网络</source>
+        <translation>Telefon ve bilgisayar aynı ağda olmalı</translation>
+    </message>
+    <message>
+        <source>不知道怎么用？点击这里</source>
+        <translation>Nasıl kullanılır? Buraya tıklayın</translation>
+    </message>
+    <message>
+        <source>从电脑选择</source>
+        <translation>Bilgisayardan seç</translation>
+    </message>
+    <message>
+        <source>浏览本地文件夹选择素材</source>
+        <translation>Medya seçmek için yerel klasörlere göz atın</translation>
+    </message>
+    <message>
+        <source>打开手机APP</source>
+        <translation>Telefon uygulamasını açın</translation>
+    </message>
+    <message>
+        <source>关闭投屏</source>
+        <translation>Yansıtmayı bitir</translation>
+    </message>
+    <message>
+        <source>连接数据线</source>
+        <translation>Kabloyu bağlayın</translation>
+    </message>
+    <message>
+        <source>使用手机数据线将手机连接到电脑</source>
+        <translation>Telefonu USB kablosuyla bilgisayara bağlayın</translation>
+    </message>
+    <message>
+        <source>开始使用</source>
+        <translation>Başlayın</translation>
+    </message>
+    <message>
+        <source>电脑手机连接成功后自动完成投屏</source>
+        <translation>Telefon bağlanınca yansıtma kendiliğinden başlar</translation>
+    </message>
+    <message>
+        <source>请通过拔出手机数据线来关闭投屏</source>
+        <translation>Yansıtmayı bitirmek için telefonun kablosunu çıkarın</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>PC：</source>
+        <translation>PC:</translation>
+    </message>
+    <message>
+        <source>IP：</source>
+        <translation>IP:</translation>
+    </message>
+    <message>
+        <source>WIFI：</source>
+        <translation>Wi-Fi:</translation>
+    </message>
 </context>
 </TS>

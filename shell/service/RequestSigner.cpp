@@ -1,4 +1,4 @@
-#include "shell/RequestSigner.h"
+#include "shell/service/RequestSigner.h"
 
 #include <QCryptographicHash>
 

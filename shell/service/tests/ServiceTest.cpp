@@ -1,0 +1,191 @@
+// The account-service request rules: the address rule, the "sign" golden
+// vectors, and signed requests against the local stand-in service, which
+// checks every sign itself.
+#include <memory>
+
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+#include "shell/service/AccountServiceRequests.h"
+#include "shell/service/RequestSigner.h"
+#include "shell/service/ServiceAddress.h"
+#include "shell/tests/TestApp.h"
+#include "tools/account_service/LocalAccountService.h"
+
+namespace {
+
+using shell::AccountServiceRequests;
+using shell::testing::testApp;
+using shell::testing::waitUntil;
+using tools::account::LocalAccountService;
+
+const QString kSuffix = QStringLiteral("abcdefghijklmnopqrstuvwx");
+
+TEST(ServiceAddressTest, HttpsEverywhereHttpOnlyOnLoopback) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://api.example.test", true},
+        {"https://api.example.test:8443/v1", true},
+        {"http://api.example.test", false},
+        {"http://127.0.0.1:8080", true},
+        {"http://127.45.6.7", true},
+        {"http://128.0.0.1", false},
+        {"http://[::1]:9000/x", true},
+        {"http://[::2]", false},
+        {"http://localhost:1234", true},
+        {"http://LocalHost./a", true},
+        {"http://localhost.example.test", false},
+        {"http://127.0.0.1.example.test", false},
+        {"https://user:secret@api.example.test", false},
+        {"http://user@127.0.0.1", false},
+        {"ftp://127.0.0.1/file", false},
+        {"file:///etc/passwd", false},
+        {"/relative/path", false},
+        {"https://", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shell::isAllowedServiceUrl(QUrl(QString::fromUtf8(c.url))), c.allowed) << c.url;
+    }
+}
+
+TEST(RequestSignerTest, KeysInOrderThenSuffixSha1UpperHex) {
+    struct Case {
+        const char* name;
+        QList<std::pair<QString, QString>> entries;  // in insertion order
+        const char* sign;
+    };
+    const Case cases[] = {
+        // SHA-1 of "langenversion1.0.20abcdefghijklmnopqrstuvwx".
+        {"two keys",
+         {{"version", "1.0.20"}, {"lang", "en"}},
+         "6A592EE526E09619FE3E14C91C49E4ED2A4BBDE5"},
+        // "os", "pc", "version", "2.0", then the suffix, whatever the order
+        // of insertion.
+        {"inserted out of order",
+         {{"version", "2.0"}, {"os", "pc"}},
+         "DA68982C6E274E366EE9D2740B326F3A7C8E5003"},
+        {"empty map signs the suffix alone", {}, "D717E22E1659305FAD6EF08864923DB64ABA9C08"},
+        {"UTF-8 of the text",
+         {{"name", QStringLiteral("测试")}},
+         "9C8340A2A8A38ED7D38E1E2719D84E8EB7AF6DAC"},
+    };
+    for (const Case& c : cases) {
+        QMap<QString, QString> parameters;
+        for (const auto& [key, value] : c.entries) {
+            parameters.insert(key, value);
+        }
+        EXPECT_EQ(shell::signRequestParameters(parameters, kSuffix), QLatin1String(c.sign))
+            << c.name;
+    }
+}
+
+TEST(AccountServiceRequestsTest, SignedAddressAndRequestHeaders) {
+    const AccountServiceRequests unconfigured;
+    EXPECT_TRUE(unconfigured.signedUrl(QStringLiteral("/v1/GetSupportConfig")).isEmpty());
+
+    const AccountServiceRequests requests(QStringLiteral("https://api.example.test/"), kSuffix);
+    const QUrl url = requests.signedUrl(QStringLiteral("/v1/GetVersion"),
+                                        {{QStringLiteral("version"), QStringLiteral("2.0")},
+                                         {QStringLiteral("os"), QStringLiteral("pc")}});
+    EXPECT_EQ(url.toString(),
+              QStringLiteral("https://api.example.test/v1/GetVersion?os=pc&version=2.0&sign="
+                             "DA68982C6E274E366EE9D2740B326F3A7C8E5003"));
+    const QNetworkRequest request = requests.serviceRequest(url, QStringLiteral("tok-1"));
+    EXPECT_EQ(request.rawHeader("Authorization"), QByteArray("tok-1"));
+    EXPECT_EQ(request.transferTimeout(), AccountServiceRequests::kDefaultTransferTimeoutMs);
+
+    EXPECT_TRUE(requests.downloadRequest(QUrl(QStringLiteral("https://cdn.example.test/a.png"))));
+    EXPECT_TRUE(requests.downloadRequest(QUrl(QStringLiteral("http://127.0.0.1:9/a.png"))));
+    EXPECT_FALSE(requests.downloadRequest(QUrl(QStringLiteral("http://cdn.example.test/a.png"))));
+}
+
+class AccountServiceLiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testApp();
+        network_ = std::make_unique<QNetworkAccessManager>();
+        service_ = std::make_unique<LocalAccountService>(kSuffix);
+        QJsonObject scenario{
+            {"hang", QJsonArray{"/files/slow.png"}},
+            {"redirect", QJsonObject{{"/files/away.png", "http://example.test/a.png"},
+                                     {"/files/home.png", "{base}/files/none.png"}}}};
+        if (!service_->start(scenario)) {
+            GTEST_SKIP() << "the local account service could not be started: "
+                         << service_->errorOutput().toStdString();
+        }
+        requests_ = AccountServiceRequests(service_->baseUrl(), kSuffix);
+    }
+
+    // Runs a GET to its end; the reply is owned by the manager.
+    QNetworkReply* get(const QNetworkRequest& request) {
+        QNetworkReply* reply = network_->get(request);
+        AccountServiceRequests::guardRedirects(reply);
+        EXPECT_TRUE(waitUntil([reply] { return reply->isFinished(); }, 30000));
+        return reply;
+    }
+
+    std::unique_ptr<QNetworkAccessManager> network_;
+    std::unique_ptr<LocalAccountService> service_;
+    AccountServiceRequests requests_;
+};
+
+TEST_F(AccountServiceLiveTest, TheServiceChecksEverySign) {
+    QNetworkReply* good = get(requests_.serviceRequest(
+        requests_.signedUrl(QStringLiteral("/v1/GetSupportConfig")), QStringLiteral("tok-2")));
+    EXPECT_EQ(good->error(), QNetworkReply::NoError) << good->errorString().toStdString();
+
+    const AccountServiceRequests otherSuffix(service_->baseUrl(),
+                                             QStringLiteral("xwvutsrqponmlkjihgfedcba"));
+    QNetworkReply* bad = get(otherSuffix.serviceRequest(
+        otherSuffix.signedUrl(QStringLiteral("/v1/GetSupportConfig")), QString()));
+    EXPECT_EQ(bad->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 403);
+
+    const auto seen = service_->requestsTo(QStringLiteral("/v1/GetSupportConfig"));
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_TRUE(seen[0].signOk);
+    EXPECT_TRUE(seen[0].authorization);
+    // SHA-256 of "tok-2": the token arrived as sent.
+    EXPECT_EQ(seen[0].authorizationSha256,
+              QLatin1String("b9d7f2826c798e990d30dd291fddb436a01327c293788ce57195e60c7efb82b2"));
+    EXPECT_FALSE(seen[1].signOk);
+}
+
+TEST_F(AccountServiceLiveTest, AHangingServiceIsBoundedByTheTransferTimeout) {
+    requests_.setTransferTimeoutMs(300);
+    const auto request =
+        requests_.downloadRequest(QUrl(service_->baseUrl() + QStringLiteral("/files/slow.png")));
+    ASSERT_TRUE(request);
+    QNetworkReply* reply = get(*request);
+    EXPECT_NE(reply->error(), QNetworkReply::NoError);
+    ASSERT_EQ(service_->requestsTo(QStringLiteral("/files/slow.png")).size(), 1);
+    EXPECT_TRUE(service_->requestsTo(QStringLiteral("/files/slow.png"))[0].hang);
+}
+
+TEST_F(AccountServiceLiveTest, RedirectsKeepTheAddressRule) {
+    struct Case {
+        const char* path;
+        bool followed;
+    };
+    const Case cases[] = {{"/files/away.png", false}, {"/files/home.png", true}};
+    for (const Case& c : cases) {
+        const auto request =
+            requests_.downloadRequest(QUrl(service_->baseUrl() + QString::fromLatin1(c.path)));
+        ASSERT_TRUE(request);
+        QNetworkReply* reply = get(*request);
+        // Followed: the 404 of the loopback target; refused: no HTTP answer.
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 404,
+                  c.followed)
+            << c.path;
+        EXPECT_EQ(service_->requestsTo(QStringLiteral("/files/none.png")).size(),
+                  c.followed ? 1 : 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+// How the main window behaves: dragged by its body with its child windows
+// following, the space key swallowed, the tray's no-tray path, child windows
+// one at a time and out of the way during a cast, the sign-in suggestion on
+// an injected clock, the log-out, the help page.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "account/OzraUser.h"
+#include "preview/cameraWidget.h"
+#include "shell/WindowOperations.h"
+#include "shell/hub/OzraIntermidate.h"
+#include "shell/hub/ProcessValues.h"
+#include "shell/mainwindow/MainForm.h"
+#include "shell/support/tests/ManualTimers.h"
+#include "shell/tests/MainWindowFixture.h"
+#include "shell/tray/TrayIcon.h"
+#include "ui/dialogs/exitWidget.h"
+#include "ui/kit/ClickableLabel.h"
+#include "ui/kit/roundbutton.h"
+#include "ui/panels/AboutWidget.h"
+#include "ui/panels/UserInfoWidget.h"
+#include "ui/panels/techSupWidget.h"
+#include "ui/settings/SettingWidget.h"
+
+namespace {
+
+using shell::testing::capturedIndexOf;
+using shell::testing::waitUntil;
+
+class MainWindowBehaviourTest : public shell::testing::MainWindowFixture {
+protected:
+    // Closes the notices shown so far (and lets them go).
+    static void closeNotices() {
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            QPointer<QWidget> guarded(modal);
+            modal->close();
+            ASSERT_TRUE(waitUntil([&] { return guarded.isNull() || !guarded->isVisible(); }));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    void TearDown() override {
+        mainPopupOpen() = false;
+        MainWindowFixture::TearDown();
+    }
+
+    // Outlives the window (TearDown destroys it first).
+    shell::testing::ManualTimers clock;
+};
+
+TEST_F(MainWindowBehaviourTest, DraggedByItsBodyWithItsChildWindowsFollowing) {
+    build();
+    window_->move(100, 80);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    window_->onAboutAction();
+    QWidget* about = window_->secondaryWindows()->about();
+    ASSERT_TRUE(about->isVisible());
+    const QPoint windowBefore = window_->pos();
+    const QPoint aboutBefore = about->pos();
+
+    // A press on the page body (which takes no press itself) and a move
+    // with the left button held.
+    QWidget* body = window_->form().widget_2;
+    const QPoint grip(200, 300);
+    QTest::mousePress(body, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseMove(body, grip + QPoint(40, 25));
+    QTest::mouseRelease(body, Qt::LeftButton, Qt::NoModifier, grip + QPoint(40, 25));
+    ASSERT_TRUE(waitUntil([&] { return window_->pos() == windowBefore + QPoint(40, 25); }))
+        << window_->pos().x() << "," << window_->pos().y();
+    EXPECT_TRUE(waitUntil([&] { return about->pos() == aboutBefore + QPoint(40, 25); }))
+        << about->pos().x() << "," << about->pos().y();
+
+    // The right button does not drag.
+    const QPoint settled = window_->pos();
+    QTest::mousePress(body, Qt::RightButton, Qt::NoModifier, grip);
+    QTest::mouseMove(body, grip + QPoint(90, 90));
+    QTest::mouseRelease(body, Qt::RightButton, Qt::NoModifier, grip + QPoint(90, 90));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->pos(), settled);
+}
+
+TEST_F(MainWindowBehaviourTest, SpaceKeyIsSwallowed) {
+    build();
+    window_->show();
+    QSignalSpy signIn(window_->form().notloginBtn, &QPushButton::clicked);
+    EXPECT_EQ(window_->form().notloginBtn->focusPolicy(), Qt::NoFocus);
+    QTest::keyClick(window_.get(), Qt::Key_Space);
+    EXPECT_GE(capturedIndexOf(QStringLiteral("拦截空格键，不再传递")), 0);
+    EXPECT_EQ(signIn.count(), 0);
+}
+
+TEST_F(MainWindowBehaviourTest, WithoutASystemTrayTheProgramStillComesBack) {
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());  // offscreen
+    build();
+    EXPECT_GE(capturedIndexOf(QStringLiteral("系统不支持托盘图标，无法显示系统托盘")), 0);
+    EXPECT_FALSE(window_->tray()->visible());
+    window_->show();
+    emit window_->hub()->showSysTraySig();
+    EXPECT_FALSE(window_->isVisible());
+    // A click on the icon, as the system would deliver it.
+    window_->tray()->onTrayIconActivated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window_->isVisible());
+    window_->hide();
+    window_->tray()->restoreAction()->trigger();
+    EXPECT_TRUE(window_->isVisible());
+    window_->hide();
+    window_->tray()->onTrayIconActivated(QSystemTrayIcon::Context);
+    EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(MainWindowBehaviourTest, PinFollowsTheSetting) {
+    build();
+    window_->show();
+    for (const bool onTop : {true, false, true}) {
+        processSettings().keepOnTop = onTop;
+        emit window_->hub()->pinTopMainWindowSig();
+        EXPECT_EQ(window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        EXPECT_TRUE(window_->isVisible());
+    }
+    processSettings().keepOnTop = false;
+}
+
+TEST_F(MainWindowBehaviourTest, ChildWindowsOneAtATimeAndOutOfTheWayDuringACast) {
+    build();
+    window_->show();
+    shell::SecondaryWindows* windows = window_->secondaryWindows();
+    window_->onSettingAction();
+    EXPECT_TRUE(windows->settings()->isVisible());
+    EXPECT_TRUE(mainPopupOpen());
+    ASSERT_NE(windows->settings()->windowHandle(), nullptr);
+    EXPECT_EQ(windows->settings()->windowHandle()->transientParent(), window_->windowHandle());
+    window_->onUserCommunicateClicked();
+    EXPECT_FALSE(windows->settings()->isVisible());
+    EXPECT_TRUE(windows->support()->isVisible());
+    window_->onShowPersonalWidget();
+    EXPECT_FALSE(windows->support()->isVisible());
+    EXPECT_TRUE(windows->account()->isVisible());
+
+    // A cast hides the window and the child windows it owns.
+    QPointer<cameraWidget> preview = previewWindow();
+    emit window_->hub()->startCastSig();
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_FALSE(windows->account()->isVisible());
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_FALSE(window_->page()->waitingTimer()->isActive());
+    // A window attached to the preview during the cast comes back to the
+    // main window at its end.
+    windows->presentOver(windows->about(), preview);
+    ASSERT_EQ(windows->about()->windowHandle()->transientParent(), preview->windowHandle());
+    emit window_->hub()->stopCastSig();
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(windows->about()->windowHandle()->transientParent(), window_->windowHandle());
+    EXPECT_TRUE(window_->page()->waitingTimer()->isActive());
+    EXPECT_NE(previewWindow(), preview.data());
+}
+
+TEST_F(MainWindowBehaviourTest, SignInSuggestionEveryTwentySecondsWhileNobodyIsSignedIn) {
+    shell::MainWindowServices withClock = services();
+    withClock.loginSuggestionTimers = clock.factory();
+    build(withClock);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    EXPECT_TRUE(window_->loginSuggestion().running());
+    EXPECT_TRUE(window_->form().notloginBtn->isVisibleTo(window_.get()));
+    EXPECT_FALSE(window_->form().userBtn->isVisibleTo(window_.get()));
+
+    closeNotices();
+    clock.advance(19999);
+    EXPECT_EQ(window_->notifications().loginSuggestion(), nullptr);
+    clock.advance(1);
+    QPointer<ZivaVuvoDialog> shown = window_->notifications().loginSuggestion();
+    ASSERT_NE(shown, nullptr);
+    shown->reject();
+    ASSERT_TRUE(waitUntil([&] { return shown.isNull(); }));
+    // Minimised (to the tray or the task bar): nothing; the next firing
+    // tries again.
+    window_->showMinimized();
+    clock.advance(20000);
+    EXPECT_EQ(window_->notifications().loginSuggestion(), nullptr);
+    window_->showNormal();
+    ASSERT_TRUE(waitUntil([&] { return !window_->isMinimized(); }));
+    // A notice of the start-up (no sound output here) may have come up
+    // meanwhile; with it open the suggestion waits.
+    closeNotices();
+    clock.advance(20000);
+    EXPECT_NE(window_->notifications().loginSuggestion(), nullptr);
+}
+
+TEST_F(MainWindowBehaviourTest, LogOutClearsTheAccountAndSuggestsSigningInAgain) {
+    writeIni(
+        "[UserInfo]\nemail=a@example.test\nnickname=A\nuserid=u-1\ntoken=tok-1\n"
+        "[FormatInfo]\ntipWhenClose=false\n");
+    shell::MainWindowServices withClock = services();
+    withClock.loginSuggestionTimers = clock.factory();
+    build(withClock);
+    ASSERT_TRUE(waitUntil([] { return accountSignedIn().load(); }));
+    EXPECT_FALSE(window_->loginSuggestion().running());
+    EXPECT_TRUE(window_->form().userBtn->isVisibleTo(window_.get()));
+    EXPECT_TRUE(window_->castReceivers()->castsEnabled());
+
+    // The account panel's log-out button.
+    auto* logOut = window_->secondaryWindows()->account()->findChild<QPushButton*>(
+        QStringLiteral("logoutBtn"));
+    ASSERT_NE(logOut, nullptr);
+    logOut->click();
+    EXPECT_FALSE(accountSignedIn().load());
+    EXPECT_EQ(signedInAccount(), SignedInAccount{});
+    EXPECT_TRUE(window_->loginSuggestion().running());
+    EXPECT_TRUE(window_->form().notloginBtn->isVisibleTo(window_.get()));
+    EXPECT_FALSE(window_->form().userBtn->isVisibleTo(window_.get()));
+    QSettings stored(iniPath(), QSettings::IniFormat);
+    EXPECT_FALSE(stored.childGroups().contains(QStringLiteral("UserInfo")));
+    // Outside a shutdown the receivers stay (a log-out leaves a cast alone).
+    EXPECT_NE(window_->castReceivers()->videoServer(), nullptr);
+}
+
+TEST_F(MainWindowBehaviourTest, HelpOpensThePageOfTheInterfaceLanguage) {
+    QList<QUrl> opened;
+    shell::MainWindowServices withBrowser = services();
+    withBrowser.openUrl = [&](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    const QString origin = shell::appConfig().webSiteOrigin;
+    shell::appConfig().webSiteOrigin = QStringLiteral("https://www.example.test");
+    build(withBrowser);
+    webLanguageCode() = QStringLiteral("de");
+    emit window_->form().wifiHyperLinkLabel->clicked();
+    window_->onHelpClicked();
+    webLanguageCode() = QStringLiteral("en");
+    shell::appConfig().webSiteOrigin = origin;
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl("https://www.example.test/de/guide?topic=pc"),
+                                   QUrl("https://www.example.test/de/guide?topic=pc")}));
+}
+
+}  // namespace

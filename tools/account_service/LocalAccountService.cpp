@@ -1,0 +1,99 @@
+#include "tools/account_service/LocalAccountService.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonDocument>
+
+namespace tools::account {
+
+LocalAccountService::LocalAccountService(QString suffix) : suffix_(std::move(suffix)) {
+}
+
+LocalAccountService::~LocalAccountService() {
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+}
+
+QString LocalAccountService::scriptPath() {
+    return QStringLiteral(OZRA_ACCOUNT_SERVICE_SCRIPT);
+}
+
+bool LocalAccountService::start(const QJsonObject& scenario) {
+    if (!QFile::exists(scriptPath()) || !dir_.isValid()) {
+        return false;
+    }
+    const QString scenarioPath = dir_.filePath(QStringLiteral("scenario.json"));
+    QFile file(scenarioPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.write(QJsonDocument(scenario).toJson());
+    file.close();
+    process_.start(
+        QStringLiteral("python3"),
+        {scriptPath(), QStringLiteral("--suffix"), suffix_, QStringLiteral("--script"),
+         scenarioPath, QStringLiteral("--log"), dir_.filePath(QStringLiteral("requests.jsonl"))});
+    if (!process_.waitForStarted(15000)) {
+        return false;
+    }
+    QDeadlineTimer deadline(15000);
+    QByteArray output;
+    while (!output.contains('\n')) {
+        if (deadline.hasExpired() || process_.state() == QProcess::NotRunning) {
+            return false;
+        }
+        process_.waitForReadyRead(100);
+        output += process_.readAllStandardOutput();
+    }
+    const QByteArray line = output.left(output.indexOf('\n')).trimmed();
+    if (!line.startsWith("listening ")) {
+        return false;
+    }
+    baseUrl_ = QString::fromUtf8(line.mid(int(sizeof("listening ")) - 1));
+    return true;
+}
+
+QList<LocalAccountService::Request> LocalAccountService::requests() const {
+    QList<Request> result;
+    QFile file(dir_.filePath(QStringLiteral("requests.jsonl")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return result;
+    }
+    while (!file.atEnd()) {
+        const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
+        if (line.isEmpty()) {
+            continue;  // a line still being written
+        }
+        Request request;
+        request.path = line.value(QStringLiteral("path")).toString();
+        request.signChecked = line.contains(QStringLiteral("sign_ok"));
+        request.signOk = line.value(QStringLiteral("sign_ok")).toBool();
+        request.authorization = line.value(QStringLiteral("authorization")).toBool();
+        request.authorizationSha256 = line.value(QStringLiteral("authorization_sha256")).toString();
+        request.status = line.value(QStringLiteral("status")).toInt();
+        request.hang = line.value(QStringLiteral("hang")).toBool();
+        result.append(request);
+    }
+    return result;
+}
+
+QList<LocalAccountService::Request> LocalAccountService::requestsTo(const QString& path) const {
+    QList<Request> result;
+    for (const Request& request : requests()) {
+        if (request.path == path) {
+            result.append(request);
+        }
+    }
+    return result;
+}
+
+QString LocalAccountService::errorOutput() {
+    return QString::fromUtf8(process_.readAllStandardError());
+}
+
+}  // namespace tools::account
