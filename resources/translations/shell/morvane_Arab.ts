@@ -88,20 +88,12 @@
         <translation>لا تعرف الطريقة؟ انقر هنا</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>اختيار من الكمبيوتر</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>تصفح المجلدات المحلية لاختيار الوسائط</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>افتح تطبيق الهاتف</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>إنهاء البث</translation>
     </message>
     <message>
         <source>连接数据线</source>

@@ -88,20 +88,12 @@
         <translation>কীভাবে ব্যবহার করবেন? এখানে ক্লিক করুন</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>কম্পিউটার থেকে বাছুন</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>মিডিয়া বাছতে স্থানীয় ফোল্ডার দেখুন</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>ফোনের অ্যাপ খুলুন</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>কাস্টিং বন্ধ করুন</translation>
     </message>
     <message>
         <source>连接数据线</source>

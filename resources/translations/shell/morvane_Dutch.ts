@@ -88,20 +88,12 @@
         <translation>Hoe werkt het? Klik hier</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>Kiezen van computer</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>Blader door lokale mappen om media te kiezen</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>Open de telefoonapp</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>Casten stoppen</translation>
     </message>
     <message>
         <source>连接数据线</source>

@@ -88,20 +88,12 @@
         <translation>Not sure how? Click here</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>Choose from computer</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>Browse local folders to pick media</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>Open the phone app</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>End casting</translation>
     </message>
     <message>
         <source>连接数据线</source>

@@ -88,20 +88,12 @@
         <translation>Besoin d'aide ? Cliquez ici</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>Choisir sur l'ordinateur</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>Parcourir les dossiers locaux pour choisir des médias</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>Ouvrir l'application mobile</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>Arrêter la diffusion</translation>
     </message>
     <message>
         <source>连接数据线</source>

@@ -88,20 +88,12 @@
         <translation>Wie geht das? Hier klicken</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>Vom Computer wählen</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>Lokale Ordner durchsuchen und Medien wählen</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>Handy-App öffnen</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>Übertragung beenden</translation>
     </message>
     <message>
         <source>连接数据线</source>

@@ -88,20 +88,12 @@
         <translation>कैसे उपयोग करें? यहाँ क्लिक करें</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>कंप्यूटर से चुनें</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>मीडिया चुनने के लिए स्थानीय फ़ोल्डर देखें</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>फ़ोन ऐप खोलें</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>कास्टिंग बंद करें</translation>
     </message>
     <message>
         <source>连接数据线</source>

@@ -88,20 +88,12 @@
         <translation>Bingung caranya? Klik di sini</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>Pilih dari komputer</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>Telusuri folder lokal untuk memilih media</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>Buka aplikasi ponsel</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>Akhiri transmisi</translation>
     </message>
     <message>
         <source>连接数据线</source>

@@ -88,20 +88,12 @@
         <translation>Non sai come fare? Clicca qui</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>Scegli dal computer</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>Sfoglia le cartelle locali per scegliere i contenuti</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>Apri l'app del telefono</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>Termina la trasmissione</translation>
     </message>
     <message>
         <source>连接数据线</source>

@@ -88,20 +88,12 @@
         <translation>使い方がわからない？ここをクリック</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>パソコンから選ぶ</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>ローカルフォルダから素材を選ぶ</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>スマホのアプリを開く</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>ミラーリングを終了</translation>
     </message>
     <message>
         <source>连接数据线</source>

@@ -88,20 +88,12 @@
         <translation>사용법을 모르시나요? 여기를 클릭하세요</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>컴퓨터에서 선택</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>로컬 폴더에서 미디어 선택</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>휴대폰 앱 열기</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>미러링 종료</translation>
     </message>
     <message>
         <source>连接数据线</source>

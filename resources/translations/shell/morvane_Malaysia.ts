@@ -88,20 +88,12 @@
         <translation>Tidak pasti caranya? Klik di sini</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>Pilih daripada komputer</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>Layari folder setempat untuk memilih media</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>Buka aplikasi telefon</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>Tamatkan penghantaran</translation>
     </message>
     <message>
         <source>连接数据线</source>

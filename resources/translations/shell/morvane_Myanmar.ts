@@ -88,20 +88,12 @@
         <translation>အသုံးပြုနည်း မသိဘူးလား? ဤနေရာကို နှိပ်ပါ</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>ကွန်ပျူတာမှ ရွေးပါ</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>မီဒီယာရွေးရန် စက်ထဲရှိ ဖိုင်တွဲများကို ရှာဖွေပါ</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>ဖုန်းအက်ပ်ကို ဖွင့်ပါ</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>ကာစ်လုပ်ခြင်း ရပ်ပါ</translation>
     </message>
     <message>
         <source>连接数据线</source>

@@ -88,20 +88,12 @@
         <translation>نمی‌دانید چطور؟ اینجا کلیک کنید</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>انتخاب از رایانه</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>برای انتخاب رسانه پوشه‌های محلی را مرور کنید</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>برنامهٔ گوشی را باز کنید</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>پایان پخش</translation>
     </message>
     <message>
         <source>连接数据线</source>

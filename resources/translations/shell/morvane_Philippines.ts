@@ -88,20 +88,12 @@
         <translation>Hindi alam kung paano? I-click dito</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>Pumili mula sa computer</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>Mag-browse sa mga lokal na folder para pumili ng media</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>Buksan ang app sa telepono</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>Tapusin ang pag-cast</translation>
     </message>
     <message>
         <source>连接数据线</source>

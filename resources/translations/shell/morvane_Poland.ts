@@ -88,20 +88,12 @@
         <translation>Nie wiesz jak? Kliknij tutaj</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>Wybierz z komputera</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>Przeglądaj lokalne foldery i wybierz pliki</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>Otwórz aplikację w telefonie</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>Zakończ przesyłanie</translation>
     </message>
     <message>
         <source>连接数据线</source>

@@ -88,20 +88,12 @@
         <translation>Não sabe como? Clique aqui</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>Escolher do computador</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>Procurar pastas locais para escolher ficheiros</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>Abrir a app do telemóvel</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>Terminar transmissão</translation>
     </message>
     <message>
         <source>连接数据线</source>

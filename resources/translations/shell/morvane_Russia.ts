@@ -88,20 +88,12 @@
         <translation>Не знаете как? Нажмите здесь</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>Выбрать на компьютере</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>Выберите файлы в локальных папках</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>Откройте приложение на телефоне</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>Завершить трансляцию</translation>
     </message>
     <message>
         <source>连接数据线</source>

@@ -88,20 +88,12 @@
         <translation>¿No sabes cómo? Haz clic aquí</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>Elegir del ordenador</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>Explorar carpetas locales para elegir archivos</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>Abrir la app del teléfono</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>Terminar transmisión</translation>
     </message>
     <message>
         <source>连接数据线</source>

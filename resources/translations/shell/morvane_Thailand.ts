@@ -88,20 +88,12 @@
         <translation>ไม่แน่ใจวิธีใช้? คลิกที่นี่</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>เลือกจากคอมพิวเตอร์</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>เรียกดูโฟลเดอร์ในเครื่องเพื่อเลือกสื่อ</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>เปิดแอปในโทรศัพท์</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>สิ้นสุดการแคสต์</translation>
     </message>
     <message>
         <source>连接数据线</source>

@@ -88,20 +88,12 @@
         <translation>Nasıl kullanılır? Buraya tıklayın</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>Bilgisayardan seç</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>Medya seçmek için yerel klasörlere göz atın</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>Telefon uygulamasını açın</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>Yansıtmayı bitir</translation>
     </message>
     <message>
         <source>连接数据线</source>

@@ -88,20 +88,12 @@
         <translation>استعمال کا طریقہ نہیں معلوم؟ یہاں کلک کریں</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>کمپیوٹر سے منتخب کریں</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>میڈیا چننے کے لیے مقامی فولڈر دیکھیں</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>فون ایپ کھولیں</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>کاسٹنگ بند کریں</translation>
     </message>
     <message>
         <source>连接数据线</source>

@@ -88,20 +88,12 @@
         <translation>Chưa biết cách dùng? Bấm vào đây</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>Chọn từ máy tính</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>Duyệt thư mục trên máy để chọn tệp</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>Mở ứng dụng điện thoại</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>Kết thúc truyền</translation>
     </message>
     <message>
         <source>连接数据线</source>

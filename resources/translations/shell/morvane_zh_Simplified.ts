@@ -88,20 +88,12 @@
         <translation>不知道怎么用？点击这里</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>从电脑选择</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>浏览本地文件夹选择素材</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>打开手机APP</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>关闭投屏</translation>
     </message>
     <message>
         <source>连接数据线</source>

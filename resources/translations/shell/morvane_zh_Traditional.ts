@@ -88,20 +88,12 @@
         <translation>不知道怎麼用？點擊這裡</translation>
     </message>
     <message>
-        <source>从电脑选择</source>
-        <translation>從電腦選擇</translation>
-    </message>
-    <message>
         <source>浏览本地文件夹选择素材</source>
         <translation>瀏覽本機資料夾選擇素材</translation>
     </message>
     <message>
         <source>打开手机APP</source>
         <translation>打開手機APP</translation>
-    </message>
-    <message>
-        <source>关闭投屏</source>
-        <translation>關閉投屏</translation>
     </message>
     <message>
         <source>连接数据线</source>
