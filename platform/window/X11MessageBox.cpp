@@ -311,10 +311,10 @@ private:
         XFlush(display_);
     }
 
-    unsigned long pixel(const char* spec) const {
+    unsigned long pixel(const char* colorName) const {
         XColor color{};
         const Colormap map = DefaultColormap(display_, screen_);
-        if (XParseColor(display_, map, spec, &color) == 0 ||
+        if (XParseColor(display_, map, colorName, &color) == 0 ||
             XAllocColor(display_, map, &color) == 0) {
             return BlackPixel(display_, screen_);
         }
