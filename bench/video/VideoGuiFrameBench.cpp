@@ -3,7 +3,7 @@
 //
 // Per frame, in interleaved rounds (median of the round medians):
 //   take-over  swap, copy into the camera snapshot, upload into the plane
-//              textures (two copies of the frame, as the design has them);
+//              textures (two copies of the frame, as the view keeps them);
 //              peer: one memcpy of the frame into one of three buffers;
 //   draw       conversion, scaling and presentation into the view's image;
 //              peer: FFmpeg's software scaler (sws_scale, bilinear, BT.709)

@@ -6,7 +6,7 @@
 // Scheduling priority of the calling thread, in the system's terms.
 //
 // The levels stand in for the thread priorities and multimedia scheduler
-// classes the design asks for (below-normal encoders, "Pro Audio" capture).
+// classes the program relies on (below-normal encoders, "Pro Audio" capture).
 // On this platform a level is a nice value relative to the process's own:
 // Lowest +10, BelowNormal +5, Normal 0, AboveNormal -5, Highest -10 and
 // AudioCritical -15, clamped to the system's range -20..19 and applied to the

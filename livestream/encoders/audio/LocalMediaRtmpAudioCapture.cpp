@@ -231,7 +231,7 @@ void LocalMediaRtmpAudioCapture::run() {
     }
     hub.setConsumerEnabled(media::SourcePcmConsumer::RtmpAudio, true);
     {
-        // The multimedia scheduler's "Pro Audio" class of the design.
+        // Capture runs in the "Pro Audio" class: the highest level we use.
         platform::thread::ScopedThreadPriority priority(
             platform::thread::ThreadPriority::AudioCritical, "push-audio");
         reportStartResult(true, {});
