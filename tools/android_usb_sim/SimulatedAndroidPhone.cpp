@@ -231,9 +231,18 @@ UsbError SimulatedAndroidPhone::onControlOut(const platform::usb::UsbControlSetu
 }
 
 UsbError SimulatedAndroidPhone::onClaimInterface(int number) {
-    const UsbError error = SimulatedUsbDevice::onClaimInterface(number);
-    if (error != UsbError::Ok || !accessoryMode_.load() || number != kAccessoryInterface) {
-        return error;
+    // The system configures a phone when it enumerates, so its one
+    // configuration is active whether or not the host set it.
+    bool exists = false;
+    const std::vector<platform::usb::UsbConfigInfo> configs = configurations();
+    for (const platform::usb::UsbInterfaceInfo& iface : configs.front().interfaces) {
+        exists = exists || iface.altSettings.front().interfaceNumber == number;
+    }
+    if (!exists) {
+        return UsbError::NotFound;
+    }
+    if (!accessoryMode_.load() || number != kAccessoryInterface) {
+        return UsbError::Ok;
     }
     ++claims_;
     if (stream_.joinable()) {

@@ -25,6 +25,7 @@
 // 18D1:2D00 plus 4 when the host asked for audio, plus 1 when USB debugging
 // is on (2D04 for accessory with audio, 2D05 with debugging too).
 //
+// Its one configuration is active from the moment it enumerates.
 // Accessory mode: interface 0 (class 0xFF) with bulk IN 0x81 and bulk OUT
 // 0x01, then the debugging interface and the audio interfaces when present.
 // Once the host claims interface 0 the phone streams: SPS, PPS and its
