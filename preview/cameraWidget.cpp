@@ -48,6 +48,7 @@ void cameraWidget::onPlayTotalVideo() {
 }
 
 void cameraWidget::onConfirm() {
+    castClosedByUser() = true;
     const receivers::CastSourceKind source = receivers::currentCastSource.load();
     if (source == receivers::CastSourceKind::AppleCable ||
         source == receivers::CastSourceKind::AndroidCable) {

@@ -45,12 +45,14 @@
 #include "shell/SettingsStore.h"
 #include "shell/WindowOperations.h"
 #include "shell/audiodevices/AudioDeviceSettings.h"
+#include "shell/cables/AndroidCableControl.h"
 #include "shell/cables/AppleCableControl.h"
 #include "shell/casts/CastReceiverControl.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
 #include "shell/responder/ResponderHostControl.h"
 #include "shell/secondary/SecondaryWindows.h"
+#include "shell/usbwatch/UsbDeviceWatch.h"
 #include "ui/dialogs/exitWidget.h"
 #include "ui/panels/GetAndroidAppUrl.h"
 #include "ui/panels/techSupWidget.h"
@@ -125,8 +127,18 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
         appleCable_->setCompanionProgram(
             QDir(services.applicationFolder).absoluteFilePath(appConfig().appleCableCompanion));
     }
+    androidCable_ = new AndroidCableControl(hub_, this);
+    androidCable_->setPreviewVisible([] {
+        const cameraWidget* preview = previewWindow();
+        return preview != nullptr && preview->isVisible();
+    });
+    usbWatch_ = new UsbDeviceWatch(hub_, *appleCable_, *androidCable_, this);
+    usbWatch_->setProgressBar(progressBar_);
     // The receivers' shares of the cast-state reset.
-    casts_->setResetHook([] { AppleCableControl::resetCastState(); });
+    casts_->setResetHook([this] {
+        AppleCableControl::resetCastState();
+        usbWatch_->resetCastState();
+    });
     accountNetworkManager_ = new QNetworkAccessManager(this);
 
     settingAction_ = new QAction();
@@ -155,6 +167,8 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
 MainWindow::~MainWindow() {
     qDebug() << "~MainWindow called";
     stopMicrophoneBridge();
+    // Its loop ends on the stop flag, not on the thread's quit.
+    androidCable_->stopAndroidUsbThread();
     // Wait without limit for threads still owned by the window.
     const QList<QThread*> threads = findChildren<QThread*>();
     for (QThread* thread : threads) {
@@ -338,13 +352,6 @@ void MainWindow::loadPayLoad() {
     }
     qDebug() << "用户配置加载完成";
 
-    driverStatusTimer_ = new QTimer(this);
-    driverStatusTimer_->setInterval(250);
-    updateProgressTimer_ = new QTimer(this);
-    updateProgressTimer_->setInterval(200);
-    castTimeoutTimer_ = new QTimer(this);
-    castTimeoutTimer_->setInterval(200);
-
     connect(closeButton_, &QPushButton::clicked, this, &MainWindow::onCloseBtn);
     connect(signInButton_, &QPushButton::clicked, this, &MainWindow::onShowQrcode);
     connect(minimiseButton_, &QPushButton::clicked, this, &QWidget::showMinimized);
@@ -381,9 +388,8 @@ void MainWindow::loadPayLoad() {
     connect(hub_, &OzraIntermidate::stopCastSig, this, &MainWindow::showMainWindow,
             Qt::UniqueConnection);
 
-    // The three timers' handlers (progress bar, driver status, cast time-out)
-    // belong to the USB device watching, which this build does not have; the
-    // timers are never started.
+    // The driver-status, update-progress and cast time-out timers are the
+    // USB device watching's (usbWatch_).
 
     GetAndroidAppUrl::Service appUrlService;
     if (appConfig().accountServiceConfigured()) {
@@ -572,7 +578,10 @@ void MainWindow::onUpdateUserBtnAvtar(bool isAvtarEmpty) {
                              << SDL_GetError();
     }
     casts_->setResolutionSetting(processSettings().resolutionSetting);
-    casts_->enableAllCasts();
+    if (casts_->enableAllCasts()) {
+        usbWatch_->startNotifications();
+    }
+    usbWatch_->enumAllUsbDevices();
 }
 
 void MainWindow::onlyUpdateUserAvtar(bool useDefaultAvtar) {
@@ -629,14 +638,15 @@ bool MainWindow::uninstallLibUsbWin32Driver() {
 }
 
 void MainWindow::onConnectTargetDevFail(testDialogMsgCode tmpCode) {
-    qInfo().noquote() << "[shell/usb] cable connection failure" << static_cast<int>(tmpCode)
-                      << "reported; USB device watching is not part of this build";
+    usbWatch_->onConnectTargetDevFail(tmpCode);
 }
 
 void MainWindow::onStartCheckingLibusbK() {
+    usbWatch_->onStartCheckingLibusbK();
 }
 
 void MainWindow::onChangeAdbStatus() {
+    usbWatch_->onChangeAdbStatus();
 }
 
 // Audio devices and microphone settings ---------------------------------------
@@ -693,14 +703,7 @@ void MainWindow::onWriteMicSpeakerSetting() {
 }
 
 void MainWindow::hideMainWindow() {
-    if (updateProgressTimer_ != nullptr) {
-        updateProgressTimer_->stop();
-    }
-    if (driverStatusTimer_ != nullptr) {
-        driverStatusTimer_->stop();
-    }
-    progressBar_->setValue(0);
-    progressBar_->hide();
+    usbWatch_->onCastStarted();
     if (hub_ != nullptr) {
         const SettingsValues& values = processSettings();
         emit hub_->initMicParametersSig(values.micIndex, values.micVolume, values.noiseVolume);
@@ -825,6 +828,7 @@ void MainWindow::beginFinalShutdown() {
         notifications_->dropAll();
     }
     ResponderHostControl::sendResponderPipeQuit(kResponderPipeName, kResponderQuitPipeWait);
+    usbWatch_->stopNotifications();
     casts_->stopAllCasts();
     finishShutdown();
 }
@@ -862,10 +866,17 @@ void MainWindow::finishShutdown() {
         connect(appleCable_, &AppleCableControl::threadFinished, this, &MainWindow::finishShutdown,
                 Qt::UniqueConnection);
         appleCable_->stopForShutdown();
+        connect(androidCable_, &AndroidCableControl::threadFinished, this,
+                &MainWindow::finishShutdown, Qt::UniqueConnection);
+        androidCable_->stopForShutdown();
         stopMicrophoneBridge();
     }
     if (appleCable_->threadRunning()) {
         qInfo().noquote() << "[shell/shutdown] waiting for the iPhone cable session to end";
+        return;
+    }
+    if (androidCable_->threadRunning()) {
+        qInfo().noquote() << "[shell/shutdown] waiting for the Android cable session to end";
         return;
     }
     if (waitOwnedThreads()) {
@@ -895,6 +906,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         onCloseWindow();
         return;
     }
+    androidCable_->stopAndroidUsbThread();
     if (cameraWidget* preview = previewWindow()) {
         setPreviewWindow(nullptr);
         delete preview;

@@ -14,6 +14,7 @@
 #include "shell/audiodevices/AudioDeviceSettings.h"
 #include "shell/hub/TestDialogMsgCode.h"
 
+class AndroidCableControl;
 class AppleCableControl;
 class CastReceiverControl;
 class GetAndroidAppUrl;
@@ -26,6 +27,7 @@ class QMovie;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class UsbDeviceWatch;
 
 namespace media {
 class MediaNotifier;
@@ -108,6 +110,10 @@ public:
     SecondaryWindows* secondaryWindows() const { return windows_; }
     // The iPhone cable sessions (started per phone through its direct start).
     AppleCableControl* appleCable() const { return appleCable_; }
+    // The Android cable sessions.
+    AndroidCableControl* androidCable() const { return androidCable_; }
+    // The USB device watching (phones found at start-up and on arrival).
+    UsbDeviceWatch* usbWatch() const { return usbWatch_; }
 
     // Starts the responder host on "morvanednsresponder" (or finds it
     // running); the AirPlay receiver starts only after true.
@@ -208,8 +214,11 @@ private:
     // The microphone side (child; owns the physical-microphone controller).
     AudioDeviceSettings* audioDevices_ = nullptr;
     std::unique_ptr<ResponderHostControl> responderHost_;
-    CastReceiverControl* casts_ = nullptr;     // child of the window
-    AppleCableControl* appleCable_ = nullptr;  // child of the window
+    CastReceiverControl* casts_ = nullptr;         // child of the window
+    AppleCableControl* appleCable_ = nullptr;      // child of the window
+    AndroidCableControl* androidCable_ = nullptr;  // child of the window
+    // Owns the driver-status, update-progress and cast time-out timers.
+    UsbDeviceWatch* usbWatch_ = nullptr;  // child of the window
 
     // Settings, about, support, account and exit windows (child).
     SecondaryWindows* windows_ = nullptr;
@@ -217,9 +226,6 @@ private:
     std::unique_ptr<SettingsStore> settingsStore_;
     std::unique_ptr<GetAndroidAppUrl> appUrlRequester_;
     NotificationCenter* notifications_ = nullptr;  // child
-    QTimer* driverStatusTimer_ = nullptr;
-    QTimer* updateProgressTimer_ = nullptr;
-    QTimer* castTimeoutTimer_ = nullptr;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     ShutdownFlags shutdown_;
