@@ -21,11 +21,14 @@ function(ozra_target target)
     endif()
 endfunction()
 
-# ozra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
+# ozra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s]
+#                [RESOURCE_LOCK name])
 # One GoogleTest executable; its cases are discovered when ctest runs, and run
-# with bin/ as working directory. Label slow tests "slow".
+# with bin/ as working directory. Label slow tests "slow". Cases that hold a
+# machine-wide resource name it in RESOURCE_LOCK; ctest never runs two cases
+# with the same lock at once.
 function(ozra_add_gtest name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT OZRA_BUILD_TESTS)
         return()
     endif()
@@ -38,6 +41,9 @@ function(ozra_add_gtest name)
     set(props TIMEOUT ${ARG_TIMEOUT})
     if(ARG_LABELS)
         list(APPEND props LABELS "${ARG_LABELS}")
+    endif()
+    if(ARG_RESOURCE_LOCK)
+        list(APPEND props RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin

@@ -170,14 +170,11 @@ bool UsbDeviceWatch::arrivalsIgnored() const {
 }
 
 void UsbDeviceWatch::onArrival(const UsbDeviceInfo& device) {
-    if (arrivalsIgnored()) {
-        return;
-    }
-    // The vendor first: other devices are never opened.
-    if (!phoneUsbVendorIds().contains(vendorText(device.vendorId), Qt::CaseInsensitive)) {
-        return;
-    }
-    if (!isCastCandidateDevice(device)) {
+    // The vendor before the classes: other devices are never opened.
+    if (arrivalsIgnored() ||
+        !phoneUsbVendorIds().contains(vendorText(device.vendorId), Qt::CaseInsensitive) ||
+        !isCastCandidateDevice(device)) {
+        emit deviceHandled(device.vendorId, device.productId, Handling::Ignored);
         return;
     }
     jobs_.push_back({device, true});

@@ -130,7 +130,8 @@ public slots:
     void onUdtProgressbar();
 
 signals:
-    // A scan entry or an arrival was handled.
+    // A scan entry or an arrival was handled (an arrival that is no phone, or
+    // comes while arrivals are ignored, as Ignored).
     void deviceHandled(std::uint16_t vendorId, std::uint16_t productId, Handling handling);
 
 private:
