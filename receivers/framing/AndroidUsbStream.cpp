@@ -127,7 +127,10 @@ Record AndroidUsbStreamReader::startFrame(std::span<const std::uint8_t> read, st
     nextRead_ = 1;
     frameValid_ = static_cast<std::int64_t>(read.size()) >= kChunk;
     if (frameValid_) {
-        frame_.resize(static_cast<std::size_t>(length));
+        // The buffer only grows: a smaller frame reuses it without clearing.
+        if (frame_.size() < static_cast<std::size_t>(length)) {
+            frame_.resize(static_cast<std::size_t>(length));
+        }
         std::memcpy(frame_.data(), read.data() + kHeader,
                     static_cast<std::size_t>(kChunk - kHeader));
     }
