@@ -261,17 +261,22 @@ TEST_F(UsbDeviceWatchTest, Scenarios) {
              t.plug(t.androidPhone(0x2717, 0xFF48));
              t.plug(std::make_shared<PlainDevice>(0x1234, 0x0001, 0xFF));  // no phone
              t.watch->enumAllUsbDevices();
-             ASSERT_TRUE(t.handledAs(0x2717, 0xFF48, Handling::AndroidSession, 15000));
-             std::vector<Handled> sessions;
+             ASSERT_TRUE(waitUntil([&] { return !t.watch->busy(); }, 15000));
+             std::vector<Handled> scanned;
              for (const Handled& h : t.handled) {
                  if (h.handling != Handling::Ignored) {
-                     sessions.push_back(h);
+                     scanned.push_back(h);
                  }
              }
-             EXPECT_EQ(sessions,
-                       (std::vector<Handled>{{0x18D1, 0x4EE1, Handling::AndroidSession},
-                                             {0x2717, 0xFF48, Handling::AndroidSession}}));
-             // The last one handled is the one the receiver opens.
+             ASSERT_EQ(scanned.size(), 2u);
+             EXPECT_EQ(scanned[0], (Handled{0x18D1, 0x4EE1, Handling::AndroidSession}));
+             // Each entry names the phone the receiver opens when it opens
+             // one: the receiver started for the first may already have
+             // switched the second into accessory mode, which then is not
+             // listed under its own ids any more when its turn comes.
+             EXPECT_EQ(scanned[1].vendor, 0x2717);
+             EXPECT_TRUE(scanned[1].handling == Handling::AndroidSession ||
+                         scanned[1].handling == Handling::AndroidInstall);
              EXPECT_EQ(receivers::activeUsbVendorId.load(), 0x2717);
              EXPECT_TRUE(t.android->threadRunning());
          }},
