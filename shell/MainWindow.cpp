@@ -580,6 +580,8 @@ void MainWindow::onUpdateUserBtnAvtar(bool isAvtarEmpty) {
     casts_->setResolutionSetting(processSettings().resolutionSetting);
     if (casts_->enableAllCasts()) {
         usbWatch_->startNotifications();
+        qInfo().noquote() << "开始监听苹果有线投屏...";
+        qInfo().noquote() << "开始监听安卓有线投屏...";
     }
     usbWatch_->enumAllUsbDevices();
 }
@@ -829,6 +831,8 @@ void MainWindow::beginFinalShutdown() {
     }
     ResponderHostControl::sendResponderPipeQuit(kResponderPipeName, kResponderQuitPipeWait);
     usbWatch_->stopNotifications();
+    qInfo().noquote() << "退出安卓有线监听线程";
+    qInfo().noquote() << "退出苹果有线监听线程";
     casts_->stopAllCasts();
     finishShutdown();
 }
