@@ -7,7 +7,9 @@
 // switches it into accessory mode and casts it; unplugging it ends the cast.
 // iPhone: the phone is plugged in, the device watching starts the cable
 // session; when the phone falls silent after its clip the session ends, the
-// phone is given back and the cast ends.
+// phone is given back and the cast ends; unplugged while it casts, the cast
+// ends as well.
+// Android phones that cannot cast: the notices the program queues for them.
 // Checked for both: the captured pictures carry the clip's painted frame
 // indexes and match FFmpeg's own decode of the clip, the speaker played the
 // tone, and the program's log tells the cast's start and end.
@@ -175,13 +177,10 @@ protected:
     // milliseconds per device period: `diskDelayMs` is about the period of
     // the cast's sound device.
     void launch(int diskDelayMs) {
-        sandbox.setEnvironmentValue(QStringLiteral("SDL_DISKAUDIODELAY"),
-                                    QString::number(diskDelayMs));
-        program = sandbox.launch();
-        ASSERT_TRUE(sandbox.waitForLog(QStringLiteral("BOOT: before exec")));
-        ASSERT_TRUE(
-            sandbox.waitForLog(QStringLiteral("[shell/camera] camera library started"), 1, 30000));
-        ASSERT_TRUE(sandbox.waitForLog(QStringLiteral("获取系统驱动集合..."), 1, 30000));
+        launchProgram(diskDelayMs);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
         raw = work + QStringLiteral("/capture.raw");
         client.setProcessEnvironment(sandbox.environment());
         client.setProcessChannelMode(QProcess::MergedChannels);
@@ -196,6 +195,21 @@ protected:
             },
             20000));
         ASSERT_TRUE(clientOutput.contains("connected")) << clientOutput.toStdString();
+    }
+
+    // The program alone, once its device watching has made its first scan.
+    void launchProgram(int diskDelayMs) {
+        sandbox.setEnvironmentValue(QStringLiteral("SDL_DISKAUDIODELAY"),
+                                    QString::number(diskDelayMs));
+        program = sandbox.launch();
+        ASSERT_TRUE(sandbox.waitForLog(QStringLiteral("BOOT: before exec")));
+        ASSERT_TRUE(
+            sandbox.waitForLog(QStringLiteral("[shell/camera] camera library started"), 1, 30000));
+        ASSERT_TRUE(sandbox.waitForLog(QStringLiteral("获取系统驱动集合..."), 1, 30000));
+    }
+
+    static QString noticeLine(int code) {
+        return QStringLiteral("[shell/notice] notice %1 queued").arg(code);
     }
 
     void waitClient() {
@@ -243,7 +257,10 @@ protected:
         const std::size_t loud = media::test::firstLoudFrame(played, 2, 200);
         ASSERT_LT((loud + static_cast<std::size_t>(rate) / 2) * 2, played.size())
             << "no tone reached the speaker";
-        EXPECT_NEAR(media::test::loudWindowsFrequency(played, rate, minRms), 1000.0, 10.0);
+        // The playback regulator may stretch the sound by up to 2 % while it
+        // steers its fill (a busy machine's speaker falls behind); a wrong
+        // rate (44.1 against 48 kHz) is 8 % off.
+        EXPECT_NEAR(media::test::loudWindowsFrequency(played, rate, minRms), 1000.0, 25.0);
     }
 
     Sandbox sandbox;
@@ -297,34 +314,94 @@ TEST_F(CableCastTest, AndroidPhonePluggedInCastsAndUnpluggingEndsTheCast) {
     checkTone(speaker, 44100, 1500.0);
 }
 
-TEST_F(CableCastTest, IphonePluggedInCastsAndItsEndGivesThePhoneBack) {
+// Phones that cannot cast: the codes the program shows for them. A phone
+// the user may not open yet gets a driver installation; unplugged while it
+// runs, the disconnect check reports 26. A phone with USB debugging on comes
+// back from the accessory switch as 2D05 and is refused with 28.
+TEST_F(CableCastTest, AndroidPhonesThatCannotCastAreReportedWithTheirCodes) {
+    launchProgram(5);
+    tools::android::Script locked;
+    locked.vendorId = 0x2717;
+    locked.productId = 0xFF48;
+    locked.normalAccessDenied = true;
+    auto first = std::make_shared<tools::android::SimulatedAndroidPhone>(bus, locked);
+    ASSERT_TRUE(bus->attach(first));
+    ASSERT_TRUE(waitFor([&] { return first->refusedOpens() > 0; }, 30000));
+    bus->detach(*first);
+    ASSERT_TRUE(sandbox.waitForLog(noticeLine(26), 1, 15000));
+    EXPECT_FALSE(sandbox.log().contains(noticeLine(28)));
+
+    tools::android::Script debugging;
+    debugging.vendorId = 0x04E8;
+    debugging.productId = 0x6860;
+    debugging.debugging = true;
+    debugging.clip = tools::clip::clipFromAnnexB(annexB(stream), kWidth, kHeight);
+    auto second = std::make_shared<tools::android::SimulatedAndroidPhone>(bus, debugging);
+    ASSERT_TRUE(bus->attach(second));
+    ASSERT_TRUE(sandbox.waitForLog(noticeLine(28), 1, 30000));
+    EXPECT_EQ(second->accessoryProductId(), 0x2D05);
+    // Refused before any stream: the phone is given back unclaimed.
+    ASSERT_TRUE(waitFor([&] { return second->openHandles() == 0; }, 15000));
+    EXPECT_EQ(second->claims(), 0);
+    EXPECT_FALSE(sandbox.log().contains(QStringLiteral("安卓有已连接")));
+    EXPECT_EQ(program->state(), QProcess::Running);
+    bus->detach(*second);
+}
+
+// How the iPhone leaves: it falls silent after its clip (the session ends on
+// its own), or it is unplugged while it casts (the device watching ends the
+// cast).
+enum class IphoneLeaving { FallsSilent, Unplugged };
+
+class IphoneCableCastTest : public CableCastTest,
+                            public ::testing::WithParamInterface<IphoneLeaving> {};
+
+TEST_P(IphoneCableCastTest, PluggedInCastsAndItsEndGivesThePhoneBack) {
+    const bool unplugged = GetParam() == IphoneLeaving::Unplugged;
     launch(25);
     tools::iphone::Script script;
     script.clip = tools::clip::clipFromAnnexB(annexB(stream), kWidth, kHeight);
     script.fps = kFrames / 2;
-    script.loops = 6;  // 12 s, then "stop" and silence
-    script.pcm = tools::iphone::pcmTone(1000.0, 12.0);
+    script.loops = unplugged ? 0 : 6;  // until unplugged, or 12 s, then "stop" and silence
+    script.pcm = tools::iphone::pcmTone(1000.0, unplugged ? 30.0 : 12.0);
     auto phone = std::make_shared<tools::iphone::SimulatedIphone>(bus, script);
     ASSERT_TRUE(bus->attach(phone));
 
     waitClient();
-    // After the clip the phone falls silent; the program ends the session,
-    // gives the phone back and ends the cast.
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return phone->conversationDone() && phone->interfaceReleases() == 1 &&
-                   phone->openHandles() == 0;
-        },
-        60000))
-        << phone->failure();
-    EXPECT_EQ(phone->failure(), "");
-    ASSERT_TRUE(sandbox.waitForLog(kCastEnded, 1, 15000));
+    if (unplugged) {
+        EXPECT_FALSE(phone->conversationDone());
+        bus->detach(*phone);
+        ASSERT_TRUE(sandbox.waitForLog(kCastEnded, 1, 15000));
+        EXPECT_TRUE(sandbox.log().contains(QStringLiteral("the cast's phone was unplugged")));
+        // The session lets go of the phone it lost.
+        ASSERT_TRUE(waitFor([&] { return phone->openHandles() == 0; }, 30000));
+    } else {
+        // After the clip the phone falls silent; the program ends the session,
+        // gives the phone back and ends the cast.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return phone->conversationDone() && phone->interfaceReleases() == 1 &&
+                       phone->openHandles() == 0;
+            },
+            60000))
+            << phone->failure();
+        EXPECT_EQ(phone->failure(), "");
+        ASSERT_TRUE(sandbox.waitForLog(kCastEnded, 1, 15000));
+        bus->detach(*phone);
+    }
     EXPECT_TRUE(sandbox.log().contains(QStringLiteral("**********USB\\VID_05AC&PID_12A8")));
+    EXPECT_FALSE(sandbox.log().contains(noticeLine(26)));
     EXPECT_EQ(program->state(), QProcess::Running);
-    bus->detach(*phone);
 
     checkCapture();
     checkTone(speaker, 48000, 3000.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Leaving, IphoneCableCastTest,
+                         ::testing::Values(IphoneLeaving::FallsSilent, IphoneLeaving::Unplugged),
+                         [](const ::testing::TestParamInfo<IphoneLeaving>& info) {
+                             return info.param == IphoneLeaving::Unplugged ? "Unplugged"
+                                                                           : "FallsSilent";
+                         });
 
 }  // namespace
