@@ -348,6 +348,49 @@ TEST_F(CableCastTest, AndroidPhonesThatCannotCastAreReportedWithTheirCodes) {
     bus->detach(*second);
 }
 
+// A program that holds the iPhone: reported with its code (16), and the
+// phone left alone; once it is unplugged the disconnect check reports 26 and
+// clears the conflict. A program the watching ends instead (the phone's own
+// service) is ended, and the next iPhone casts.
+TEST_F(CableCastTest, ProgramsHoldingTheIphoneAreReportedOrEnded) {
+    const auto runCopyOfSleep = [&](const QString& name) {
+        const QString copy = work + QLatin1Char('/') + name;
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), copy));
+        auto process = std::make_unique<QProcess>();
+        process->start(copy, {QStringLiteral("120")});
+        EXPECT_TRUE(process->waitForStarted(10000));
+        return process;
+    };
+    const QString arrival = QStringLiteral("**********USB\\VID_05AC&PID_12A8");
+    tools::iphone::Script script;
+    script.clip = tools::clip::clipFromAnnexB(annexB(stream), kWidth, kHeight);
+    script.fps = kFrames / 2;
+    script.loops = 0;
+    launchProgram(25);
+
+    auto holder = runCopyOfSleep(QStringLiteral("i4Tools.exe"));
+    auto first = std::make_shared<tools::iphone::SimulatedIphone>(bus, script);
+    ASSERT_TRUE(bus->attach(first));
+    ASSERT_TRUE(sandbox.waitForLog(noticeLine(16), 1, 30000));
+    EXPECT_EQ(first->packetsSent(), 0);
+    EXPECT_EQ(holder->state(), QProcess::Running);
+    holder->kill();
+    holder->waitForFinished(5000);
+    bus->detach(*first);
+    ASSERT_TRUE(sandbox.waitForLog(noticeLine(26), 1, 15000));
+
+    auto service = runCopyOfSleep(QStringLiteral("AppleMobileDeviceService.exe"));
+    auto second = std::make_shared<tools::iphone::SimulatedIphone>(bus, script);
+    ASSERT_TRUE(bus->attach(second));
+    ASSERT_TRUE(sandbox.waitForLog(arrival, 2, 30000));
+    EXPECT_TRUE(waitFor([&] { return service->state() == QProcess::NotRunning; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return second->framesSent() > 0; }, 30000)) << second->failure();
+    EXPECT_EQ(program->state(), QProcess::Running);
+    bus->detach(*second);
+    ASSERT_TRUE(sandbox.waitForLog(kCastEnded, 1, 15000));
+}
+
 // How the iPhone leaves: it falls silent after its clip (the session ends on
 // its own), or it is unplugged while it casts (the device watching ends the
 // cast).
