@@ -417,8 +417,9 @@ TEST_F(AndroidAccessoryTest, CastsPictureAndSoundAndTheCloseGivesThePhoneBack) {
     const std::size_t loud = media::test::firstLoudFrame(played, 2, 200);
     ASSERT_LT((loud + 12000) * 2, played.size()) << "no tone reached the speaker";
     // The speaker plays at the AAC rate; ffmpeg's sine is at an eighth of
-    // full scale (RMS about 2900).
-    EXPECT_NEAR(media::test::loudWindowsFrequency(played, 44100, 1500.0), 1000.0, 10.0);
+    // full scale (RMS about 2900). The playback regulator may stretch the
+    // sound by up to 2 % while it steers its fill on a busy machine.
+    EXPECT_NEAR(media::test::loudWindowsFrequency(played, 44100, 1500.0), 1000.0, 25.0);
 }
 
 TEST_F(AndroidAccessoryTest, LengthsOutOfRangeAreSkippedAndTheStreamGoesOn) {
