@@ -20,7 +20,7 @@ TEST(LibusbWatchTest, LibusbEnumerationFeedsTheChecks) {
     probe.setProcessChannelMode(QProcess::MergedChannels);
     probe.start(QStringLiteral("umockdev-run"),
                 {QStringLiteral("-d"), QStringLiteral(OZRA_UMOCKDEV_DEVICES), QStringLiteral("--"),
-                 QStringLiteral("./usbwatch_libusb_probe")});
+                 QStringLiteral(OZRA_LIBUSB_PROBE)});
     ASSERT_TRUE(probe.waitForFinished(60000));
     const QString output = QString::fromUtf8(probe.readAll());
     ASSERT_EQ(probe.exitCode(), 0) << output.toStdString();
