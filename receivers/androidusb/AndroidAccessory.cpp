@@ -503,8 +503,10 @@ void AndroidAccessory::receiveLoop() {
     castSessionActive.store(true);
     cableSessionPending.store(false);
     usbDriverInstallPending.store(false);
-    media::castActive.store(true);
+    // The source before the cast: whoever sees the cast active also sees
+    // whose it is (the device watching ends cable casts on an unplug).
     setCastSource(CastSourceKind::AndroidCable);
+    media::castActive.store(true);
     if (OzraIntermidate* hub = ozraHub()) {
         emit hub->startCastSig();
     }
