@@ -125,8 +125,6 @@ AndroidAccessory::AndroidAccessory(QObject* parent, Timing timing)
                 &media::OzraVideoDecoder::runRenderLoop);
         connect(decoder_, &media::OzraVideoDecoder::finishPktToFrmSig, renderThread_,
                 &QThread::quit);
-        connect(renderThread_, &QThread::finished, renderThread_, &QObject::deleteLater);
-        connect(renderThread_, &QThread::finished, decoder_, &QObject::deleteLater);
 
         transformer_ = new media::OzraPktTransformer(decoder_);
         transformer_->resetAndroidUsbQueueState();
@@ -138,8 +136,6 @@ AndroidAccessory::AndroidAccessory(QObject* parent, Timing timing)
                 &media::OzraPktTransformer::runDecodeLoop);
         connect(transformer_, &media::OzraPktTransformer::finishFrmToRenderSig, decodeLoopThread_,
                 &QThread::quit);
-        connect(decodeLoopThread_, &QThread::finished, decodeLoopThread_, &QObject::deleteLater);
-        connect(decodeLoopThread_, &QThread::finished, transformer_, &QObject::deleteLater);
     }
     if (failed) {
         castStopRequested.store(true);
@@ -166,24 +162,27 @@ void AndroidAccessory::stopPipeline() {
     if (transformer_ != nullptr) {
         transformer_->stopAndroidUsbDecode();
     }
-    if (decodeLoopThread_ != nullptr && decodeLoopThread_ != QThread::currentThread()) {
+    // Never called on the pipeline's own threads: the worker lives on its
+    // receive thread or the GUI thread.
+    if (decodeLoopThread_ != nullptr) {
         decodeLoopThread_->quit();
         decodeLoopThread_->wait();
     }
     if (decoder_ != nullptr) {
         decoder_->stopAndroidUsbRender();
     }
-    if (renderThread_ != nullptr && renderThread_ != QThread::currentThread()) {
+    if (renderThread_ != nullptr) {
         renderThread_->quit();
         renderThread_->wait();
     }
-    if (!threadsStarted_) {
-        // Threads that never ran never finish: nothing deletes them later.
-        delete transformer_;
-        delete decoder_;
-        delete decodeLoopThread_;
-        delete renderThread_;
-    }
+    // Deleted here, once both threads have ended, not when either thread
+    // finishes: the render loop ends on its own at a stop request while the
+    // decode loop may still be decoding with the decoder, and the threads
+    // must outlive the waits above.
+    delete transformer_;
+    delete decoder_;
+    delete decodeLoopThread_;
+    delete renderThread_;
     transformer_ = nullptr;
     decoder_ = nullptr;
     decodeLoopThread_ = nullptr;
@@ -603,7 +602,6 @@ bool AndroidAccessory::setUpGeometry(std::span<const std::uint8_t> payload, bool
     }
     decoder_->requestDefaultResolution();
     decoder_->emitAndroidUsbGeometry(false);
-    threadsStarted_ = true;
     renderThread_->start(QThread::InheritPriority);
     decodeLoopThread_->start(QThread::TimeCriticalPriority);
     streaming_.store(true);

@@ -152,8 +152,8 @@ private:
     bool interfaceClaimed_ = false;
 
     // The session's pipeline: created on the GUI thread; the decoder and the
-    // transformer live on their threads once those start, and delete
-    // themselves with them.
+    // transformer live on their threads once those start. The destructor
+    // stops both threads and then deletes all four.
     media::OzraVideoDecoder* decoder_ = nullptr;
     std::unique_ptr<media::CastAudioDecoder> audioDecoder_;
     QThread* renderThread_ = nullptr;
@@ -161,7 +161,6 @@ private:
     QPointer<DriverInstallWorker> driverWorker_;
     media::OzraPktTransformer* transformer_ = nullptr;
     QThread* decodeLoopThread_ = nullptr;
-    bool threadsStarted_ = false;
 
     AndroidUsbStreamReader reader_;
     std::vector<std::uint8_t> readBuffer_;
