@@ -123,8 +123,10 @@ AndroidAccessory::AndroidAccessory(QObject* parent, Timing timing)
         decoder_->moveToThread(renderThread_);
         connect(renderThread_, &QThread::started, decoder_,
                 &media::OzraVideoDecoder::runRenderLoop);
+        // Direct: the thread objects live on the constructing thread, and a
+        // queued quit there could meet their deletion.
         connect(decoder_, &media::OzraVideoDecoder::finishPktToFrmSig, renderThread_,
-                &QThread::quit);
+                &QThread::quit, Qt::DirectConnection);
 
         transformer_ = new media::OzraPktTransformer(decoder_);
         transformer_->resetAndroidUsbQueueState();
@@ -135,7 +137,7 @@ AndroidAccessory::AndroidAccessory(QObject* parent, Timing timing)
         connect(decodeLoopThread_, &QThread::started, transformer_,
                 &media::OzraPktTransformer::runDecodeLoop);
         connect(transformer_, &media::OzraPktTransformer::finishFrmToRenderSig, decodeLoopThread_,
-                &QThread::quit);
+                &QThread::quit, Qt::DirectConnection);
     }
     if (failed) {
         castStopRequested.store(true);
@@ -178,11 +180,17 @@ void AndroidAccessory::stopPipeline() {
     // Deleted here, once both threads have ended, not when either thread
     // finishes: the render loop ends on its own at a stop request while the
     // decode loop may still be decoding with the decoder, and the threads
-    // must outlive the waits above.
+    // must outlive the waits above. The decoder and the transformer belong
+    // to threads that have ended, so nothing else touches them now; the
+    // thread objects go on the thread they belong to.
     delete transformer_;
     delete decoder_;
-    delete decodeLoopThread_;
-    delete renderThread_;
+    if (decodeLoopThread_ != nullptr) {
+        decodeLoopThread_->deleteLater();
+    }
+    if (renderThread_ != nullptr) {
+        renderThread_->deleteLater();
+    }
     transformer_ = nullptr;
     decoder_ = nullptr;
     decodeLoopThread_ = nullptr;
