@@ -22,13 +22,16 @@ function(ozra_target target)
     endif()
 endfunction()
 
-# ozra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [SLOW pattern ...] [TIMEOUT s])
+# ozra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [SLOW pattern ...] [TIMEOUT s]
+#                [RESOURCE_LOCK name])
 # One GoogleTest executable; its cases are discovered when ctest runs, and run
 # with bin/ as working directory. Label slow tests "slow": LABELS slow for all
 # cases, or SLOW with the GoogleTest filter patterns of the cases that take
-# more than about 10 s (the others stay unlabelled).
+# more than about 10 s (the others stay unlabelled). Cases that hold a
+# machine-wide resource name it in RESOURCE_LOCK; ctest never runs two cases
+# with the same lock at once.
 function(ozra_add_gtest name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;SLOW" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS;SLOW" ${ARGN})
     if(NOT OZRA_BUILD_TESTS)
         return()
     endif()
@@ -42,13 +45,20 @@ function(ozra_add_gtest name)
     if(ARG_LABELS)
         list(APPEND props LABELS "${ARG_LABELS}")
     endif()
+    if(ARG_RESOURCE_LOCK)
+        list(APPEND props RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+    endif()
     set(filter "")
     if(ARG_SLOW)
         list(JOIN ARG_SLOW ":" slow)
+        set(slow_props TIMEOUT ${ARG_TIMEOUT} LABELS slow)
+        if(ARG_RESOURCE_LOCK)
+            list(APPEND slow_props RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+        endif()
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                              WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
                              TEST_FILTER "${slow}"
-                             PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS slow)
+                             PROPERTIES ${slow_props})
         set(filter TEST_FILTER "-${slow}")
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST

@@ -583,6 +583,7 @@ void cameraWidget::onCloseBtn() {
 }
 
 void cameraWidget::onConfirm() {
+    castClosedByUser() = true;
     OzraIntermidate* hub = ozraHub();
     CastSourceKind s = source();
     if (s == CastSourceKind::AppleCable || s == CastSourceKind::AndroidCable) {

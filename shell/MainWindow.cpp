@@ -47,6 +47,7 @@
 #include "shell/WindowOperations.h"
 #include "shell/airplay/AirPlayControl.h"
 #include "shell/audiodevices/AudioDeviceSettings.h"
+#include "shell/cables/AndroidCableControl.h"
 #include "shell/cables/AppleCableControl.h"
 #include "shell/casts/CastReceiverControl.h"
 #include "shell/hub/OzraIntermidate.h"
@@ -64,6 +65,7 @@
 #include "shell/support/HelpPage.h"
 #include "shell/support/SupportContactService.h"
 #include "shell/tray/TrayIcon.h"
+#include "shell/usbwatch/UsbDeviceWatch.h"
 #include "ui/dialogs/exitWidget.h"
 #include "ui/kit/ClickableWidget.h"
 #include "ui/kit/roundbutton.h"
@@ -149,6 +151,17 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     casts_->setFrameRateThreadStarter(
         [this] { startPreviewFrameRateThread(casts_->appQuitting()); });
     wireCastSteps();
+    androidCable_ = new AndroidCableControl(hub_, this);
+    androidCable_->setPreviewVisible([] {
+        const cameraWidget* preview = previewWindow();
+        return preview != nullptr && preview->isVisible();
+    });
+    shutdown_->addWaiter(QStringLiteral("the Android cable session"),
+                         [this] { return androidCable_->threadRunning(); });
+    usbWatch_ = new UsbDeviceWatch(hub_, *appleCable_, *androidCable_, this);
+    usbWatch_->setProgressDisplay({[this] { form_->progressBar->show(); },
+                                   [this] { page_->progressStep(); },
+                                   [this] { page_->resetProgress(); }});
 
     settingAction_ = new QAction();
     checkingAction_ = new QAction();
@@ -193,6 +206,8 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
 MainWindow::~MainWindow() {
     qDebug() << "~MainWindow called";
     stopMicrophoneBridge();
+    // Its loop ends on the stop flag, not on the thread's quit.
+    androidCable_->stopAndroidUsbThread();
     shutdown_->waitOwnedThreadsBeforeDestroy();
     if (cameraWidget* preview = previewWindow()) {
         reattachChildWindowsToMain();
@@ -257,6 +272,7 @@ void MainWindow::wireCastSteps() {
     casts_->addResetStep(QStringLiteral("local-media"),
                          [] { localmedia::resetLocalPlaybackValuesForCast(); });
     casts_->addResetStep(QStringLiteral("preview"), [] { resetPreviewCastState(); });
+    casts_->addResetStep(QStringLiteral("usb-watch"), [this] { usbWatch_->resetCastState(); });
 }
 
 void MainWindow::createLocalMediaOpener() {
@@ -372,13 +388,6 @@ void MainWindow::loadPayLoad() {
     }
     qDebug() << "用户配置加载完成";
 
-    driverStatusTimer_ = new QTimer(this);
-    driverStatusTimer_->setInterval(250);
-    updateProgressTimer_ = new QTimer(this);
-    updateProgressTimer_->setInterval(200);
-    castTimeoutTimer_ = new QTimer(this);
-    castTimeoutTimer_->setInterval(200);
-
     connect(form_->closeBtn, &QPushButton::clicked, this, &MainWindow::onCloseBtn);
     connect(form_->notloginBtn, &QPushButton::clicked, this, &MainWindow::onShowQrcode);
     connect(form_->userBtn, &QPushButton::clicked, this, &MainWindow::onShowPersonalWidget);
@@ -414,9 +423,8 @@ void MainWindow::loadPayLoad() {
             Qt::UniqueConnection);
     connect(hub_, &OzraIntermidate::stopCastSig, this, &MainWindow::showMainWindow,
             Qt::UniqueConnection);
-    connect(updateProgressTimer_, &QTimer::timeout, this, &MainWindow::onUdtProgressbar);
-    // The driver-status and cast time-out timers' handlers belong to the USB
-    // device watching, which starts all three timers.
+    // The driver-status, update-progress and cast time-out timers are the
+    // USB device watching's (usbWatch_).
 
     GetAndroidAppUrl::Service appUrlService;
     if (appConfig().accountServiceConfigured()) {
@@ -571,7 +579,10 @@ void MainWindow::startReceivers() {
                              << SDL_GetError();
     }
     casts_->setResolutionSetting(processSettings().resolutionSetting);
-    casts_->enableAllCasts();
+    if (casts_->enableAllCasts()) {
+        usbWatch_->startNotifications();
+    }
+    usbWatch_->enumAllUsbDevices();
 }
 
 void MainWindow::showSysTray() {
@@ -596,14 +607,15 @@ bool MainWindow::uninstallLibUsbWin32Driver() {
 }
 
 void MainWindow::onConnectTargetDevFail(testDialogMsgCode tmpCode) {
-    qInfo().noquote() << "[shell/usb] cable connection failure" << static_cast<int>(tmpCode)
-                      << "reported; USB device watching is not part of this build";
+    usbWatch_->onConnectTargetDevFail(tmpCode);
 }
 
 void MainWindow::onStartCheckingLibusbK() {
+    usbWatch_->onStartCheckingLibusbK();
 }
 
 void MainWindow::onChangeAdbStatus() {
+    usbWatch_->onChangeAdbStatus();
 }
 
 // Child windows, the page and the account --------------------------------------
@@ -697,13 +709,7 @@ void MainWindow::startLoopbackCapture() {
 
 void MainWindow::hideMainWindow() {
     receivers::castStopRequested.store(false, std::memory_order_release);
-    if (updateProgressTimer_ != nullptr) {
-        updateProgressTimer_->stop();
-    }
-    page_->resetProgress();
-    if (driverStatusTimer_ != nullptr) {
-        driverStatusTimer_->stop();
-    }
+    usbWatch_->onCastStarted();
     page_->stopFirstCastHint();
     if (hub_ != nullptr) {
         const SettingsValues& values = processSettings();
@@ -793,12 +799,16 @@ StagedShutdown* MainWindow::makeShutdown() {
     steps.dropNotices = [this] { notifications_->dropAll(); };
     steps.stopReceivers = [this] {
         ResponderHostControl::sendResponderPipeQuit(kResponderPipeName, kResponderQuitPipeWait);
+        usbWatch_->stopNotifications();
         casts_->stopAllCasts();
     };
     steps.stopOnce = [this] {
         connect(appleCable_, &AppleCableControl::threadFinished, shutdown_,
                 &StagedShutdown::finishShutdown, Qt::UniqueConnection);
         appleCable_->stopForShutdown();
+        connect(androidCable_, &AndroidCableControl::threadFinished, shutdown_,
+                &StagedShutdown::finishShutdown, Qt::UniqueConnection);
+        androidCable_->stopForShutdown();
         stopMicrophoneBridge();
     };
     steps.stopResponderHost = [this] {
@@ -819,6 +829,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         onCloseWindow();
         return;
     }
+    androidCable_->stopAndroidUsbThread();
     if (cameraWidget* preview = previewWindow()) {
         reattachChildWindowsToMain();
         setPreviewWindow(nullptr);

@@ -24,12 +24,14 @@
 #include "shell/signin/SignInFlow.h"
 #include "shell/support/LoginSuggestion.h"
 
+class AndroidCableControl;
 class AppleCableControl;
 class GetAndroidAppUrl;
 class OzraIntermidate;
 class QAction;
 class QMenu;
 class QMovie;
+class UsbDeviceWatch;
 
 namespace media {
 class MediaNotifier;
@@ -129,8 +131,11 @@ public:
     MainPage* page() const { return page_; }
     SupportContactService* supportContactService() const { return support_; }
     LoginSuggestion& loginSuggestion() const { return signIn_->suggestion(); }
-    QTimer* updateProgressTimer() const { return updateProgressTimer_; }
     TrayIcon* tray() const { return tray_; }
+    // The Android cable sessions.
+    AndroidCableControl* androidCable() const { return androidCable_; }
+    // The USB device watching (phones found at start-up and on arrival).
+    UsbDeviceWatch* usbWatch() const { return usbWatch_; }
 
     // Starts the responder host on "morvanednsresponder" (or finds it
     // running); the AirPlay receiver starts only after true.
@@ -172,7 +177,6 @@ public slots:
     }
     void hideMainWindow();
     void showMainWindow();
-    void onUdtProgressbar() { page_->progressStep(); }
     void updateConnectTypeButtons(bool wifiSelected) {
         page_->updateConnectTypeButtons(wifiSelected);
     }
@@ -189,10 +193,6 @@ public slots:
     bool uninstallLibUsbWin32Driver();
     void onConnectTargetDevFail(testDialogMsgCode tmpCode);
     void onOpenLocalFile();
-    void onStopProgressBar() {
-        updateProgressTimer_->stop();
-        page_->resetProgress();
-    }
     void onStartCheckingLibusbK();
     void onChangeAdbStatus();
     void loadPayLoad();
@@ -255,14 +255,17 @@ private:
     // The microphone side (child; owns the physical-microphone controller).
     AudioDeviceSettings* audioDevices_ = nullptr;
     std::unique_ptr<ResponderHostControl> responderHost_;
-    CastReceiverControl* casts_ = nullptr;      // child of the window
-    AppleCableControl* appleCable_ = nullptr;   // child of the window
-    LiveStreamWiring* liveStream_ = nullptr;    // child of the window
-    AirPlayControl* airPlay_ = nullptr;         // child of the window
-    LocalMediaOpener* localMedia_ = nullptr;    // child of the window
-    MainPage* page_ = nullptr;                  // child of the window
-    SupportContactService* support_ = nullptr;  // child of the window
-    SignInFlow* signIn_ = nullptr;              // child of the window
+    CastReceiverControl* casts_ = nullptr;         // child of the window
+    AppleCableControl* appleCable_ = nullptr;      // child of the window
+    LiveStreamWiring* liveStream_ = nullptr;       // child of the window
+    AirPlayControl* airPlay_ = nullptr;            // child of the window
+    LocalMediaOpener* localMedia_ = nullptr;       // child of the window
+    MainPage* page_ = nullptr;                     // child of the window
+    SupportContactService* support_ = nullptr;     // child of the window
+    SignInFlow* signIn_ = nullptr;                 // child of the window
+    AndroidCableControl* androidCable_ = nullptr;  // child of the window
+    // Owns the driver-status, update-progress and cast time-out timers.
+    UsbDeviceWatch* usbWatch_ = nullptr;  // child of the window
 
     // Settings, about, support, account and exit windows (child).
     SecondaryWindows* windows_ = nullptr;
@@ -270,9 +273,6 @@ private:
     std::unique_ptr<SettingsStore> settingsStore_;
     std::unique_ptr<GetAndroidAppUrl> appUrlRequester_;
     NotificationCenter* notifications_ = nullptr;  // child
-    QTimer* driverStatusTimer_ = nullptr;
-    QTimer* updateProgressTimer_ = nullptr;
-    QTimer* castTimeoutTimer_ = nullptr;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     // Cursor position minus the frame's top-left at the last left press.

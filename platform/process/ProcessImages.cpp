@@ -123,18 +123,26 @@ std::vector<pid_t> listSameImageProcesses(const std::string& executablePath) {
     return result;
 }
 
-ProcessPresence isProcessRunning(const std::string& fileName, const std::string& procRoot) {
-    if (fileName.empty() || fileName.find('/') != std::string::npos) {
-        return ProcessPresence::NotRunning;
-    }
+namespace {
+
+// One pass over the process list for processes whose image file name is
+// `fileName`: their ids go into `found` (at most one when `firstOnly`);
+// `unreadable` counts processes that cannot be ruled out because their image
+// link is closed to us. False when the list itself cannot be read.
+struct ImageScan {
+    std::vector<pid_t> found;
+    int unreadable = 0;
+    int firstError = 0;
+};
+
+bool scanImageName(const std::string& fileName, const std::string& procRoot, bool firstOnly,
+                   ImageScan& scan) {
     DIR* dir = opendir(procRoot.c_str());
     if (dir == nullptr) {
         std::fprintf(stderr, "[platform/process] process list %s cannot be read (%s)\n",
                      procRoot.c_str(), std::strerror(errno));
-        return ProcessPresence::Unknown;
+        return false;
     }
-    int unreadable = 0;
-    int firstError = 0;
     while (dirent* entry = readdir(dir)) {
         char* end = nullptr;
         const long pid = std::strtol(entry->d_name, &end, 10);
@@ -159,8 +167,8 @@ ProcessPresence isProcessRunning(const std::string& fileName, const std::string&
             if (command && *command != fileName.substr(0, kCommandNameLength)) {
                 continue;
             }
-            if (unreadable++ == 0) {
-                firstError = linkError;
+            if (scan.unreadable++ == 0) {
+                scan.firstError = linkError;
             }
             continue;
         }
@@ -170,19 +178,52 @@ ProcessPresence isProcessRunning(const std::string& fileName, const std::string&
         const std::string_view name =
             std::string_view(imagePath).substr(slash == std::string::npos ? 0 : slash + 1);
         if (name == fileName) {
-            closedir(dir);
-            return ProcessPresence::Running;
+            scan.found.push_back(static_cast<pid_t>(pid));
+            if (firstOnly) {
+                break;
+            }
         }
     }
     closedir(dir);
-    if (unreadable > 0) {
+    std::sort(scan.found.begin(), scan.found.end());
+    return true;
+}
+
+bool plainImageName(const std::string& fileName) {
+    return !fileName.empty() && fileName.find('/') == std::string::npos;
+}
+
+}  // namespace
+
+ProcessPresence isProcessRunning(const std::string& fileName, const std::string& procRoot) {
+    if (!plainImageName(fileName)) {
+        return ProcessPresence::NotRunning;
+    }
+    ImageScan scan;
+    if (!scanImageName(fileName, procRoot, true, scan)) {
+        return ProcessPresence::Unknown;
+    }
+    if (!scan.found.empty()) {
+        return ProcessPresence::Running;
+    }
+    if (scan.unreadable > 0) {
         std::fprintf(stderr,
                      "[platform/process] %d process image(s) under %s cannot be read (%s); "
                      "whether %s runs is unknown\n",
-                     unreadable, procRoot.c_str(), std::strerror(firstError), fileName.c_str());
+                     scan.unreadable, procRoot.c_str(), std::strerror(scan.firstError),
+                     fileName.c_str());
         return ProcessPresence::Unknown;
     }
     return ProcessPresence::NotRunning;
+}
+
+std::vector<pid_t> findProcessesByImageName(const std::string& fileName,
+                                            const std::string& procRoot) {
+    ImageScan scan;
+    if (!plainImageName(fileName) || !scanImageName(fileName, procRoot, false, scan)) {
+        return {};
+    }
+    return scan.found;
 }
 
 }  // namespace platform

@@ -48,4 +48,11 @@ enum class ProcessPresence {
 ProcessPresence isProcessRunning(const std::string& fileName,
                                  const std::string& procRoot = "/proc");
 
+// The ids of the processes, of any user, whose image is the executable file
+// `fileName` by the rules of isProcessRunning, in ascending order; processes
+// whose image cannot be read are not listed. Empty for an empty name, one
+// holding '/', or a process list that cannot be read.
+std::vector<pid_t> findProcessesByImageName(const std::string& fileName,
+                                            const std::string& procRoot = "/proc");
+
 }  // namespace platform

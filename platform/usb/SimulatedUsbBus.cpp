@@ -450,7 +450,6 @@ void SimulatedUsbBus::handleRequest(const std::shared_ptr<Client>& client, const
     if (m.type == MessageType::Open) {
         const std::uint64_t session = m.a | (static_cast<std::uint64_t>(m.b) << 32);
         std::shared_ptr<SimulatedUsbDevice> device;
-        std::uint32_t id = 0;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             for (const Attached& a : attached_) {
@@ -458,7 +457,30 @@ void SimulatedUsbBus::handleRequest(const std::shared_ptr<Client>& client, const
                     device = a.device;
                 }
             }
-            if (device) {
+        }
+        if (!device) {
+            reply(UsbError::NoDevice);
+            return;
+        }
+        UsbError refused = UsbError::Ok;
+        {
+            std::lock_guard<std::mutex> request(device->requestMutex_);
+            refused = device->onOpen();
+        }
+        if (refused != UsbError::Ok) {
+            reply(refused);
+            return;
+        }
+        std::uint32_t id = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            bool stillAttached = false;
+            for (const Attached& a : attached_) {
+                stillAttached = stillAttached || (a.session == session && a.device == device);
+            }
+            if (!stillAttached) {
+                device.reset();
+            } else {
                 id = nextHandle_++;
                 handles_[id] = HandleState{device, session, client, {}};
             }

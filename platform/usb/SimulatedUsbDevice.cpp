@@ -40,6 +40,10 @@ UsbError SimulatedUsbDevice::onClaimInterface(int number) {
 void SimulatedUsbDevice::onReleaseInterface(int) {
 }
 
+UsbError SimulatedUsbDevice::onOpen() {
+    return UsbError::Ok;
+}
+
 void SimulatedUsbDevice::onOpened() {
 }
 

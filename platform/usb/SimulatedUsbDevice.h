@@ -69,6 +69,9 @@ public:
     virtual UsbError onSetConfiguration(int configurationValue);
     virtual UsbError onClaimInterface(int interfaceNumber);
     virtual void onReleaseInterface(int interfaceNumber);
+    // Asked before a host's open succeeds; a code other than Ok refuses the
+    // open with it (Access: the host may not use the device node).
+    virtual UsbError onOpen();
     virtual void onOpened();
     // The last handle on this attachment was closed.
     virtual void onClosed();

@@ -108,8 +108,6 @@ void AppleCableMediaSink::startCast(std::uint32_t width, std::uint32_t height) {
         context != nullptr && !avcodec_is_open(context)) {
         context->width = geometry.codedWidth;
         context->height = geometry.codedHeight;
-        context->thread_count = 0;
-        context->thread_type = FF_THREAD_FRAME;
         decoder->openCodec();
     }
     decoder->setGeometry(geometry.tiers());

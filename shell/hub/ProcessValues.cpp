@@ -37,6 +37,11 @@ bool& mainPopupOpen() {
     return flag;
 }
 
+bool& castClosedByUser() {
+    static bool flag = false;
+    return flag;
+}
+
 QSettings*& appSettings() {
     static QSettings* settings = nullptr;
     return settings;

@@ -66,6 +66,10 @@ bool& shutdownInProgress();
 // A popup of the main window (exit dialog) is open; suppresses the sign-in
 // suggestion. GUI thread.
 bool& mainPopupOpen();
+// The user closed the cast in the preview window; the next unplug of a phone
+// skips the disconnect check (which would report the phone as gone). GUI
+// thread.
+bool& castClosedByUser();
 // The settings object on "morvane.ini" (null before the main window loaded
 // the settings and after the final shutdown deleted them). Writers set their
 // keys, sync and check the status. GUI thread only.

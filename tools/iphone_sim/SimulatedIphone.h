@@ -13,6 +13,7 @@
 
 #include "platform/usb/SimulatedUsbBus.h"
 #include "platform/usb/SimulatedUsbDevice.h"
+#include "tools/phoneclip/AnnexBClip.h"
 
 // A simulated iPhone on a SimulatedUsbBus: plays the phone's side of the
 // QuickTime screen-capture protocol over USB, from an H.264 clip and 48 kHz
@@ -40,30 +41,14 @@
 namespace tools::iphone {
 
 using Bytes = std::vector<std::uint8_t>;
-
-struct ClipFrame {
-    // The access unit's NAL units without start codes (SPS and PPS are
-    // taken out: they travel in the format descriptor).
-    std::vector<Bytes> units;
-};
-
-struct Clip {
-    int width = 0;
-    int height = 0;
-    Bytes sps;  // without start code
-    Bytes pps;
-    std::vector<ClipFrame> frames;
-    bool empty() const { return frames.empty(); }
-};
+// SPS and PPS travel in the format descriptor, not with the pictures.
+using clip::Clip;
+using clip::ClipFrame;
+using clip::clipFromAnnexB;
 
 // `seconds` of a sine of `hz` as 48 kHz 16-bit stereo PCM (the phone's
 // sound format), at about a third of full scale.
 Bytes pcmTone(double hz, double seconds);
-
-// Splits an Annex-B H.264 stream into frames (a new frame at each parameter
-// set, SEI or delimiter after a slice, and at each slice that starts a
-// picture); the first SPS and PPS are kept aside.
-Clip clipFromAnnexB(const Bytes& stream, int width, int height);
 
 struct Script {
     Clip clip;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -258,9 +259,24 @@ TEST(ProcessRunning, FindsARenamedCopyOfSleepByItsExactName) {
         }
         EXPECT_EQ(platform::isProcessRunning(c.query), c.expected) << c.query;
     }
+    // Every process of the image is listed, and nothing else.
+    Process second = Process::spawn(options);
+    ASSERT_TRUE(second.valid());
+    std::vector<pid_t> both = {sleeper.pid(), second.pid()};
+    std::sort(both.begin(), both.end());
+    while (platform::findProcessesByImageName(name) != both &&
+           std::chrono::steady_clock::now() < deadline + 20s) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(platform::findProcessesByImageName(name), both);
+    EXPECT_TRUE(platform::findProcessesByImageName(lower).empty());
+    EXPECT_TRUE(platform::findProcessesByImageName((dir / name).string()).empty());
+    second.terminate();
+    second.wait(5s);
     sleeper.terminate();
     sleeper.wait(5s);
     EXPECT_EQ(platform::isProcessRunning(name), ProcessPresence::NotRunning);
+    EXPECT_TRUE(platform::findProcessesByImageName(name).empty());
     fs::remove_all(dir);
 }
 

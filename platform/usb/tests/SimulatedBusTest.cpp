@@ -92,7 +92,10 @@ public:
         return UsbError::Ok;
     }
     void onReleaseInterface(int) override { ++releases; }
+    UsbError onOpen() override { return openRefusal.load(); }
     void onClosed() override { ++closes; }
+
+    std::atomic<UsbError> openRefusal{UsbError::Ok};
 
     std::atomic<std::uint16_t> productId{0x4EE1};
     std::atomic<int> releases{0};
@@ -190,6 +193,17 @@ TEST_F(SimulatedBusTest, DescriptorsConfigurationClaimsAndStrings) {
               UsbError::Pipe);
     EXPECT_EQ(handle->releaseInterface(0), UsbError::Ok);
     EXPECT_EQ(second->claimInterface(0), UsbError::Ok);
+}
+
+TEST_F(SimulatedBusTest, ADeviceMayRefuseToBeOpened) {
+    ASSERT_TRUE(bus->attach(device));
+    device->openRefusal.store(UsbError::Access);
+    UsbError error = UsbError::Ok;
+    EXPECT_EQ(context->openFirst(0x18D1, 0x4EE1, &error), nullptr);
+    EXPECT_EQ(error, UsbError::Access);
+    EXPECT_EQ(device->openHandles(), 0);
+    device->openRefusal.store(UsbError::Ok);
+    EXPECT_NE(openEcho(), nullptr);
 }
 
 TEST_F(SimulatedBusTest, EveryTransferNeedsAPositiveTimeOut) {

@@ -1,13 +1,44 @@
 // libFuzzer target for the phone app's framing: header parsing, the NAL
 // scans, the plausibility test and the resynchronisation search, the screen-
-// size message and the session geometry derived from it.
+// size message and the session geometry derived from it; and the USB
+// accessory stream: the input cut into reads (each read's length is taken
+// from the input, so frames are assembled across reads) through the
+// handshake and streaming rules, and the USB screen-size message.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "receivers/androidwifi/AndroidSessionGeometry.h"
 #include "receivers/framing/AndroidCastPacket.h"
+#include "receivers/framing/AndroidUsbStream.h"
+
+namespace {
+
+// Cuts the input into reads: two bytes give the next read's length (at most
+// one host read), the bytes after them are the read.
+void usbStream(std::span<const std::uint8_t> bytes) {
+    receivers::AndroidUsbStreamReader reader;
+    bool streaming = false;
+    while (bytes.size() >= 2) {
+        const std::size_t wanted =
+            (static_cast<std::size_t>(bytes[0]) << 8 | bytes[1]) % (receivers::kUsbReadBytes + 1);
+        bytes = bytes.subspan(2);
+        const std::span<const std::uint8_t> read = bytes.first(std::min(wanted, bytes.size()));
+        bytes = bytes.subspan(read.size());
+        const auto record = streaming ? reader.stream(read) : reader.handshake(read);
+        if (record.kind == receivers::AndroidUsbStreamReader::Kind::DeviceGeometry) {
+            (void)receivers::AndroidUsbGeometryMessage::parse(record.payload);
+            streaming = true;
+        }
+        if (record.kind == receivers::AndroidUsbStreamReader::Kind::Oversize) {
+            return;
+        }
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
@@ -23,5 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)s->rotated().outputForTier(2);
         }
     }
+    (void)receivers::AndroidUsbGeometryMessage::parse(bytes);
+    usbStream(bytes);
     return 0;
 }

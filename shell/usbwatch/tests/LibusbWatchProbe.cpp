@@ -1,0 +1,36 @@
+// Runs the device watching's checks on the system's USB stack (libusb) and
+// prints, for every listed device, "VVVV:PPPP candidate=C driver=D": whether
+// it may be a cast source by its interfaces, and whether its vendor's first
+// device can be opened. The test runs it under umockdev with fake devices.
+
+#include <cstdio>
+
+#include <QApplication>
+
+#include "platform/usb/UsbContext.h"
+#include "shell/cables/AndroidCableControl.h"
+#include "shell/cables/AppleCableControl.h"
+#include "shell/hub/OzraIntermidate.h"
+#include "shell/usbwatch/UsbDeviceWatch.h"
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    OzraIntermidate hub;
+    AppleCableControl apple(&hub);
+    AndroidCableControl android(&hub);
+    UsbDeviceWatch watch(&hub, apple, android);
+    watch.setContextFactory([] { return platform::usb::createLibusbContext(); });
+    const auto context = platform::usb::createLibusbContext();
+    if (!context) {
+        std::puts("no USB stack");
+        return 1;
+    }
+    for (const platform::usb::UsbDeviceInfo& device : context->listDevices()) {
+        const QString vendor = UsbDeviceWatch::vendorText(device.vendorId);
+        std::printf("%s:%04X candidate=%d driver=%d\n", vendor.toLatin1().constData(),
+                    device.productId, watch.isCastCandidateDevice(device) ? 1 : 0,
+                    watch.isUsbDriverInstalled(vendor, 1) ? 1 : 0);
+    }
+    return 0;
+}
