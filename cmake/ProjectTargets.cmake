@@ -43,3 +43,19 @@ function(ozra_add_gtest name)
                          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
                          PROPERTIES ${props})
 endfunction()
+
+# ozra_add_fuzzer(<name> SOURCES ... LIBS ...): a libFuzzer target, built only
+# with clang. The fuzz preset compiles every target with coverage and the
+# sanitizers, so the parser libraries in LIBS are instrumented as well; the
+# fuzzer itself links libFuzzer's main. List it in scripts/fuzz.sh.
+function(ozra_add_fuzzer name)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    ozra_target(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+endfunction()
