@@ -14,7 +14,9 @@ targets=(
     "PipeCommandFuzz mdns/tests/fuzz/corpus/pipe_command"
     "AudioDriverFormatFuzz audiodriver/tests/fuzz/corpus/format_request"
     "AndroidCastPacketFuzz receivers/framing/tests/fuzz/corpus/android_cast_packet"
-    "VcamBmpFuzz -"
+    "VcamBmpFuzz vcam/tests/fuzz/corpus/bmp"
+    "SsdpFuzz receivers/ssdp/tests/fuzz/corpus/ssdp"
+    "SettingsFileFuzz shell/tests/fuzz/corpus/settings_file"
 )
 
 names=()
