@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <signal.h>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,10 @@ protected:
     }
     void TearDown() override {
         if (writer_ > 0) {
-            waitProgram(writer_, 0);
+            // Ended the orderly way, the writer removes its section; killed,
+            // it would leave the section and its lock files behind.
+            kill(writer_, SIGTERM);
+            waitProgram(writer_, 10);
         }
         commandOutput("rm -rf " + dir_);
         unsetenv("OZRA_IPC_NAMESPACE");
