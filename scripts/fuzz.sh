@@ -26,6 +26,8 @@ done
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" --target "${names[@]}"
 
+# Undefined behaviour ends the run like a memory error does.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 findings="$top/build/fuzz/findings"
 mkdir -p "$findings"
 for entry in "${targets[@]}"; do
