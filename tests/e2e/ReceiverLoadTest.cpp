@@ -237,7 +237,7 @@ protected:
     }
 
     void TearDown() override {
-        if (::testing::Test::HasFailure() || qEnvironmentVariableIsSet("DUMPLOG")) {
+        if (::testing::Test::HasFailure()) {
             std::cout << "program log:\n" << sandbox_.log().toStdString() << '\n';
         }
     }
