@@ -53,6 +53,13 @@ constexpr int kWidth = 1080;
 constexpr int kHeight = 2340;
 constexpr int kFrames = 20;
 constexpr int kFloodPerListener = 2000;
+// The sanitizers' allocators hold freed memory back on purpose (quarantine),
+// so resident memory says nothing about the program's own allocator there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kResidentMemoryIsMeaningful = false;
+#else
+constexpr bool kResidentMemoryIsMeaningful = true;
+#endif
 const QString kCastTaken = QStringLiteral("[androidwifi] cast session taken by 127.0.0.1:");
 const QString kCastReset = QStringLiteral("重置投屏对象");
 
@@ -333,7 +340,9 @@ TEST_F(ReceiverLoadTest, FloodsOfIdleConnectionsLeaveTheProgramUpAndAPhoneThenCa
     ASSERT_EQ(program->state(), QProcess::Running);
     EXPECT_LT(openDescriptors(program->processId()), 1024);
     // No thread, and so no memory, went to a connection that sent nothing.
-    EXPECT_LE(residentKiB(program->processId()), residentBefore * 11 / 10);
+    if (kResidentMemoryIsMeaningful) {
+        EXPECT_LE(residentKiB(program->processId()), residentBefore * 11 / 10);
+    }
 
     // With the flood still open on this side, a phone casts picture and
     // sound, and the discovery description is still served.
@@ -426,6 +435,9 @@ TEST_F(ReceiverLoadTest, SoundFromAnotherAddressIsRefusedDuringACast) {
 // held for the view and the camera), so the first five casts and the last
 // five are each read by their median.
 TEST_F(ReceiverLoadTest, ResidentMemoryStaysFlatOverFiftyCasts) {
+    if (!kResidentMemoryIsMeaningful) {
+        GTEST_SKIP() << "the sanitizer's allocator keeps freed memory on purpose";
+    }
     // The camera on, as a user who casts into a video call has it.
     ASSERT_TRUE(sandbox_.copyCompanion(QStringLiteral("libMorvane.so")));
     {
