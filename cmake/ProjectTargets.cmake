@@ -21,9 +21,14 @@ function(ozra_target target)
     endif()
 endfunction()
 
+# The test programs of the sanitizer subset (label "sanitize": every parser
+# of outside input and the media road), built alone by scripts/sanitize.sh.
+add_custom_target(ozra_sanitize_tests)
+
 # ozra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
 # One GoogleTest executable; its cases are discovered when ctest runs, and run
-# with bin/ as working directory. Label slow tests "slow".
+# with bin/ as working directory. Label slow tests "slow", and the ones of the
+# sanitizer subset "sanitize".
 function(ozra_add_gtest name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT OZRA_BUILD_TESTS)
@@ -38,6 +43,9 @@ function(ozra_add_gtest name)
     set(props TIMEOUT ${ARG_TIMEOUT})
     if(ARG_LABELS)
         list(APPEND props LABELS "${ARG_LABELS}")
+    endif()
+    if("sanitize" IN_LIST ARG_LABELS)
+        add_dependencies(ozra_sanitize_tests ${name})
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
