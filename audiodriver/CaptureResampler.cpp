@@ -1,5 +1,6 @@
 #include "audiodriver/CaptureResampler.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -122,32 +123,45 @@ StereoFrame CaptureResampler::nextResampledFrame(FrameSource& source, std::uint3
 
 void encodeSample(std::int16_t value, bool isFloat, std::uint16_t bitsPerSample,
                   std::uint8_t* out) {
+    std::uint8_t bytes[4] = {};
+    std::size_t count = 0;
     if (isFloat) {
         const float f = static_cast<float>(value) / 32768.0f;  // exact for 16-bit values
-        std::memcpy(out, &f, sizeof f);
-        return;
+        std::memcpy(bytes, &f, sizeof f);
+        count = sizeof f;
+    } else {
+        switch (bitsPerSample) {
+            case 8:
+                bytes[0] = static_cast<std::uint8_t>((value >> 8) + 128);
+                count = 1;
+                break;
+            case 16:
+                bytes[0] = static_cast<std::uint8_t>(value & 0xFF);
+                bytes[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+                count = 2;
+                break;
+            case 24:
+                bytes[1] = static_cast<std::uint8_t>(value & 0xFF);
+                bytes[2] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+                count = 3;
+                break;
+            case 32:
+                bytes[2] = static_cast<std::uint8_t>(value & 0xFF);
+                bytes[3] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+                count = 4;
+                break;
+            default:
+                break;
+        }
     }
-    switch (bitsPerSample) {
-        case 8:
-            out[0] = static_cast<std::uint8_t>((value >> 8) + 128);
-            break;
-        case 16:
-            out[0] = static_cast<std::uint8_t>(value & 0xFF);
-            out[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-            break;
-        case 24:
-            out[0] = 0;
-            out[1] = static_cast<std::uint8_t>(value & 0xFF);
-            out[2] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-            break;
-        case 32:
-            out[0] = 0;
-            out[1] = 0;
-            out[2] = static_cast<std::uint8_t>(value & 0xFF);
-            out[3] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-            break;
-        default:
-            break;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::atomic_ref<std::uint8_t>(out[i]).store(bytes[i], std::memory_order_relaxed);
+    }
+}
+
+void clearCaptureBytes(std::uint8_t* out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::atomic_ref<std::uint8_t>(out[i]).store(0, std::memory_order_relaxed);
     }
 }
 
