@@ -373,7 +373,6 @@ bool AudioHost::render(const StreamFormat& format, double seconds, double freque
     open.stream->registerNotificationEvent(&event);
     open.event = &event;
     const std::uint32_t packetBytes = open.size / kPackets;
-    std::vector<std::uint8_t> packetCopy(packetBytes);
     const std::uint32_t blockAlign = 2u * format.bitsPerSample / 8u;
     std::uint64_t frame = 0;
     auto fillPacket = [&](std::uint32_t packet) {
