@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "audiodriver/tests/ProcessHelpers.h"
+#include "platform/base/IpcName.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/shm/SharedSection.h"
 #include "vmic/AudioSectionFormat.h"
@@ -47,6 +49,22 @@ protected:
             kill(writer_, SIGTERM);
             waitProgram(writer_, 10);
         }
+        // Every process of the case has ended: none of its sections or lock
+        // files is left behind.
+        const std::string probe = platform::mapIpcName("x");
+        const std::string mine = probe.substr(0, probe.size() - 1);
+        std::string left;
+        const std::string folders[] = {"/dev/shm", platform::ipcLockFolder()};
+        for (const std::string& folder : folders) {
+            std::error_code ec;
+            for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+                const std::string name = entry.path().filename().string();
+                if (name.find(mine) != std::string::npos && left.find(name) == std::string::npos) {
+                    left += name + "\n";
+                }
+            }
+        }
+        EXPECT_EQ(left, "");
         commandOutput("rm -rf " + dir_);
         unsetenv("OZRA_IPC_NAMESPACE");
         unsetenv("OZRA_REGISTRY_DIR");
