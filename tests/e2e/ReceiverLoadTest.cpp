@@ -360,8 +360,8 @@ TEST_F(ReceiverLoadTest, FloodsOfIdleConnectionsLeaveTheProgramUpAndAPhoneThenCa
 TEST_F(ReceiverLoadTest, AnIdleConnectionNeverHoldsTheCastSession) {
     QProcess* program = start();
     ASSERT_NE(program, nullptr);
-    // Throughout the cast an idle connection and one sending garbage stay
-    // open: whenever the program closes one, it comes back at once.
+    // For the 30 s of a slow cast an idle connection and one sending garbage
+    // stay open: whenever the program closes one, it comes back at once.
     std::unique_ptr<RawConnection> idle;
     std::unique_ptr<RawConnection> garbage;
     int idleClosed = 0;
@@ -379,7 +379,8 @@ TEST_F(ReceiverLoadTest, AnIdleConnectionNeverHoldsTheCastSession) {
     };
     keepOpen();
     ASSERT_TRUE(waitFor([&] { return idle->settled() && garbage->settled(); }, 10000));
-    const QJsonObject summary = cast({"--fps", "10", "--hold-ms", "1000"}, keepOpen);
+    // 20 frames a second apart, then 10 s connected without a frame.
+    const QJsonObject summary = cast({"--fps", "1", "--hold-ms", "10000"}, keepOpen);
     EXPECT_EQ(summary.value(QStringLiteral("frames_sent")).toInt(), kFrames);
     EXPECT_TRUE(sandbox_.waitForLog(kCastTaken));
     EXPECT_EQ(sandbox_.log().count(QStringLiteral("[androidwifi] cast session taken by")), 1);
