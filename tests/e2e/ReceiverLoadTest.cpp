@@ -151,17 +151,26 @@ QByteArray record(std::uint32_t type, const QByteArray& payload, std::int64_t ts
     return out + payload;
 }
 
-qint64 residentKiB(qint64 pid) {
+// The number after `field` ("VmRSS:", "Threads:") in /proc/<pid>/status.
+qint64 statusFigure(qint64 pid, const QByteArray& field) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) {
         return 0;
     }
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(field)) {
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
         }
     }
     return 0;
+}
+
+qint64 residentKiB(qint64 pid) {
+    return statusFigure(pid, "VmRSS:");
+}
+
+int threadCount(qint64 pid) {
+    return static_cast<int>(statusFigure(pid, "Threads:"));
 }
 
 int openDescriptors(qint64 pid) {
@@ -319,6 +328,7 @@ TEST_F(ReceiverLoadTest, FloodsOfIdleConnectionsLeaveTheProgramUpAndAPhoneThenCa
     QProcess* program = start(1024);
     ASSERT_NE(program, nullptr);
     const qint64 residentBefore = residentKiB(program->processId());
+    const int threadsBefore = threadCount(program->processId());
     std::vector<std::unique_ptr<RawConnection>> flood;
     for (const quint16 port : {kVideoPort, kAudioPort, kHttpPort}) {
         for (int i = 0; i < kFloodPerListener; ++i) {
@@ -339,9 +349,12 @@ TEST_F(ReceiverLoadTest, FloodsOfIdleConnectionsLeaveTheProgramUpAndAPhoneThenCa
         120000));
     ASSERT_EQ(program->state(), QProcess::Running);
     EXPECT_LT(openDescriptors(program->processId()), 1024);
-    // No thread, and so no memory, went to a connection that sent nothing.
+    // No thread went to a connection that sent nothing (a few may start
+    // lazily beside the flood), and at most a few kilobytes of memory each:
+    // resident memory still grows a little after start on its own.
+    EXPECT_LE(threadCount(program->processId()), threadsBefore + 8);
     if (kResidentMemoryIsMeaningful) {
-        EXPECT_LE(residentKiB(program->processId()), residentBefore * 11 / 10);
+        EXPECT_LE(residentKiB(program->processId()), residentBefore + 32 * 1024);
     }
 
     // With the flood still open on this side, a phone casts picture and
