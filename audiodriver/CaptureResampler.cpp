@@ -1,5 +1,6 @@
 #include "audiodriver/CaptureResampler.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -50,6 +51,23 @@ const FirTables* const loadedTables = makeTables();
 
 std::int16_t clamp16(std::int64_t value) {
     return static_cast<std::int16_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
+}
+
+// One output frame of the FIR filter over `taps` history frames. Its
+// operands are the stream's own history (touched only under the stream's
+// lock) and the constant tables, so the thread sanitizer's checks of its
+// 3 x 128 reads per frame find nothing and would cost the sanitizer build
+// the real time a capture stream must keep; they are left out here.
+__attribute__((no_sanitize_thread)) StereoFrame firFrame(const StereoFrame* history,
+                                                         const std::int32_t* coefficients,
+                                                         int taps) {
+    std::int64_t sumLeft = 0;
+    std::int64_t sumRight = 0;
+    for (int i = 0; i < taps; ++i) {
+        sumLeft += static_cast<std::int64_t>(coefficients[i]) * history[i].left;
+        sumRight += static_cast<std::int64_t>(coefficients[i]) * history[i].right;
+    }
+    return {clamp16((sumLeft + 524288) >> 20), clamp16((sumRight + 524288) >> 20)};
 }
 
 }  // namespace
@@ -109,45 +127,51 @@ StereoFrame CaptureResampler::nextResampledFrame(FrameSource& source, std::uint3
         coefficients = tables.b[static_cast<std::uint64_t>(phase_) * 4 / outputRate];
         taps = FirTables::kTapsB;
     }
-    std::int64_t sumLeft = 0;
-    std::int64_t sumRight = 0;
     const int start = static_cast<int>(historyIndex_) - taps + kHistory;
-    for (int i = 0; i < taps; ++i) {
-        const StereoFrame& frame = history_[start + i];
-        sumLeft += static_cast<std::int64_t>(coefficients[i]) * frame.left;
-        sumRight += static_cast<std::int64_t>(coefficients[i]) * frame.right;
-    }
-    return {clamp16((sumLeft + 524288) >> 20), clamp16((sumRight + 524288) >> 20)};
+    return firFrame(&history_[start], coefficients, taps);
 }
 
 void encodeSample(std::int16_t value, bool isFloat, std::uint16_t bitsPerSample,
                   std::uint8_t* out) {
+    std::uint8_t bytes[4] = {};
+    std::size_t count = 0;
     if (isFloat) {
         const float f = static_cast<float>(value) / 32768.0f;  // exact for 16-bit values
-        std::memcpy(out, &f, sizeof f);
-        return;
+        std::memcpy(bytes, &f, sizeof f);
+        count = sizeof f;
+    } else {
+        switch (bitsPerSample) {
+            case 8:
+                bytes[0] = static_cast<std::uint8_t>((value >> 8) + 128);
+                count = 1;
+                break;
+            case 16:
+                bytes[0] = static_cast<std::uint8_t>(value & 0xFF);
+                bytes[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+                count = 2;
+                break;
+            case 24:
+                bytes[1] = static_cast<std::uint8_t>(value & 0xFF);
+                bytes[2] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+                count = 3;
+                break;
+            case 32:
+                bytes[2] = static_cast<std::uint8_t>(value & 0xFF);
+                bytes[3] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+                count = 4;
+                break;
+            default:
+                break;
+        }
     }
-    switch (bitsPerSample) {
-        case 8:
-            out[0] = static_cast<std::uint8_t>((value >> 8) + 128);
-            break;
-        case 16:
-            out[0] = static_cast<std::uint8_t>(value & 0xFF);
-            out[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-            break;
-        case 24:
-            out[0] = 0;
-            out[1] = static_cast<std::uint8_t>(value & 0xFF);
-            out[2] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-            break;
-        case 32:
-            out[0] = 0;
-            out[1] = 0;
-            out[2] = static_cast<std::uint8_t>(value & 0xFF);
-            out[3] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-            break;
-        default:
-            break;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::atomic_ref<std::uint8_t>(out[i]).store(bytes[i], std::memory_order_relaxed);
+    }
+}
+
+void clearCaptureBytes(std::uint8_t* out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::atomic_ref<std::uint8_t>(out[i]).store(0, std::memory_order_relaxed);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Conversion of the 48 kHz stereo staging frames into a capture stream's
@@ -59,7 +60,12 @@ private:
     StereoFrame history_[2 * kHistory];
 };
 
-// Sample encodings of a 16-bit value into little-endian bytes.
+// Sample encodings of a 16-bit value into little-endian bytes. The bytes go
+// out as relaxed atomic stores: `out` is the cyclic buffer, which the audio
+// engine reads without a lock as it would read device memory.
 void encodeSample(std::int16_t value, bool isFloat, std::uint16_t bitsPerSample, std::uint8_t* out);
+
+// Zero bytes of the cyclic buffer, stored as encodeSample stores them.
+void clearCaptureBytes(std::uint8_t* out, std::size_t count);
 
 }  // namespace audiodriver

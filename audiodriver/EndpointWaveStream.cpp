@@ -329,7 +329,7 @@ void EndpointWaveStream::fillCaptureBuffer(std::uint64_t bytes) {
     if (!formatWritable_) {
         while (remaining > 0) {
             const std::uint64_t span = std::min<std::uint64_t>(remaining, bufferSize_ - pos);
-            std::memset(buffer_ + pos, 0, span);
+            clearCaptureBytes(buffer_ + pos, static_cast<std::size_t>(span));
             pos = (pos + span) % bufferSize_;
             remaining -= span;
         }
@@ -362,7 +362,7 @@ void EndpointWaveStream::fillCaptureBuffer(std::uint64_t bytes) {
         }
         const std::uint64_t tail = span % blockAlign;
         if (tail > 0) {
-            std::memset(buffer_ + pos + span - tail, 0, tail);
+            clearCaptureBytes(buffer_ + pos + span - tail, static_cast<std::size_t>(tail));
         }
         pos = (pos + span) % bufferSize_;
         remaining -= span;

@@ -22,6 +22,10 @@ function(ozra_target target)
     endif()
 endfunction()
 
+# The test programs of the sanitizer subset (label "sanitize": every parser
+# of outside input and the media road), built alone by scripts/sanitize.sh.
+add_custom_target(ozra_sanitize_tests)
+
 # ozra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [SLOW pattern ...] [TIMEOUT s]
 #                [RESOURCE_LOCK name])
 # One GoogleTest executable; its cases are discovered when ctest runs, and run
@@ -29,7 +33,8 @@ endfunction()
 # cases, or SLOW with the GoogleTest filter patterns of the cases that take
 # more than about 10 s (the others stay unlabelled). Cases that hold a
 # machine-wide resource name it in RESOURCE_LOCK; ctest never runs two cases
-# with the same lock at once.
+# with the same lock at once. Label the ones of the sanitizer subset
+# "sanitize".
 function(ozra_add_gtest name)
     cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS;SLOW" ${ARGN})
     if(NOT OZRA_BUILD_TESTS)
@@ -48,10 +53,15 @@ function(ozra_add_gtest name)
     if(ARG_RESOURCE_LOCK)
         list(APPEND props RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
     endif()
+    if("sanitize" IN_LIST ARG_LABELS)
+        add_dependencies(ozra_sanitize_tests ${name})
+    endif()
     set(filter "")
     if(ARG_SLOW)
         list(JOIN ARG_SLOW ":" slow)
-        set(slow_props TIMEOUT ${ARG_TIMEOUT} LABELS slow)
+        set(slow_labels slow ${ARG_LABELS})
+        list(REMOVE_DUPLICATES slow_labels)
+        set(slow_props TIMEOUT ${ARG_TIMEOUT} LABELS "${slow_labels}")
         if(ARG_RESOURCE_LOCK)
             list(APPEND slow_props RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
         endif()
@@ -65,4 +75,20 @@ function(ozra_add_gtest name)
                          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
                          ${filter}
                          PROPERTIES ${props})
+endfunction()
+
+# ozra_add_fuzzer(<name> SOURCES ... LIBS ...): a libFuzzer target, built only
+# with clang. The fuzz preset compiles every target with coverage and the
+# sanitizers, so the parser libraries in LIBS are instrumented as well; the
+# fuzzer itself links libFuzzer's main. List it in scripts/fuzz.sh.
+function(ozra_add_fuzzer name)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    ozra_target(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
 endfunction()

@@ -17,12 +17,14 @@ targets=(
     "AudioDriverFormatFuzz audiodriver/tests/fuzz/corpus/format_request"
     "AndroidCastPacketFuzz receivers/framing/tests/fuzz/corpus/android_cast_packet"
     "QtCaptureFuzz receivers/qtcapture/tests/fuzz/corpus/qtcapture"
-    "VcamBmpFuzz -"
+    "VcamBmpFuzz vcam/tests/fuzz/corpus/bmp"
     "LocalMediaProbeFuzz localmedia/probe/tests/fuzz/corpus/media"
     "StoredPresetsFuzz livestream/publisher/tests/fuzz/corpus/stored_presets"
     "LauncherArgumentsFuzz launcher/tests/fuzz/corpus/arguments"
     "ProcTextFuzz platform/process/tests/fuzz/corpus/proc_text"
     "SupportReplyFuzz shell/support/tests/fuzz/corpus/support_reply"
+    "SsdpFuzz receivers/ssdp/tests/fuzz/corpus/ssdp"
+    "SettingsFileFuzz shell/tests/fuzz/corpus/settings_file"
 )
 
 names=()
@@ -32,6 +34,8 @@ done
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)" --target "${names[@]}"
 
+# Undefined behaviour ends the run like a memory error does.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 findings="$top/build/fuzz/findings"
 mkdir -p "$findings"
 for entry in "${targets[@]}"; do

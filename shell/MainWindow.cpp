@@ -730,12 +730,14 @@ void MainWindow::showMainWindow() {
     media::Morvane_setVcamOn(false);
     // A fresh, hidden preview window for the next cast. The old one may be
     // the sender of this cast end, so it goes once control has left it.
-    if (cameraWidget* old = previewWindow()) {
+    cameraWidget* old = previewWindow();
+    if (old != nullptr) {
         reattachChildWindowsToMain();
         setPreviewWindow(nullptr);
         old->hide();
         old->deleteLater();
     }
+    casts_->returnCastMemoryAfter(old);
     auto* preview = new cameraWidget();
     setPreviewWindow(preview);
     preview->hide();

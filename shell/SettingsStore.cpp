@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QStringDecoder>
+#include <QStringList>
 
 #include "media/audio/SpeakerLevels.h"
 #include "platform/secret/SecretStore.h"
+#include "shell/SettingsFileRepair.h"
 
 namespace shell {
 namespace {
@@ -19,41 +21,28 @@ const QString kFormatInfo = QStringLiteral("FormatInfo");
 const QString kCacheInfo = QStringLiteral("CacheInfo");
 const QString kUserInfo = QStringLiteral("UserInfo");
 
-// The settings file's bytes must be UTF-8 text made of comments, "[group]"
-// lines and "key=value" lines.
-bool looksLikeIniText(const QByteArray& bytes, QString* why) {
-    if (bytes.contains('\0')) {
-        *why = QStringLiteral("contains NUL bytes");
-        return false;
+// Line numbers for the log: the first 20, then how many more.
+QString lineList(const QList<int>& lines) {
+    QStringList shown;
+    for (qsizetype i = 0; i < lines.size() && i < 20; ++i) {
+        shown.append(QString::number(lines[i]));
     }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    if (decoder.hasError()) {
-        *why = QStringLiteral("is not UTF-8 text");
-        return false;
+    QString text = shown.join(QStringLiteral(", "));
+    if (lines.size() > 20) {
+        text += QStringLiteral(" and %1 more").arg(lines.size() - 20);
     }
-    int lineNumber = 0;
-    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
-        ++lineNumber;
-        const QStringView trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) ||
-            trimmed.startsWith(QLatin1Char('#'))) {
-            continue;
-        }
-        if (trimmed.startsWith(QLatin1Char('['))) {
-            if (!trimmed.endsWith(QLatin1Char(']')) || trimmed.size() < 3) {
-                *why = QStringLiteral("line %1 is an unterminated group").arg(lineNumber);
-                return false;
-            }
-            continue;
-        }
-        const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
-        if (equals <= 0) {
-            *why = QStringLiteral("line %1 is not a key=value line").arg(lineNumber);
-            return false;
-        }
+    return text;
+}
+
+// A name beside `path` that no file has yet.
+QString freeAsideName(const QString& path) {
+    const QString base = path + QStringLiteral(".corrupt-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString name = base;
+    for (int n = 1; QFileInfo::exists(name); ++n) {
+        name = base + QLatin1Char('-') + QString::number(n);
     }
-    return true;
+    return name;
 }
 
 }  // namespace
@@ -75,7 +64,7 @@ QString SettingsStore::defaultFilePath() {
         .filePath(QStringLiteral("morvane.ini"));
 }
 
-bool SettingsStore::validateFile() {
+bool SettingsStore::repairFile(LoadResult& result) {
     QFile file(filePath_);
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning().noquote() << "[shell/settings] settings file" << filePath_
@@ -83,27 +72,45 @@ bool SettingsStore::validateFile() {
                                     "); starting with first-run values, the file is left as it is";
         return false;
     }
-    QString why;
-    if (looksLikeIniText(file.readAll(), &why)) {
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const SettingsFileRepair repair = SettingsFileRepair::keepParsableLines(bytes);
+    if (repair.clean()) {
         return true;
     }
-    file.close();
-    const QString aside = filePath_ + QStringLiteral(".corrupt-") +
-                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    const bool moved = QFile::rename(filePath_, aside);
-    qWarning().noquote() << "[shell/settings] settings file" << filePath_ << why + ";"
-                         << (moved ? "kept as " + aside : QStringLiteral("it could not be moved"))
-                         << "and starting with first-run values";
-    return false;
+    // The original bytes are kept beside the file before anything changes.
+    const QString aside = freeAsideName(filePath_);
+    QSaveFile copy(aside);
+    QSaveFile cleaned(filePath_);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit()) {
+        qWarning().noquote() << "[shell/settings] settings file" << filePath_
+                             << repair.firstReason + "; it could not be copied aside ("
+                             << copy.errorString() + ") and starting with first-run values";
+        return false;
+    }
+    result.setAside = true;
+    if (!cleaned.open(QIODevice::WriteOnly) || cleaned.write(repair.text) != repair.text.size() ||
+        !cleaned.commit()) {
+        qWarning().noquote() << "[shell/settings] settings file" << filePath_
+                             << repair.firstReason + "; kept as" << aside
+                             << "but it could not be rewritten (" + cleaned.errorString() +
+                                    "); starting with first-run values";
+        return false;
+    }
+    result.droppedLines = repair.droppedLines;
+    qWarning().noquote() << "[shell/settings] settings file" << filePath_ << "dropped line"
+                         << lineList(repair.droppedLines) + " (" + repair.firstReason +
+                                "); the original is kept as"
+                         << aside + "; every other group and key is loaded";
+    return true;
 }
 
 SettingsStore::LoadResult SettingsStore::load() {
     LoadResult result;
     const QFileInfo info(filePath_);
     result.fileExisted = info.exists();
-    if (result.fileExisted && !validateFile()) {
+    if (result.fileExisted && !repairFile(result)) {
         result.readable = false;
-        result.setAside = !QFileInfo::exists(filePath_);
     }
     settings_ = std::make_unique<QSettings>(filePath_, QSettings::IniFormat);
     if (!result.readable) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QList>
 #include <QString>
 
 #include "shell/hub/ProcessValues.h"
@@ -27,9 +28,12 @@ namespace shell {
 // plain token found in the file is moved into the protected form at load.
 // The token never reaches the log.
 //
-// A file that cannot be parsed is set aside as "morvane.ini.corrupt-<time>"
-// (its bytes are kept) and the program starts with first-run values; a file
-// that cannot be read is reported and left alone.
+// A file with lines the INI reader cannot take is first copied aside as
+// "morvane.ini.corrupt-<time>" (its bytes are kept); then those lines are
+// dropped from the file (SettingsFileRepair), the dropped line numbers are
+// logged and every other group and key is loaded, the account included. A
+// file that cannot be read, copied or rewritten is reported and the program
+// starts with first-run values.
 //
 // "CacheInfo/speakerVolume" is read into the audio players' speaker level
 // (media::SpeakerLevels::volumePercent), the one speaker volume of the
@@ -41,8 +45,9 @@ class SettingsStore {
 public:
     struct LoadResult {
         bool fileExisted = false;
-        bool readable = true;   // false: could not be read or parsed
-        bool setAside = false;  // the unparsable file was renamed
+        bool readable = true;     // false: could not be read or repaired
+        bool setAside = false;    // a copy of the damaged file was kept
+        QList<int> droppedLines;  // lines dropped from a damaged file
         bool formatLoaded = false;
         bool cacheLoaded = false;
         bool accountFound = false;
@@ -86,7 +91,9 @@ private:
     QString protectToken(const QString& token, bool* ok);
     QString unprotectToken(const QString& stored, bool* ok);
     bool checkedSync(const char* failureText);
-    bool validateFile();
+    // Drops the lines the INI reader cannot take; false when the file must
+    // not be used.
+    bool repairFile(LoadResult& result);
 
     const QString filePath_;
     SettingsValues& values_;

@@ -27,6 +27,8 @@
 
 #include "platform/crash/CrashDumpWriter.h"
 #include "platform/crash/TerminationSignals.h"
+#include "platform/memory/FreedMemory.h"
+#include "platform/net/OpenFileLimit.h"
 #include "platform/secret/SecretStore.h"
 #include "shell/AppConfig.h"
 #include "shell/BuildConstants.h"
@@ -42,6 +44,8 @@
 
 namespace shell {
 namespace {
+
+constexpr int kAllocatorArenas = 2;
 
 QStringList filePathsFromArguments(int argc, char** argv) {
     QStringList paths;
@@ -72,6 +76,16 @@ void installCrashDumps(const QString& applicationFolder) {
 }  // namespace
 
 int runOzracast(int argc, char** argv) {
+    // Casts come and go with threads of their own (decoders, players); with
+    // an arena per thread the allocator keeps what each cast freed, so the
+    // program grows cast by cast. Two arenas and a trim after every cast
+    // (CastReceiverControl) keep it flat; the decoders allocate little per
+    // frame, so the shared arenas cost no measurable speed.
+    platform::limitAllocatorArenas(kAllocatorArenas);
+    // Every connection from the network costs a descriptor: take all the
+    // system grants before any thread or listener starts.
+    const platform::OpenFileLimit openFilesAtStart = platform::OpenFileLimit::current();
+    const platform::OpenFileLimit openFiles = platform::OpenFileLimit::raiseSoftToHard();
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL, true);
     QApplication app(argc, argv);
 
@@ -109,6 +123,8 @@ int runOzracast(int argc, char** argv) {
     installCrashDumps(applicationFolder);
     const int terminationFd = platform::TerminationSignals::install();
     qInfo() << "*********开始记录日志1*********";
+    qInfo().noquote() << "[shell] open-file limit" << openFilesAtStart.soft << "raised to"
+                      << openFiles.soft << "(hard limit" << openFiles.hard << ")";
     if (guard.removedOrphan()) {
         qInfo().noquote() << "[shell/instance] removed the single-instance segment of an "
                              "instance that ended without cleanup";

@@ -1,8 +1,10 @@
 #include "audiodriver/host/AudioHost.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include <dlfcn.h>
 
@@ -21,6 +23,14 @@ constexpr const char* kSpeakerWave = "WaveSpeaker";
 constexpr std::uint32_t kMicPin = 1;
 constexpr std::uint32_t kSpeakerPin = 0;
 constexpr std::uint32_t kPackets = 4;  // per stream buffer, 10 ms each
+
+// Copies `count` bytes out of a stream's cyclic buffer, which the driver
+// writes with relaxed atomic stores and no lock the reader could take.
+void copyFromCyclicBuffer(std::uint8_t* from, std::size_t count, std::vector<std::uint8_t>& to) {
+    for (std::size_t i = 0; i < count; ++i) {
+        to[i] = std::atomic_ref<std::uint8_t>(from[i]).load(std::memory_order_relaxed);
+    }
+}
 
 const char* statusText(pd::NtStatus status) {
     static thread_local char text[16];
@@ -260,16 +270,26 @@ bool AudioHost::record(const StreamFormat& format, double seconds, const std::st
         *error = "the capture stream has no input interface";
         return false;
     }
+    // Its packet count tells whether a packet was overwritten while it was
+    // copied (optional: without it every copy is taken).
+    pd::IMiniportWaveRTOutputStream* counter = nullptr;
+    if (!pd::ntSuccess(pd::queryAs(static_cast<pd::IUnknownLike*>(open.stream), &counter))) {
+        counter = nullptr;
+    }
     pd::KernelEvent event(pd::KernelEvent::Kind::Synchronization);
     open.stream->registerNotificationEvent(&event);
     open.event = &event;
     WavWriter wav;
     if (!wav.open(wavPath, format.sampleRate, 2, format.bitsPerSample, format.isFloat)) {
+        if (counter != nullptr) {
+            counter->release();
+        }
         input->release();
         *error = "cannot write " + wavPath;
         return false;
     }
     const std::uint32_t packetBytes = open.size / kPackets;
+    std::vector<std::uint8_t> packetCopy(packetBytes);
     const std::uint64_t wantBytes =
         static_cast<std::uint64_t>(std::llround(seconds * format.sampleRate)) *
         (2u * format.bitsPerSample / 8u);
@@ -297,13 +317,28 @@ bool AudioHost::record(const StreamFormat& format, double seconds, const std::st
             const std::uint64_t left = wantBytes - wav.dataBytes();
             const std::uint32_t take =
                 static_cast<std::uint32_t>(std::min<std::uint64_t>(packetBytes, left));
-            wav.write(buffer + (packet % kPackets) * packetBytes, take);
+            // The driver goes on writing the cyclic buffer while the packet is
+            // read, as a device would; the copy is whole only if the stream did
+            // not come round to this packet's slot again meanwhile. Asking for
+            // the count after the copy also orders the copy before the
+            // stream's next writes.
+            copyFromCyclicBuffer(buffer + (packet % kPackets) * packetBytes, take, packetCopy);
+            std::uint32_t completed = 0;
+            if (counter != nullptr && counter->getPacketCount(&completed) == pd::kStatusSuccess &&
+                static_cast<std::uint64_t>(completed) >= packet + kPackets) {
+                ++missed;  // overwritten while it was copied
+                continue;
+            }
+            wav.write(packetCopy.data(), take);
             if (wav.dataBytes() >= wantBytes) {
                 break;
             }
         }
     }
     open.close();
+    if (counter != nullptr) {
+        counter->release();
+    }
     input->release();
     wav.close();
     if (missed > 0) {

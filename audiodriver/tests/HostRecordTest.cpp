@@ -5,16 +5,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include <dlfcn.h>
+#include <signal.h>
 
 #include <gtest/gtest.h>
 
 #include "audiodriver/tests/ProcessHelpers.h"
+#include "platform/base/IpcName.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/shm/SharedSection.h"
 #include "vmic/AudioSectionFormat.h"
@@ -42,8 +45,27 @@ protected:
     }
     void TearDown() override {
         if (writer_ > 0) {
-            waitProgram(writer_, 0);
+            // Ended the orderly way, the writer removes its section; killed,
+            // it would leave the section and its lock files behind.
+            kill(writer_, SIGTERM);
+            waitProgram(writer_, 10);
         }
+        // Every process of the case has ended: none of its sections or lock
+        // files is left behind.
+        const std::string probe = platform::mapIpcName("x");
+        const std::string mine = probe.substr(0, probe.size() - 1);
+        std::string left;
+        const std::string folders[] = {"/dev/shm", platform::ipcLockFolder()};
+        for (const std::string& folder : folders) {
+            std::error_code ec;
+            for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+                const std::string name = entry.path().filename().string();
+                if (name.find(mine) != std::string::npos && left.find(name) == std::string::npos) {
+                    left += name + "\n";
+                }
+            }
+        }
+        EXPECT_EQ(left, "");
         commandOutput("rm -rf " + dir_);
         unsetenv("OZRA_IPC_NAMESPACE");
         unsetenv("OZRA_REGISTRY_DIR");

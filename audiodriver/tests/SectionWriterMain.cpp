@@ -12,6 +12,7 @@
 // with the source clock. Exit 0 when the schedule ran out.
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -162,9 +163,18 @@ std::vector<Step> parseSchedule(const std::string& text) {
     return steps;
 }
 
+// Set by SIGTERM: the writer stops writing and closes its section, so the
+// section does not outlive the test that ends it.
+volatile std::sig_atomic_t stopRequested = 0;
+
+void onTerminate(int) {
+    stopRequested = 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGTERM, onTerminate);
     std::string source;
     std::string schedule = "write:5";
     bool direct = false;
@@ -204,6 +214,9 @@ int main(int argc, char** argv) {
     std::size_t frame = 0;  // source position, advances with real time
     auto next = std::chrono::steady_clock::now();
     for (const Step& step : parseSchedule(schedule)) {
+        if (stopRequested != 0) {
+            break;
+        }
         if (step.kind == "reset") {
             if (writer.isOpen()) {
                 writer.reset();
@@ -218,7 +231,7 @@ int main(int argc, char** argv) {
             }
         }
         const auto blocks = static_cast<int>(step.seconds * 100 + 0.5);
-        for (int b = 0; b < blocks; ++b) {
+        for (int b = 0; b < blocks && stopRequested == 0; ++b) {
             if (step.kind == "write") {
                 std::uint8_t block[kBlockFrames * 4];
                 for (std::uint32_t i = 0; i < kBlockFrames; ++i) {

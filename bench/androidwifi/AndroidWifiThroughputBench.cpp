@@ -1,8 +1,10 @@
 // Reader throughput of the Android Wi-Fi video connection on loopback, in
 // MB/s and records/s, against a plain socket reader on the same loopback
-// (a thread that only reads and discards). The records are frames sent
-// before the handshake, which the reader frames, checks and drops, so the
-// figure is the framing cost without decoding.
+// (a thread that only reads and discards). Each connection opens with an SPS
+// record, as a phone's does (the server hands a connection to its reader
+// only after a first valid record); the records after it are frames sent
+// before the handshake is complete, which the reader frames, checks and
+// drops, so the figure is the framing cost without decoding.
 //
 // Usage: AndroidWifiThroughputBench [total MiB per run]
 
@@ -31,8 +33,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Sends `bytes` `repeat` times to 127.0.0.1:port, then closes.
-void sendAll(quint16 port, const std::vector<std::uint8_t>& bytes, int repeat) {
+// Sends `first` once and `bytes` `repeat` times to 127.0.0.1:port, then
+// closes.
+void sendAll(quint16 port, const std::vector<std::uint8_t>& first,
+             const std::vector<std::uint8_t>& bytes, int repeat) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -43,10 +47,11 @@ void sendAll(quint16 port, const std::vector<std::uint8_t>& bytes, int repeat) {
         close(fd);
         return;
     }
-    for (int i = 0; i < repeat; ++i) {
+    for (int i = -1; i < repeat; ++i) {
+        const std::vector<std::uint8_t>& part = i < 0 ? first : bytes;
         std::size_t off = 0;
-        while (off < bytes.size()) {
-            const ssize_t n = send(fd, bytes.data() + off, bytes.size() - off, MSG_NOSIGNAL);
+        while (off < part.size()) {
+            const ssize_t n = send(fd, part.data() + off, part.size() - off, MSG_NOSIGNAL);
             if (n <= 0) {
                 close(fd);
                 return;
@@ -91,6 +96,14 @@ int main(int argc, char** argv) {
     const int totalMiB = argc > 1 ? std::atoi(argv[1]) : 512;
     std::printf("%-10s %12s %14s %12s %8s\n", "record", "reader MB/s", "records/s", "raw MB/s",
                 "ratio");
+    // The phone's first record: a baseline SPS.
+    const std::vector<std::uint8_t> sps = {0x67, 0x42, 0xc0, 0x1e, 0xda, 0x01, 0x40, 0x16, 0xe8};
+    std::vector<std::uint8_t> opening(16);
+    receivers::AndroidCastPacketHeader spsHeader;
+    spsHeader.type = 1;
+    spsHeader.payloadLength = static_cast<std::int32_t>(sps.size());
+    spsHeader.write(opening.data());
+    opening.insert(opening.end(), sps.begin(), sps.end());
     for (const int payload : {64, 1024, 16384, 262144, 1048576}) {
         receivers::AndroidCastPacketHeader h;
         h.type = 3;
@@ -113,7 +126,7 @@ int main(int argc, char** argv) {
         receivers::OzraVideoTcpServer server(nullptr, 0);
         bool seen = false;
         const double readerSeconds =
-            runSeconds([&] { sendAll(server.serverPort(), batch, repeat); },
+            runSeconds([&] { sendAll(server.serverPort(), opening, batch, repeat); },
                        [&] {
                            seen = seen || server.connectionCount() > 0;
                            return seen && server.connectionCount() == 0;
@@ -123,8 +136,9 @@ int main(int argc, char** argv) {
 
         RawSinkServer raw;
         raw.listen(QHostAddress::LocalHost, 0);
-        const double rawSeconds = runSeconds([&] { sendAll(raw.serverPort(), batch, repeat); },
-                                             [&] { return raw.finished.load() > 0; });
+        const double rawSeconds =
+            runSeconds([&] { sendAll(raw.serverPort(), opening, batch, repeat); },
+                       [&] { return raw.finished.load() > 0; });
         const double readerRate = megabytes / readerSeconds;
         const double rawRate = megabytes / rawSeconds;
         std::printf("%-10d %12.1f %14.0f %12.1f %8.2f\n", payload, readerRate,

@@ -30,6 +30,27 @@ struct sigaction gPrevious[kSignalCount] = {};
 bool gInstalled = false;
 alignas(16) char gAltStack[kAltStackBytes];
 std::atomic<int> gHandling{0};
+// Descriptors held back for the handler (the dump file and the memory map
+// it copies): a process that dies because it ran out of descriptors still
+// leaves its dump.
+int gReserved[2] = {-1, -1};
+
+void reserveDescriptors() {
+    for (int& fd : gReserved) {
+        if (fd < 0) {
+            fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        }
+    }
+}
+
+void releaseReservedDescriptors() {
+    for (int& fd : gReserved) {
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+}
 
 // Small async-signal-safe text writer on a file descriptor.
 class FdWriter {
@@ -204,6 +225,7 @@ void crashHandler(int sig, siginfo_t* info, void* context) {
     int day = 0;
     civilFromDays(days, year, month, day);
 
+    releaseReservedDescriptors();
     char path[kMaxFolder + 64];
     size_t folderLength = strlen(gFolder);
     memcpy(path, gFolder, folderLength + 1);
@@ -263,6 +285,8 @@ CrashDumpWriter::InstallResult CrashDumpWriter::install(const std::string& folde
     ::localtime_r(&t, &localTm);
     gUtcOffsetSeconds = localTm.tm_gmtoff;
 
+    reserveDescriptors();
+
     // backtrace() loads its unwinder lazily, which allocates; do it now, not
     // inside the handler.
     void* warm[2];
@@ -300,6 +324,7 @@ void CrashDumpWriter::uninstall() {
     for (size_t i = 0; i < kSignalCount; ++i) {
         ::sigaction(kFatalSignals[i], &gPrevious[i], nullptr);
     }
+    releaseReservedDescriptors();
     gInstalled = false;
 }
 

@@ -19,6 +19,8 @@ namespace platform {
 // stack, so a stack overflow is caught too. Other threads keep running while
 // the dump is written. Only async-signal-safe calls are made in the handler:
 // the local-time offset is taken at install() (and again at every install()).
+// install() also holds two descriptors back for the handler, so a process
+// that dies for lack of descriptors still writes its dump.
 class CrashDumpWriter {
 public:
     enum class InstallResult { Installed = 1, FolderTooLong, AltStackFailed, SignalFailed };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -33,9 +35,16 @@ public:
         QObject::connect(thread, &QThread::finished, owner, [this, thread] {
             entries_.removeIf(
                 [thread](const Entry& e) { return e.thread.isNull() || e.thread == thread; });
+            if (ended_) {
+                ended_();
+            }
         });
         thread->start(QThread::InheritPriority);
     }
+
+    // Called (on the owner's thread) after a connection's thread has ended
+    // and left the list.
+    void setEndedCallback(std::function<void()> ended) { ended_ = std::move(ended); }
 
     // Threads still running.
     int running() const;
@@ -51,6 +60,7 @@ private:
         QPointer<QObject> handler;
     };
     QList<Entry> entries_;
+    std::function<void()> ended_;
 };
 
 }  // namespace receivers

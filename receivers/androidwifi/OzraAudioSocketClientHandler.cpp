@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QTcpSocket>
 
+#include "platform/net/StreamSocket.h"
+#include "receivers/castsource/AndroidWifiCastClaim.h"
 #include "receivers/castsource/CastSession.h"
 #include "receivers/framing/AndroidCastPacket.h"
 #include "shell/hub/OzraIntermidate.h"
@@ -15,11 +17,14 @@ constexpr qint64 kReadBufferBytes = 1048592;
 }  // namespace
 
 OzraAudioSocketClientHandler::OzraAudioSocketClientHandler(qintptr socketDescriptor,
+                                                           QByteArray received, QString peerAddress,
                                                            PipelineFactory pipelineFactory,
                                                            QObject* parent)
     : QObject(parent),
       pipelineFactory_(std::move(pipelineFactory)),
-      socketDescriptor_(socketDescriptor) {
+      receiveBuffer_(std::move(received)),
+      socketDescriptor_(socketDescriptor),
+      peerAddress_(std::move(peerAddress)) {
 }
 
 OzraAudioSocketClientHandler::~OzraAudioSocketClientHandler() {
@@ -30,9 +35,7 @@ OzraAudioSocketClientHandler::~OzraAudioSocketClientHandler() {
 void OzraAudioSocketClientHandler::startReceive() {
     const CastSourceKind source = currentCastSource.load();
     if (source != CastSourceKind::None && source != CastSourceKind::AndroidWifi) {
-        QTcpSocket refused;
-        refused.setSocketDescriptor(socketDescriptor_);
-        refused.abort();
+        platform::closeConnection(static_cast<int>(socketDescriptor_));
         stopHandler();
         return;
     }
@@ -40,6 +43,7 @@ void OzraAudioSocketClientHandler::startReceive() {
     if (!socket_->setSocketDescriptor(socketDescriptor_, QAbstractSocket::ConnectedState,
                                       QIODevice::ReadWrite)) {
         qWarning().noquote() << "设置 socket 描述符失败:" << socket_->errorString();
+        platform::closeConnection(static_cast<int>(socketDescriptor_));
         stopHandler();
         return;
     }
@@ -60,8 +64,9 @@ void OzraAudioSocketClientHandler::startReceive() {
         connect(hub, &OzraIntermidate::closeClientSocketSig, this,
                 &OzraAudioSocketClientHandler::closeServerSocket);
     }
-    // Bytes that arrived before the connections were made.
-    if (socket_->bytesAvailable() > 0) {
+    // Bytes the server read, and bytes that arrived before the connections
+    // were made.
+    if (!receiveBuffer_.isEmpty() || socket_->bytesAvailable() > 0) {
         QMetaObject::invokeMethod(this, &OzraAudioSocketClientHandler::onReadyRead,
                                   Qt::QueuedConnection);
     }
@@ -110,6 +115,14 @@ void OzraAudioSocketClientHandler::onReadyRead() {
         const qint64 total = kHeaderSize + header->payloadLength;
         if (receiveBuffer_.size() - readOffset_ < total) {
             break;
+        }
+        const std::string owner = androidWifiOwnerAddress();
+        if (!owner.empty() && QString::fromStdString(owner) != peerAddress_) {
+            qInfo().noquote() << "[androidwifi/audio] sound connection from" << peerAddress_
+                              << "closed: the picture session belongs to"
+                              << QString::fromStdString(owner);
+            abortAndStop();
+            return;
         }
         if (currentCastSource.load() != CastSourceKind::AndroidWifi || !pipeline_ ||
             pipeline_->failed() ||

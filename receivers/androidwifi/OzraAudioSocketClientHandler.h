@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 
 #include "receivers/androidwifi/AndroidWifiAudioPipeline.h"
 
@@ -29,11 +30,12 @@ class OzraAudioSocketClientHandler : public QObject {
 public:
     using PipelineFactory = std::function<std::unique_ptr<AndroidWifiAudioPipeline>()>;
 
-    // `pipelineFactory` empty: the default pipeline (steady clock, cast audio
-    // decoder).
-    explicit OzraAudioSocketClientHandler(qintptr socketDescriptor,
-                                          PipelineFactory pipelineFactory = {},
-                                          QObject* parent = nullptr);
+    // `received`: the bytes the server read before handing the connection
+    // over (from its first byte). `peerAddress`: the normalised address of
+    // the other end. `pipelineFactory` empty: the default pipeline (steady
+    // clock, cast audio decoder).
+    OzraAudioSocketClientHandler(qintptr socketDescriptor, QByteArray received, QString peerAddress,
+                                 PipelineFactory pipelineFactory = {}, QObject* parent = nullptr);
     ~OzraAudioSocketClientHandler() override;
 
 signals:
@@ -55,6 +57,7 @@ private:
     QByteArray receiveBuffer_;
     qint64 readOffset_ = 0;
     qintptr socketDescriptor_;
+    QString peerAddress_;
     QTcpSocket* socket_ = nullptr;
     bool stopped_ = false;
 };

@@ -6,11 +6,13 @@
 
 #include <QDebug>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "media/decoder/OzraVideoDecoder.h"
 #include "media/frames/CastViewSink.h"
 #include "media/session/SessionFlags.h"
 #include "media/transformer/OzraPktTransformer.h"
+#include "platform/net/StreamSocket.h"
 #include "receivers/castsource/CastSession.h"
 #include "receivers/castsource/CastViewInstance.h"
 #include "receivers/framing/AndroidCastPacket.h"
@@ -50,9 +52,14 @@ void finishThread(QThread* thread, const char* timeoutText) {
 }  // namespace
 
 OzraVideoSocketClientHandler::OzraVideoSocketClientHandler(qintptr socketDescriptor,
+                                                           QByteArray received,
+                                                           AndroidWifiCastClaim claim, QString peer,
                                                            QObject* parent)
-    : QObject(parent), socketDescriptor_(socketDescriptor) {
-    claim_.claim();
+    : QObject(parent),
+      receiveBuffer_(std::move(received)),
+      socketDescriptor_(socketDescriptor),
+      claim_(std::move(claim)),
+      peer_(std::move(peer)) {
 }
 
 OzraVideoSocketClientHandler::~OzraVideoSocketClientHandler() {
@@ -71,6 +78,7 @@ void OzraVideoSocketClientHandler::startReceive() {
     if (!socket_->setSocketDescriptor(socketDescriptor_, QAbstractSocket::ConnectedState,
                                       QIODevice::ReadWrite)) {
         qWarning().noquote() << "安卓无线视频 socket 描述符设置失败:" << socket_->errorString();
+        platform::closeConnection(static_cast<int>(socketDescriptor_));
         stopSession(true);
         return;
     }
@@ -82,11 +90,16 @@ void OzraVideoSocketClientHandler::startReceive() {
                 &OzraVideoSocketClientHandler::closeServerSocket);
     }
     if (!claim_.sessionOwner()) {
-        qInfo().noquote() << "拒绝非当前会话的安卓无线视频连接";
+        qInfo().noquote() << "拒绝非当前会话的安卓无线视频连接" << peer_;
         socket_->abort();
         stopSession(false);
         return;
     }
+    handshakeTimer_ = new QTimer(this);
+    handshakeTimer_->setSingleShot(true);
+    connect(handshakeTimer_, &QTimer::timeout, this,
+            &OzraVideoSocketClientHandler::onHandshakeTimeout);
+    handshakeTimer_->start(kHandshakeTimeoutMs);
     decoder_ = new media::OzraVideoDecoder();
     auto* render = new QThread();
     auto* decodeLoop = new QThread();
@@ -133,6 +146,17 @@ void OzraVideoSocketClientHandler::startReceive() {
         emit hub->updateVcamStatusLabelSig();
         emit hub->startCastSig();
     }
+    // The records that proved the phone were read by the server.
+    onReadyRead();
+}
+
+void OzraVideoSocketClientHandler::onHandshakeTimeout() {
+    if (sessionStarted_ || stopped_) {
+        return;
+    }
+    qWarning().noquote() << "[androidwifi]" << peer_ << "sent no complete handshake within"
+                         << kHandshakeTimeoutMs << "ms; closing its connection";
+    closeServerSocket();
 }
 
 void OzraVideoSocketClientHandler::deleteUnstartedSession() {
@@ -313,6 +337,9 @@ bool OzraVideoSocketClientHandler::startSession(const std::uint8_t* payload, std
     renderThread_->start(QThread::InheritPriority);
     decodeLoopThread_->start(QThread::TimeCriticalPriority);
     sessionStarted_ = true;
+    if (handshakeTimer_ != nullptr) {
+        handshakeTimer_->stop();
+    }
     return true;
 }
 
@@ -463,7 +490,15 @@ void OzraVideoSocketClientHandler::stopSession(bool notify) {
         media::closeParameterSetScratch();
         scratchOpen_ = false;
     }
+    const std::uint64_t castId = claim_.castId();
     const bool released = claim_.release();
+    if (released) {
+        qInfo().noquote() << "[androidwifi] cast session of" << peer_
+                          << QStringLiteral("ended (cast id %1)").arg(castId);
+    }
+    if (handshakeTimer_ != nullptr) {
+        handshakeTimer_->stop();
+    }
     emit DataRcvfinishedSig();
     if (notify && released && currentCastSource.load() == CastSourceKind::AndroidWifi) {
         if (OzraIntermidate* hub = ozraHub()) {

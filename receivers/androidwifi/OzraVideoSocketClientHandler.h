@@ -13,6 +13,7 @@
 #include "receivers/castsource/AndroidWifiCastClaim.h"
 
 class QTcpSocket;
+class QTimer;
 
 namespace media {
 class OzraPktTransformer;
@@ -24,8 +25,11 @@ class OzraVideoDecoder;
 // the session's geometry up, starts the session's render and decode-loop
 // threads and feeds every access unit to the packet transformer.
 //
-// Only the connection that won the cast claim (taken at construction, on the
-// server's thread) receives; any other is aborted at startReceive.
+// Only the connection that won the cast claim is given a handler: the server
+// runs the claim on its own thread when the connection's first plausible
+// record has arrived, and hands the claim over with the bytes read so far.
+// The handshake must then complete within kHandshakeTimeoutMs, or the
+// connection is closed and the session released.
 //
 // Stream rules: a bad header or a payload that stalls for 1500 ms or more is
 // skipped by searching for the next plausible record (then frames wait for a
@@ -43,15 +47,20 @@ class OzraVideoSocketClientHandler : public QObject {
     Q_OBJECT
 
 public:
-    // Runs the Android Wi-Fi cast claim.
-    explicit OzraVideoSocketClientHandler(qintptr socketDescriptor, QObject* parent = nullptr);
+    // `received`: the bytes the server read before the claim (the first is
+    // the first byte of the connection). `peer`: "address:port", for the log.
+    OzraVideoSocketClientHandler(qintptr socketDescriptor, QByteArray received,
+                                 AndroidWifiCastClaim claim, QString peer,
+                                 QObject* parent = nullptr);
     ~OzraVideoSocketClientHandler() override;
 
     bool sessionOwner() const { return claim_.sessionOwner(); }
     std::uint64_t castId() const { return claim_.castId(); }
 
-    // Time of the pending-payload stall check; tests may shorten it.
+    // Time of the pending-payload stall check.
     static constexpr qint64 kStallMs = 1500;
+    // From the claim to a complete handshake (SPS, PPS and screen size).
+    static constexpr int kHandshakeTimeoutMs = 10000;
 
 signals:
     void DataRcvfinishedSig();
@@ -77,6 +86,7 @@ private:
     void rotate();
     void sendGeometryToView(const AndroidSessionGeometry& g);
     void stopSession(bool notify);
+    void onHandshakeTimeout();
     void deleteUnstartedSession();
 
     // Connection thread only:
@@ -100,6 +110,8 @@ private:
     qintptr socketDescriptor_;
     QTcpSocket* socket_ = nullptr;
     AndroidWifiCastClaim claim_;
+    QString peer_;
+    QTimer* handshakeTimer_ = nullptr;
     bool stopped_ = false;
     bool scratchOpen_ = false;
     QPointer<QThread> renderThread_;

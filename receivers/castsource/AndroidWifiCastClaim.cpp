@@ -1,5 +1,8 @@
 #include "receivers/castsource/AndroidWifiCastClaim.h"
 
+#include <mutex>
+#include <utility>
+
 #include "receivers/castsource/CastSession.h"
 
 namespace receivers {
@@ -7,10 +10,28 @@ namespace receivers {
 std::atomic<std::uint64_t> androidWifiCastIdCounter{0};
 std::atomic<std::uint64_t> activeAndroidWifiCastId{0};
 
-bool AndroidWifiCastClaim::claim() {
+namespace {
+// Guards ownerAddress and every change of activeAndroidWifiCastId, so the
+// two are always read together.
+std::mutex ownerMutex;
+std::string ownerAddress;
+}  // namespace
+
+AndroidWifiCastClaim::AndroidWifiCastClaim(AndroidWifiCastClaim&& other) noexcept
+    : castId_(std::exchange(other.castId_, 0)),
+      sessionOwner_(std::exchange(other.sessionOwner_, false)) {
+}
+
+std::string androidWifiOwnerAddress() {
+    std::lock_guard lock(ownerMutex);
+    return activeAndroidWifiCastId.load() != 0 ? ownerAddress : std::string();
+}
+
+bool AndroidWifiCastClaim::claim(const std::string& peerAddress) {
     if (sessionOwner_) {
         return true;
     }
+    std::lock_guard lock(ownerMutex);
     if (currentCastSource.load() != CastSourceKind::None) {
         return false;
     }
@@ -28,6 +49,7 @@ bool AndroidWifiCastClaim::claim() {
     }
     castId_ = id;
     sessionOwner_ = true;
+    ownerAddress = peerAddress;
     castStopRequested.exchange(false);
     return true;
 }
@@ -36,8 +58,12 @@ bool AndroidWifiCastClaim::release() {
     if (!sessionOwner_ || castId_ == 0) {
         return false;
     }
+    std::lock_guard lock(ownerMutex);
     std::uint64_t expected = castId_;
     const bool released = activeAndroidWifiCastId.compare_exchange_strong(expected, 0);
+    if (released) {
+        ownerAddress.clear();
+    }
     sessionOwner_ = false;
     castId_ = 0;
     return released;

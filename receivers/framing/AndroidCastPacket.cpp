@@ -177,4 +177,44 @@ std::int64_t findNextPacketHeader(std::span<const std::uint8_t> buffer, std::siz
     return -1;
 }
 
+void scanForFirstVideoRecord(std::span<const std::uint8_t> buffer, std::size_t limit,
+                             FirstVideoRecordScan& scan) {
+    using Status = FirstVideoRecordScan::Status;
+    if (scan.status != Status::NeedMore) {
+        return;
+    }
+    constexpr std::size_t kHeader = AndroidCastPacketHeader::kSize;
+    const std::uint64_t workLimit = 4 * static_cast<std::uint64_t>(limit);
+    std::size_t p = scan.position;
+    for (; p + kHeader <= buffer.size(); ++p) {
+        const auto header = AndroidCastPacketHeader::parse(buffer.subspan(p));
+        const std::int32_t length = header->payloadLength;
+        if (header->type < 1 || header->type > 4 || length < 1 ||
+            length > maxPayloadLength(header->type)) {
+            continue;
+        }
+        const std::size_t end = p + kHeader + static_cast<std::size_t>(length);
+        if (end > limit) {
+            continue;  // cannot prove anything within the limit
+        }
+        if (end > buffer.size()) {
+            scan.position = p;
+            return;
+        }
+        scan.examinedBytes += static_cast<std::uint64_t>(length);
+        if (payloadFitsType(header->type, buffer.data() + p + kHeader, length)) {
+            scan.status = Status::Found;
+            scan.position = p;
+            return;
+        }
+        if (scan.examinedBytes > workLimit) {
+            break;
+        }
+    }
+    scan.position = p;
+    if (buffer.size() >= limit || scan.examinedBytes > workLimit) {
+        scan.status = Status::Exhausted;
+    }
+}
+
 }  // namespace receivers

@@ -63,4 +63,25 @@ bool isPlausiblePacketAt(std::span<const std::uint8_t> buffer, std::size_t posit
 // First position after `from` where a plausible record starts; -1 for none.
 std::int64_t findNextPacketHeader(std::span<const std::uint8_t> buffer, std::size_t from);
 
+// The search of a new Wi-Fi video connection for its first plausible record
+// (isPlausiblePacketAt), the sign that a phone speaks at the other end.
+// Resumable: call again with the grown buffer and the same state.
+struct FirstVideoRecordScan {
+    enum class Status { NeedMore, Found, Exhausted };
+    Status status = Status::NeedMore;
+    // Found: where the record starts; otherwise where the search resumes.
+    std::size_t position = 0;
+    // Payload bytes examined so far; bounds the work spent on bytes made
+    // to look like many headers.
+    std::uint64_t examinedBytes = 0;
+};
+
+// Advances `scan` over `buffer` (the connection's bytes from its first one).
+// Positions without a valid header are passed for good; at a valid header
+// whose payload has not all arrived the search waits, unless the record
+// would end past `limit` bytes. Exhausted: `limit` bytes arrived, or four
+// times `limit` payload bytes were examined, without a plausible record.
+void scanForFirstVideoRecord(std::span<const std::uint8_t> buffer, std::size_t limit,
+                             FirstVideoRecordScan& scan);
+
 }  // namespace receivers

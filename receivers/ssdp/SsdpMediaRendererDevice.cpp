@@ -4,19 +4,17 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QNetworkProxy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
+
+#include "receivers/ssdp/SsdpDescriptionServer.h"
+#include "receivers/ssdp/SsdpSearchRequest.h"
 
 namespace receivers {
 
 namespace {
 
 const QHostAddress kGroup(QStringLiteral("239.255.255.250"));
-constexpr qint64 kMaxDatagram = 2048;
-constexpr qint64 kMaxHttpRequest = 8192;
-constexpr int kMaxHttpConnections = 16;
 
 QString xmlEscaped(const QString& text) {
     return text.toHtmlEscaped();
@@ -47,17 +45,6 @@ QHostAddress firstIpv4(const QNetworkInterface& iface) {
     for (const QNetworkAddressEntry& entry : iface.addressEntries()) {
         if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) {
             return entry.ip();
-        }
-    }
-    return {};
-}
-
-// The value of `name` in an SSDP request (header names are case-blind).
-QString headerValue(const QList<QByteArray>& lines, const char* name) {
-    const QByteArray wanted = QByteArray(name).toLower() + ':';
-    for (const QByteArray& line : lines) {
-        if (line.toLower().startsWith(wanted)) {
-            return QString::fromLatin1(line.mid(wanted.size()).trimmed());
         }
     }
     return {};
@@ -104,12 +91,10 @@ SsdpMediaRendererDevice::Result SsdpMediaRendererDevice::startEngine() {
 }
 
 SsdpMediaRendererDevice::Result SsdpMediaRendererDevice::addDevice() {
-    http_ = new QTcpServer(this);
-    http_->setProxy(QNetworkProxy::NoProxy);
+    http_ = new SsdpDescriptionServer([this] { return descriptionXml().toUtf8(); }, this);
     if (!http_->listen(QHostAddress::AnyIPv4, options_.httpPort)) {
         return Result::HttpListenFailed;
     }
-    connect(http_, &QTcpServer::newConnection, this, &SsdpMediaRendererDevice::onHttpConnection);
     added_ = true;
     // Bye-bye first: a phone that cached an earlier run forgets it.
     announce(QStringLiteral("ssdp:byebye"));
@@ -130,7 +115,7 @@ void SsdpMediaRendererDevice::stop() {
         announceTimer_->stop();
     }
     if (http_ != nullptr) {
-        http_->close();
+        http_->stopAccepting();
     }
     if (ssdp_ != nullptr) {
         ssdp_->close();
@@ -194,22 +179,20 @@ void SsdpMediaRendererDevice::announce(const QString& nts) {
 
 void SsdpMediaRendererDevice::onSsdpReadyRead() {
     while (ssdp_->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = ssdp_->receiveDatagram(kMaxDatagram + 1);
-        if (!added_ || datagram.data().size() > kMaxDatagram) {
+        const QNetworkDatagram datagram =
+            ssdp_->receiveDatagram(SsdpSearchRequest::kMaxDatagram + 1);
+        if (!added_) {
             continue;
         }
-        if (datagram.data().startsWith("M-SEARCH * HTTP/1.1")) {
-            answerSearch(datagram);
+        if (const auto search = SsdpSearchRequest::parse(datagram.data())) {
+            answerSearch(*search, datagram);
         }
     }
 }
 
-void SsdpMediaRendererDevice::answerSearch(const QNetworkDatagram& request) {
-    const QList<QByteArray> lines = request.data().split('\n');
-    if (headerValue(lines, "MAN") != QLatin1String("\"ssdp:discover\"")) {
-        return;
-    }
-    const QString st = headerValue(lines, "ST");
+void SsdpMediaRendererDevice::answerSearch(const SsdpSearchRequest& search,
+                                           const QNetworkDatagram& request) {
+    const QString& st = search.searchTarget;
     const QHostAddress address = addressForInterface(request.interfaceIndex());
     for (const Target& target : targets()) {
         if (st != QLatin1String("ssdp:all") && st != target.nt) {
@@ -250,61 +233,6 @@ QString SsdpMediaRendererDevice::descriptionXml() const {
              QLatin1String(SsdpDeviceIdentity::kManufacturer),
              QLatin1String(SsdpDeviceIdentity::kModelName), identity_.deviceUuid,
              xmlEscaped(options_.presentationUrl));
-}
-
-void SsdpMediaRendererDevice::onHttpConnection() {
-    while (QTcpSocket* socket = http_->nextPendingConnection()) {
-        if (httpConnections_ >= kMaxHttpConnections) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        ++httpConnections_;
-        auto* timeout = new QTimer(socket);
-        timeout->setSingleShot(true);
-        connect(timeout, &QTimer::timeout, socket, &QTcpSocket::abort);
-        timeout->start(5000);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onHttpReadyRead(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            --httpConnections_;
-            socket->deleteLater();
-        });
-    }
-}
-
-void SsdpMediaRendererDevice::onHttpReadyRead(QTcpSocket* socket) {
-    QByteArray request = socket->property("ssdpRequest").toByteArray();
-    request += socket->read(kMaxHttpRequest + 1 - request.size());
-    const qsizetype end = request.indexOf("\r\n\r\n");
-    if (end < 0) {
-        if (request.size() > kMaxHttpRequest) {
-            socket->abort();
-            return;
-        }
-        socket->setProperty("ssdpRequest", request);
-        return;
-    }
-    const QList<QByteArray> parts = request.left(request.indexOf("\r\n")).split(' ');
-    const QByteArray method = parts.value(0);
-    const QByteArray path = parts.value(1);
-    QByteArray response;
-    if ((method == "GET" || method == "HEAD") && path == "/description.xml") {
-        const QByteArray body = descriptionXml().toUtf8();
-        response =
-            "HTTP/1.1 200 OK\r\n"
-            "Content-Type: text/xml; charset=\"utf-8\"\r\n"
-            "Content-Length: " +
-            QByteArray::number(body.size()) +
-            "\r\n"
-            "Connection: close\r\n\r\n";
-        if (method == "GET") {
-            response += body;
-        }
-    } else {
-        response = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-    }
-    socket->write(response);
-    socket->disconnectFromHost();
 }
 
 }  // namespace receivers

@@ -8,8 +8,6 @@
 
 #include "receivers/ssdp/SsdpDeviceIdentity.h"
 
-class QTcpServer;
-class QTcpSocket;
 class QTimer;
 class QUdpSocket;
 class QNetworkDatagram;
@@ -21,12 +19,15 @@ class QNetworkDatagram;
 // MediaRenderer:1 device type, and serves its description document
 // ("/description.xml") over HTTP. Stopping sends ssdp:byebye.
 //
-// Bounds: datagrams above 2048 bytes are ignored; HTTP requests are read up
-// to 8 KiB, at most 16 connections at once, each closed after 5 s.
+// Bounds: datagrams above 2048 bytes are ignored; the description server's
+// bounds are SsdpDescriptionServer's.
 //
 // Threads: a QObject of the thread that runs its event loop (the beacon's
 // thread); every method runs there.
 namespace receivers {
+
+class SsdpDescriptionServer;
+struct SsdpSearchRequest;
 
 class SsdpMediaRendererDevice : public QObject {
     Q_OBJECT
@@ -70,9 +71,7 @@ private:
     void announce(const QString& nts);
     void sendMulticast(const QByteArray& bytes, const QHostAddress& via, int interfaceIndex);
     void onSsdpReadyRead();
-    void answerSearch(const QNetworkDatagram& request);
-    void onHttpConnection();
-    void onHttpReadyRead(QTcpSocket* socket);
+    void answerSearch(const SsdpSearchRequest& search, const QNetworkDatagram& request);
     QHostAddress addressForInterface(int index) const;
     QString location(const QHostAddress& address) const;
 
@@ -80,10 +79,9 @@ private:
     const Options options_;
     QUdpSocket* ssdp_ = nullptr;
     QUdpSocket* sender_ = nullptr;
-    QTcpServer* http_ = nullptr;
+    SsdpDescriptionServer* http_ = nullptr;
     QTimer* announceTimer_ = nullptr;
     bool added_ = false;
-    int httpConnections_ = 0;
 };
 
 }  // namespace receivers

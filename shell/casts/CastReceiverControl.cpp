@@ -6,6 +6,7 @@
 #include "media/audio/SpeakerLevels.h"
 #include "media/frames/OutputGeometry.h"
 #include "media/session/SessionFlags.h"
+#include "platform/memory/FreedMemory.h"
 #include "receivers/androidwifi/AndroidSessionGeometry.h"
 #include "receivers/androidwifi/OzraAudioTcpServer.h"
 #include "receivers/androidwifi/OzraVideoTcpServer.h"
@@ -61,6 +62,10 @@ bool CastReceiverControl::enableAllCasts() {
 void CastReceiverControl::createServers() {
     audioServer_ = std::make_unique<receivers::OzraAudioTcpServer>(nullptr, ports_.audio);
     videoServer_ = std::make_unique<receivers::OzraVideoTcpServer>(nullptr, ports_.video);
+    connect(audioServer_.get(), &receivers::OzraAudioTcpServer::connectionEnded, this,
+            &CastReceiverControl::returnCastMemoryWhenGone);
+    connect(videoServer_.get(), &receivers::OzraVideoTcpServer::connectionEnded, this,
+            &CastReceiverControl::returnCastMemoryWhenGone);
 }
 
 void CastReceiverControl::startFrameRateAndSsdpThreads() {
@@ -150,6 +155,32 @@ void CastReceiverControl::resetCastState() {
         emit hub_->changeResolutionSig();
     }
     qInfo().noquote() << "重置投屏对象";
+}
+
+void CastReceiverControl::returnCastMemoryAfter(QObject* leaving) {
+    castMemoryPending_ = true;
+    leavingCast_ = leaving;
+    if (leaving != nullptr) {
+        // "destroyed" comes before the window's children are deleted; the
+        // check runs once the whole deletion is over.
+        connect(leaving, &QObject::destroyed, this, [this] {
+            QMetaObject::invokeMethod(this, &CastReceiverControl::returnCastMemoryWhenGone,
+                                      Qt::QueuedConnection);
+        });
+    }
+    returnCastMemoryWhenGone();
+}
+
+void CastReceiverControl::returnCastMemoryWhenGone() {
+    const int connections = (audioServer_ ? audioServer_->connectionCount() : 0) +
+                            (videoServer_ ? videoServer_->connectionCount() : 0);
+    if (!castMemoryPending_ || !leavingCast_.isNull() || connections > 0) {
+        return;
+    }
+    castMemoryPending_ = false;
+    platform::returnFreedMemory();
+    qInfo().noquote() << "[shell/casts] cast memory returned; resident"
+                      << platform::residentMemoryBytes() / 1024 << "KiB";
 }
 
 QString CastReceiverControl::localIpFrom(const QList<receivers::SsdpInterfaceInfo>& interfaces,

@@ -103,6 +103,11 @@ public:
     void onRestartCastDaemon(int type);
     // The process-wide values of a cast back to their idle state.
     void resetCastState();
+    // Gives the memory an ended cast freed back to the system once the cast
+    // is wholly gone: `leaving` (its preview window; may be null) destroyed
+    // and no Android Wi-Fi connection thread left. Logs "[shell/casts] cast
+    // memory returned; resident <n> KiB".
+    void returnCastMemoryAfter(QObject* leaving);
 
     bool castsEnabled() const { return castsEnabled_; }
     const std::atomic<bool>& appQuitting() const { return appQuitting_; }
@@ -122,6 +127,7 @@ public:
 
 private:
     void createServers();
+    void returnCastMemoryWhenGone();
 
     OzraIntermidate* hub_;
     Ports ports_;
@@ -139,4 +145,6 @@ private:
     std::unique_ptr<receivers::OzraAudioTcpServer> audioServer_;
     std::unique_ptr<receivers::OzraVideoTcpServer> videoServer_;
     QPointer<QThread> ssdpThread_;
+    bool castMemoryPending_ = false;
+    QPointer<QObject> leavingCast_;
 };

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -180,25 +182,87 @@ TEST_F(SettingsStoreTest, TokenIsStoredProtectedAndPlainTokenIsMigrated) {
     EXPECT_EQ(again.account.token, QStringLiteral("plain-token-42"));
 }
 
-TEST_F(SettingsStoreTest, CorruptOrUnreadableFileKeepsBytesAndUsesFirstRunValues) {
-    QDir().mkpath(dir_.filePath(QStringLiteral("Morvane")));
-    const QByteArray garbage =
-        QByteArray("[FormatInfo\nfps=30\n") + QByteArray(16, '\0') + "\xff\xfe";
-    writeFile(iniPath(), garbage);
-    {
-        SettingsRun run(dir_.path());
+// A damaged file: the lines the INI reader cannot take are dropped (the
+// original bytes are kept aside), every other group and key is loaded.
+TEST_F(SettingsStoreTest, BadLinesAreDroppedAndEveryOtherKeyIsLoaded) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QList<int> dropped;
+        int fps;            // FormatInfo/fps after the load
+        const char* email;  // UserInfo/email after the load ("" = no account)
+        int speakerVolume;  // CacheInfo/speakerVolume after the load
+    };
+    const QByteArray format = "[FormatInfo]\nfps=30\nresolution=2K\n";
+    const QByteArray cache = "[CacheInfo]\nspeakerVolume=77\n";
+    const QByteArray user = "[UserInfo]\nemail=a@example.test\nuserid=u-1\n";
+    const Case cases[] = {
+        {"a line without '='",
+         format + "this is no setting\n" + cache + user,
+         {4},
+         30,
+         "a@example.test",
+         77},
+        {"NUL bytes in a line",
+         format + cache + QByteArray("speaker\0Volume=9\n", 17) + user,
+         {6},
+         30,
+         "a@example.test",
+         77},
+        {"a line that is not UTF-8",
+         format + "wifiCast=\xff\xfe\n" + cache + user,
+         {4},
+         30,
+         "a@example.test",
+         77},
+        {"a broken group takes its keys along",
+         "[FormatInfo\nfps=30\n" + cache + user,
+         {1, 2},
+         60,
+         "a@example.test",
+         77},
+        {"the account group itself broken",
+         format + cache + "[UserInfo\nemail=x@y\n",
+         {6, 7},
+         30,
+         "",
+         77},
+        {"binary garbage at the end",
+         format + cache + user + QByteArray(64, '\0') + "\xff\xfe",
+         {9},
+         30,
+         "a@example.test",
+         77},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath(QStringLiteral("Morvane")));
+        const QString path = dir.filePath(QStringLiteral("Morvane/morvane.ini"));
+        writeFile(path, c.bytes);
+        SettingsRun run(dir.path());
         const shell::SettingsStore::LoadResult loaded = run.store.load();
-        EXPECT_FALSE(loaded.readable);
+        EXPECT_TRUE(loaded.readable);
         EXPECT_TRUE(loaded.setAside);
-        EXPECT_EQ(run.values.fpsSetting, 60);
-        EXPECT_TRUE(run.store.writeFinalShutdown());
+        EXPECT_EQ(loaded.droppedLines, c.dropped);
+        EXPECT_EQ(run.values.fpsSetting, c.fps);
+        EXPECT_EQ(loaded.accountFound, std::strlen(c.email) > 0);
+        EXPECT_EQ(run.account.email, QString::fromUtf8(c.email));
+        EXPECT_EQ(run.speaker.volumePercent.load(), c.speakerVolume);
+        const QStringList aside = QDir(dir.filePath(QStringLiteral("Morvane")))
+                                      .entryList({QStringLiteral("morvane.ini.corrupt-*")});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(readFile(dir.filePath(QStringLiteral("Morvane/") + aside[0])), c.bytes);
+        // The next start finds a clean file and sets nothing aside.
+        SettingsRun next(dir.path());
+        const shell::SettingsStore::LoadResult again = next.store.load();
+        EXPECT_TRUE(again.droppedLines.isEmpty());
+        EXPECT_EQ(next.values.fpsSetting, c.fps);
+        EXPECT_EQ(next.account.email, QString::fromUtf8(c.email));
     }
-    const QStringList aside = QDir(dir_.filePath(QStringLiteral("Morvane")))
-                                  .entryList({QStringLiteral("morvane.ini.corrupt-*")});
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(readFile(dir_.filePath(QStringLiteral("Morvane/") + aside[0])), garbage);
-    EXPECT_EQ(readFile(iniPath()), golden("final-shutdown.ini"));
+}
 
+TEST_F(SettingsStoreTest, UnreadableFileIsLeftAloneAndFirstRunValuesUsed) {
     // A folder in the file's place cannot be read: reported, nothing moved.
     QTemporaryDir other;
     QDir().mkpath(other.filePath(QStringLiteral("Morvane/morvane.ini")));

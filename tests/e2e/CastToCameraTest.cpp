@@ -42,6 +42,20 @@ constexpr int kFrames = 30;
 constexpr int kCaptureWidth = 360;
 constexpr int kCaptureHeight = 780;
 constexpr int kSecondFirstIndex = 100;
+// The phone's frame rate and the capture client's samples. Under the thread
+// sanitizer the program's own picture code runs many times slower: at 10
+// frames a second the newest decoded frame would replace most others before
+// the camera takes them, so the phone sends 2 and the casts take longer.
+struct Pace {
+    int phoneFps;
+    int samplesPerSecond;
+    int seconds;  // of capture, before, during and after two casts
+};
+#if defined(__SANITIZE_THREAD__)
+constexpr Pace kPace{2, 5, 45};
+#else
+constexpr Pace kPace{10, 10, 15};
+#endif
 
 QCoreApplication* ensureApp() {
     static int argc = 1;
@@ -153,8 +167,8 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
     // The camera's registration stayed inside the sandbox.
     EXPECT_FALSE(QDir(sandbox.configHome() + QStringLiteral("/ozracast/registry")).exists());
 
-    // The capture clients, 64-bit and 32-bit: 10 samples a second for 15 s,
-    // before, during and after two casts.
+    // The capture clients, 64-bit and 32-bit: samples before, during and
+    // after two casts.
     struct Client {
         const char* name;
         QString program;
@@ -173,7 +187,9 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
             client.program,
             {"--media-type", "0", "--size",
              QStringLiteral("%1x%2").arg(kCaptureWidth).arg(kCaptureHeight), "--interval",
-             "1000000", "--count", "150", "--raw", client.raw, "--timeout-ms", "60000"});
+             QString::number(10000000 / kPace.samplesPerSecond), "--count",
+             QString::number(kPace.samplesPerSecond * kPace.seconds), "--raw", client.raw,
+             "--timeout-ms", QString::number((kPace.seconds + 45) * 1000)});
     }
     for (Client& client : clients) {
         ASSERT_TRUE(waitWhilePumping(
@@ -196,7 +212,7 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
             QStringList{bin + QStringLiteral("/phone_sim.py"), "--video-port",
                         QString::number(videoPort), "--audio-port", QString::number(audioPort),
                         "--width", QString::number(kWidth), "--height", QString::number(kHeight),
-                        "--fps", "10", "--hold-ms", "1000"} +
+                        "--fps", QString::number(kPace.phoneFps), "--hold-ms", "1000"} +
                 media);
         const bool ended =
             waitWhilePumping([&] { return sim.state() == QProcess::NotRunning; }, 60000);

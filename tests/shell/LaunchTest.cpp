@@ -156,24 +156,27 @@ TEST_F(LaunchTest, GarbageRequestIsLoggedAndInstanceKeepsServing) {
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 
-TEST_F(LaunchTest, CorruptSettingsFileIsSetAsideAndStartUpContinues) {
+TEST_F(LaunchTest, DamagedSettingsFileKeepsTheAccountAndTheGoodKeys) {
     QDir().mkpath(sandbox_.configHome() + QStringLiteral("/Morvane"));
-    const QByteArray garbage("[FormatInfo\n\x01\x02\xff binary garbage\n");
+    const QByteArray damaged(
+        "[FormatInfo\n\x01\x02\xff binary garbage\n"
+        "[UserInfo]\nemail=a@example.test\nuserid=u-7\nnot a setting\n");
     {
         QFile file(sandbox_.settingsPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(garbage);
+        file.write(damaged);
     }
     startPrimary();
+    ASSERT_TRUE(sandbox_.waitForLog(QStringLiteral("signed-in account loaded")));
     const QString log = sandbox_.log();
     EXPECT_TRUE(log.contains(QStringLiteral("[shell/settings] settings file")));
-    EXPECT_TRUE(log.contains(QStringLiteral("starting with first-run values")));
+    EXPECT_TRUE(log.contains(QStringLiteral("dropped line 1, 2, 6 ")));
     const QStringList aside = QDir(sandbox_.configHome() + QStringLiteral("/Morvane"))
                                   .entryList({QStringLiteral("morvane.ini.corrupt-*")});
     ASSERT_EQ(aside.size(), 1);
     QFile kept(sandbox_.configHome() + QStringLiteral("/Morvane/") + aside[0]);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), garbage);
+    EXPECT_EQ(kept.readAll(), damaged);
 }
 
 TEST_F(LaunchTest, StoredPlainTokenIsProtectedAndNeverLogged) {

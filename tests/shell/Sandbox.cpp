@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/ipc.h>
+#include <sys/resource.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
 
@@ -49,6 +50,11 @@ bool Sandbox::copyCompanion(const QString& fileName) const {
 
 void Sandbox::setEnvironmentValue(const QString& name, const QString& value) {
     extra_.insert(name, value);
+}
+
+void Sandbox::setOpenFileLimit(quint64 soft, quint64 hard) {
+    openFileSoft_ = soft;
+    openFileHard_ = hard;
 }
 
 Sandbox::~Sandbox() {
@@ -109,6 +115,10 @@ QProcess* Sandbox::launch(const QStringList& arguments) {
     process->setWorkingDirectory(root_.path());
     process->setProgram(appFolder() + QStringLiteral("/ozracast"));
     process->setArguments(arguments);
+    if (openFileSoft_ != 0) {
+        const rlimit limit{static_cast<rlim_t>(openFileSoft_), static_cast<rlim_t>(openFileHard_)};
+        process->setChildProcessModifier([limit] { ::setrlimit(RLIMIT_NOFILE, &limit); });
+    }
     process->start();
     process->waitForStarted(10000);
     processes_.push_back(std::move(process));

@@ -38,6 +38,8 @@ public:
     bool writeConfig(const QByteArray& contents) const;
     // Sets a variable of the launched programs' environment.
     void setEnvironmentValue(const QString& name, const QString& value);
+    // Launched programs start with this open-file limit (soft and hard).
+    void setOpenFileLimit(quint64 soft, quint64 hard);
     QString appFolder() const;
     QString configHome() const;
     QString tmpFolder() const;
@@ -62,6 +64,8 @@ public:
 private:
     QTemporaryDir root_;
     QProcessEnvironment extra_;
+    quint64 openFileSoft_ = 0;  // 0: inherited
+    quint64 openFileHard_ = 0;
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
 

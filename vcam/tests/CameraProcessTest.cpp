@@ -393,6 +393,10 @@ TEST_F(CameraProcessTest, ExportsAndTheirLastError) {
     std::thread([&] { otherThread = lastError(); }).join();
     EXPECT_EQ(otherThread, 0u);  // per thread
     EXPECT_EQ(lastError(), 87u);
+    // Bound for the life of the process, as the camera binding keeps it: its
+    // writer state is made to outlive every caller, so an unload would only
+    // show that state as lost.
+    loaded.library->release();
 }
 
 }  // namespace

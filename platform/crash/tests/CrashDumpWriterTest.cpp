@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +73,14 @@ const Case kCases[] = {
     {"null write", SIGSEGV, [] { *gNull = 1; }},
     {"stack overflow", SIGSEGV, [] { std::printf("%d", recurseDeep(0)); }},
     {"abort", SIGABRT, [] { ::abort(); }},
+    {"abort with every descriptor in use", SIGABRT,
+     [] {
+         rlimit low{64, 64};
+         ::setrlimit(RLIMIT_NOFILE, &low);
+         while (::dup(0) >= 0) {
+         }
+         ::abort();
+     }},
 };
 
 TEST(CrashDumpWriterTest, FatalSignalInChildLeavesDumpFile) {

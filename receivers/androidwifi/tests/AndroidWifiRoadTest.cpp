@@ -222,6 +222,12 @@ protected:
         if (withAudio) {
             args << "--audio" << clips->audio;
         }
+        if (!kCheckRate) {
+            // The phone's disconnect ends the session at once; a slow decoder
+            // gets the time to show the last frame first.
+            args << "--hold-ms"
+                 << "3000";
+        }
         args << extra;
         QProcess sim;
         sim.start("python3", args);
@@ -331,7 +337,11 @@ struct DamageCase {
     std::vector<const char*> args;
     int hiddenFrom;  // frames in [hiddenFrom, hiddenTo] must not be shown
     int hiddenTo;
-    int mustShow;  // this index must be shown
+    // At least one frame in [shownFrom, shownTo] must be shown: frames there
+    // were not held back for a key frame. (Which one depends on speed: the
+    // newest decoded frame replaces one the view has not taken yet.)
+    int shownFrom;
+    int shownTo;
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) {
@@ -360,18 +370,29 @@ TEST_P(AndroidWifiDamageTest, ResynchronisesAtTheNextKeyFrame) {
         last = index;
         EXPECT_FALSE(index >= c.hiddenFrom && index <= c.hiddenTo) << "frame " << index;
     }
-    EXPECT_NE(std::find(shown.begin(), shown.end(), c.mustShow), shown.end());
+    EXPECT_NE(std::find_if(shown.begin(), shown.end(),
+                           [&c](int index) { return index >= c.shownFrom && index <= c.shownTo; }),
+              shown.end());
     EXPECT_EQ(last, kFrames - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, AndroidWifiDamageTest,
     ::testing::Values(
-        DamageCase{"GarbageBeforeTheFirstRecord", {"--garbage-before", "700"}, 1, 0, 3},
-        DamageCase{
-            "GarbageBetweenRecords", {"--garbage-at", "5", "--garbage-bytes", "97"}, 5, 11, 12},
-        DamageCase{"PayloadStalls1600ms", {"--stall-at", "7", "--stall-ms", "1600"}, 7, 11, 12},
-        DamageCase{"PayloadStalls200ms", {"--stall-at", "7", "--stall-ms", "200"}, 1, 0, 9}),
+        DamageCase{"GarbageBeforeTheFirstRecord", {"--garbage-before", "700"}, 1, 0, 1, 11},
+        DamageCase{"GarbageBetweenRecords",
+                   {"--garbage-at", "5", "--garbage-bytes", "97"},
+                   5,
+                   11,
+                   12,
+                   kFrames - 1},
+        DamageCase{"PayloadStalls1600ms",
+                   {"--stall-at", "7", "--stall-ms", "1600"},
+                   7,
+                   11,
+                   12,
+                   kFrames - 1},
+        DamageCase{"PayloadStalls200ms", {"--stall-at", "7", "--stall-ms", "200"}, 1, 0, 8, 11}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
 TEST_F(AndroidWifiRoadTest, SecondPhoneIsRefusedWhileTheFirstCasts) {

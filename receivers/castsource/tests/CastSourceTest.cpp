@@ -47,6 +47,23 @@ TEST_F(CastSourceTest, FirstAndroidWifiConnectionOwnsSecondIsRefused) {
     EXPECT_EQ(third.castId(), 2u);
 }
 
+TEST_F(CastSourceTest, TheOwnersAddressLastsWhileItOwnsTheSession) {
+    EXPECT_EQ(receivers::androidWifiOwnerAddress(), "");
+    receivers::AndroidWifiCastClaim phone;
+    ASSERT_TRUE(phone.claim("192.168.1.20"));
+    EXPECT_EQ(receivers::androidWifiOwnerAddress(), "192.168.1.20");
+    receivers::AndroidWifiCastClaim other;
+    EXPECT_FALSE(other.claim("192.168.1.66"));
+    EXPECT_EQ(receivers::androidWifiOwnerAddress(), "192.168.1.20");
+    // The handler takes the claim over from the server.
+    receivers::AndroidWifiCastClaim moved(std::move(phone));
+    EXPECT_FALSE(phone.sessionOwner());
+    EXPECT_FALSE(phone.release());
+    EXPECT_EQ(receivers::androidWifiOwnerAddress(), "192.168.1.20");
+    EXPECT_TRUE(moved.release());
+    EXPECT_EQ(receivers::androidWifiOwnerAddress(), "");
+}
+
 TEST_F(CastSourceTest, LateReleaseNeverClearsNewerOwner) {
     receivers::AndroidWifiCastClaim old;
     ASSERT_TRUE(old.claim());

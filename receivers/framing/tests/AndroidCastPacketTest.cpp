@@ -154,4 +154,71 @@ TEST(AndroidCastPacketTest, GeometryParsing) {
         receivers::parseDeviceGeometry(notJson.data(), static_cast<std::int64_t>(notJson.size())));
 }
 
+// The first plausible record of a new connection, found whether the bytes
+// come at once or one by one.
+TEST(AndroidCastPacketTest, FirstRecordScanCases) {
+    using Status = receivers::FirstVideoRecordScan::Status;
+    const Bytes sps = record(1, {0x67, 0x42, 0xc0, 0x1e});
+    const Bytes geometry = record(4, text(R"({"deviceWidth":720,"deviceHeight":1600})"));
+    const auto cat = [](std::initializer_list<Bytes> parts) {
+        Bytes out;
+        for (const Bytes& p : parts) {
+            out.insert(out.end(), p.begin(), p.end());
+        }
+        return out;
+    };
+    // A header that looks valid but whose payload fails its type, then the
+    // same header with a fitting payload.
+    const Bytes notSps = record(1, {0x41, 0x00});
+    // A valid header promising more than the limit allows.
+    const Bytes tooLong = record(3, {0x65}, 0, 60000);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::size_t limit;
+        Status expected;
+        std::size_t position;  // checked when Found
+    };
+    const Case cases[] = {
+        {"first record", cat({sps, geometry}), 4096, Status::Found, 0},
+        {"after garbage", cat({Bytes(37, 0xee), geometry}), 4096, Status::Found, 37},
+        {"after a misfit payload", cat({notSps, sps}), 4096, Status::Found, notSps.size()},
+        {"past a record too long for the limit", cat({tooLong, Bytes(5, 0), sps}), 4096,
+         Status::Found, tooLong.size() + 5},
+        {"incomplete", Bytes(sps.begin(), sps.end() - 1), 4096, Status::NeedMore, 0},
+        {"garbage up to the limit", Bytes(512, 0xee), 512, Status::Exhausted, 0},
+        {"nothing yet", Bytes(9, 0xee), 512, Status::NeedMore, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        receivers::FirstVideoRecordScan whole;
+        receivers::scanForFirstVideoRecord(c.bytes, c.limit, whole);
+        EXPECT_EQ(whole.status, c.expected);
+        receivers::FirstVideoRecordScan bytewise;
+        for (std::size_t n = 1; n <= c.bytes.size() && bytewise.status == Status::NeedMore; ++n) {
+            receivers::scanForFirstVideoRecord(std::span(c.bytes).first(n), c.limit, bytewise);
+        }
+        EXPECT_EQ(bytewise.status, c.expected);
+        if (c.expected == Status::Found) {
+            EXPECT_EQ(whole.position, c.position);
+            EXPECT_EQ(bytewise.position, c.position);
+        }
+    }
+}
+
+// Bytes made to hold a valid header every few bytes, each with a payload
+// that fails its type, cannot make the search examine without end.
+TEST(AndroidCastPacketTest, FirstRecordScanWorkIsBounded) {
+    Bytes bytes;
+    while (bytes.size() < 8192) {
+        const Bytes misfit = record(1, Bytes(4000, 0x41));
+        bytes.insert(bytes.end(), misfit.begin(), misfit.begin() + 16);
+        bytes.insert(bytes.end(), 4, 0x41);
+    }
+    receivers::FirstVideoRecordScan scan;
+    receivers::scanForFirstVideoRecord(bytes, 8192, scan);
+    EXPECT_EQ(scan.status, receivers::FirstVideoRecordScan::Status::Exhausted);
+    EXPECT_LE(scan.examinedBytes, 4u * 8192u + 4000u);
+}
+
 }  // namespace

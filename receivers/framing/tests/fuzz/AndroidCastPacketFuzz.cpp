@@ -1,6 +1,7 @@
 // libFuzzer target for the phone app's framing: header parsing, the NAL
-// scans, the plausibility test and the resynchronisation search, the screen-
-// size message and the session geometry derived from it; and the USB
+// scans, the plausibility test and the resynchronisation search, the search
+// of a new connection for its first record (whole and in two reads), the
+// screen-size message and the session geometry derived from it; and the USB
 // accessory stream: the input cut into reads (each read's length is taken
 // from the input, so frames are assembled across reads) through the
 // handshake and streaming rules, and the USB screen-size message.
@@ -48,6 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)receivers::isKeyFrame(data, static_cast<std::int64_t>(size));
     (void)receivers::isPlausiblePacketAt(bytes, 0);
     (void)receivers::findNextPacketHeader(bytes, 0);
+    receivers::FirstVideoRecordScan whole;
+    receivers::scanForFirstVideoRecord(bytes, 4096, whole);
+    receivers::FirstVideoRecordScan split;
+    receivers::scanForFirstVideoRecord(bytes.first(size / 2), 4096, split);
+    receivers::scanForFirstVideoRecord(bytes, 4096, split);
+    if (whole.status == receivers::FirstVideoRecordScan::Status::Found &&
+        (split.status != whole.status || split.position != whole.position)) {
+        __builtin_trap();  // the search must not depend on how the bytes came
+    }
     if (const auto g = receivers::parseDeviceGeometry(data, static_cast<std::int64_t>(size))) {
         if (const auto s =
                 receivers::AndroidSessionGeometry::compute(g->deviceWidth, g->deviceHeight)) {
