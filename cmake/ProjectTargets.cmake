@@ -22,13 +22,19 @@ function(ozra_target target)
     endif()
 endfunction()
 
-# ozra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [SLOW pattern ...] [TIMEOUT s])
+# ozra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [SLOW pattern ...]
+#                [REALTIME pattern ...] [TIMEOUT s])
 # One GoogleTest executable; its cases are discovered when ctest runs, and run
 # with bin/ as working directory. Label slow tests "slow": LABELS slow for all
 # cases, or SLOW with the GoogleTest filter patterns of the cases that take
-# more than about 10 s (the others stay unlabelled).
+# more than about 10 s (the others stay unlabelled). REALTIME names the cases
+# that must keep pace with the clock (encoding or playing at frame rate,
+# sound devices, thread lifetimes): "*" for all. They hold the ctest resource
+# lock "realtime", so that two of them never compete for the CPU under
+# ctest -j. Slow and real-time cases carry a higher COST, so a parallel run
+# starts them first instead of ending on them.
 function(ozra_add_gtest name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;SLOW" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;SLOW;REALTIME" ${ARGN})
     if(NOT OZRA_BUILD_TESTS)
         return()
     endif()
@@ -38,18 +44,53 @@ function(ozra_add_gtest name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
+    set(realtime_props RESOURCE_LOCK realtime COST 300)
+    set(slow_props LABELS slow COST 200)
     set(props TIMEOUT ${ARG_TIMEOUT})
     if(ARG_LABELS)
         list(APPEND props LABELS "${ARG_LABELS}")
     endif()
-    set(filter "")
-    if(ARG_SLOW)
-        list(JOIN ARG_SLOW ":" slow)
+    if(ARG_REALTIME STREQUAL "*")
+        list(APPEND props ${realtime_props})
+        set(ARG_REALTIME "")
+    elseif("slow" IN_LIST ARG_LABELS)
+        list(APPEND props COST 200)
+    endif()
+    set(excluded "")
+    if(ARG_REALTIME)
+        list(JOIN ARG_REALTIME ":" realtime)
+        set(labels ${ARG_LABELS})
+        foreach(pattern IN LISTS ARG_REALTIME)
+            if(pattern IN_LIST ARG_SLOW)
+                list(APPEND labels slow)
+            endif()
+        endforeach()
+        set(realtime_labels "")
+        if(labels)
+            set(realtime_labels LABELS "${labels}")
+        endif()
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                              WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-                             TEST_FILTER "${slow}"
-                             PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS slow)
-        set(filter TEST_FILTER "-${slow}")
+                             TEST_FILTER "${realtime}"
+                             PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${realtime_labels} ${realtime_props})
+        list(APPEND excluded ${ARG_REALTIME})
+    endif()
+    if(ARG_SLOW)
+        list(JOIN ARG_SLOW ":" slow_filter)
+        if(excluded)
+            list(JOIN excluded ":" minus)
+            string(APPEND slow_filter "-${minus}")
+        endif()
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                             TEST_FILTER "${slow_filter}"
+                             PROPERTIES TIMEOUT ${ARG_TIMEOUT} ${slow_props})
+        list(APPEND excluded ${ARG_SLOW})
+    endif()
+    set(filter "")
+    if(excluded)
+        list(JOIN excluded ":" minus)
+        set(filter TEST_FILTER "-${minus}")
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
