@@ -30,9 +30,10 @@ endfunction()
 # more than about 10 s (the others stay unlabelled). REALTIME names the cases
 # that must keep pace with the clock (encoding or playing at frame rate,
 # sound devices, thread lifetimes): "*" for all. They run alone (ctest
-# RUN_SERIAL): on a two-core machine the live encoders fall behind the clock
-# even with only one other test beside them. Slow and real-time cases carry a
-# higher COST, so a parallel run starts them first instead of ending on them.
+# RUN_SERIAL; ctest -j keeps them for when nothing else runs): on a two-core
+# machine the live encoders fall behind the clock even with only one other
+# test beside them. Slow cases carry a higher COST, so a parallel run starts
+# them first instead of ending on them.
 function(ozra_add_gtest name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;SLOW;REALTIME" ${ARGN})
     if(NOT OZRA_BUILD_TESTS)
@@ -44,7 +45,7 @@ function(ozra_add_gtest name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
-    set(realtime_props RUN_SERIAL ON COST 300)
+    set(realtime_props RUN_SERIAL ON)
     set(slow_props LABELS slow COST 200)
     set(props TIMEOUT ${ARG_TIMEOUT})
     if(ARG_LABELS)
