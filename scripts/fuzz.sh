@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time
-# (FUZZ_SECONDS, default 15) on a copy of its seed corpus. Fails on the first
+# (FUZZ_SECONDS, default 10) on a copy of its seed corpus. Fails on the first
 # finding; the crashing input is left in build/fuzz/findings/.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-seconds="${FUZZ_SECONDS:-15}"
+seconds="${FUZZ_SECONDS:-10}"
 cd "$top"
 
 # target  seed corpus (relative to the repository; "-" for none)

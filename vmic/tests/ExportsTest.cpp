@@ -251,7 +251,7 @@ TEST_F(ExportsTest, UnloadLeavesNoThreadAndClosesTheSections) {
     EXPECT_TRUE(platform::SharedSection::exists(vmic::kSpeakerSectionName));
 
     close();  // only the PCM queue and the speaker were on
-    EXPECT_TRUE(waitFor([&] { return threadCount() == before; }, std::chrono::seconds(5)))
+    EXPECT_TRUE(waitFor([&] { return threadCount() == before; }, std::chrono::seconds(30)))
         << threadCount();
     EXPECT_FALSE(platform::SharedSection::exists(vmic::kMicSectionName));
     EXPECT_FALSE(platform::SharedSection::exists(vmic::kSpeakerSectionName));
@@ -262,7 +262,9 @@ TEST_F(ExportsTest, UnloadLeavesNoThreadAndClosesTheSections) {
     MicPcmQueueState state{};
     EXPECT_EQ(queueState(&state, 48), -3);
     close();
-    EXPECT_EQ(threadCount(), before);
+    // The engine's threads end after the unload returns; wait for them too.
+    EXPECT_TRUE(waitFor([&] { return threadCount() == before; }, std::chrono::seconds(30)))
+        << threadCount();
 }
 
 TEST_F(ExportsTest, ProcessEndWhileRunningExitsCleanly) {

@@ -384,13 +384,15 @@ void LocalMediaRtmpAudioCapture::run() {
         }
 
         microphone.close();
+        // Off before the capture reports itself stopped: whoever sees it
+        // stopped may rely on the hub no longer keeping sound for it.
+        hub.setConsumerEnabled(media::SourcePcmConsumer::RtmpAudio, false);
         std::lock_guard<std::mutex> lock(mutex_);
         if (!loopError.empty() && !stopRequested_.load()) {
             lastError_ = loopError;
         }
         running_ = false;
     }
-    hub.setConsumerEnabled(media::SourcePcmConsumer::RtmpAudio, false);
 }
 
 }  // namespace livestream

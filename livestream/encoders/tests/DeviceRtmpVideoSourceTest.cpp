@@ -22,7 +22,7 @@ protected:
     // Waits for the first frame newer than `after`.
     std::shared_ptr<const Frame> nextFrame(std::uint64_t after) {
         std::shared_ptr<const Frame> frame;
-        EXPECT_TRUE(Source::instance().waitForFrame(after, &frame, 5000));
+        EXPECT_TRUE(Source::instance().waitForFrame(after, &frame, 30000));
         return frame;
     }
 

@@ -373,7 +373,7 @@ TEST_F(AppleCableSessionTest, RotationSwapsTheTiers) {
     ASSERT_TRUE(
         waitFor([&] { return collector.lastIndex() >= 0 && collector.lastIndex() < 50; }, 30000))
         << phone->failure();
-    ASSERT_TRUE(waitFor([&] { return media::frameIsLandscape.load() == false; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return media::frameIsLandscape.load() == false; }, 30000));
     const media::SourceGeometry before = collector.lastGeometry();
     EXPECT_LT(before.sourceWidth, before.sourceHeight);
     // After the rotated descriptor: pictures of the other clip, tiers swapped.

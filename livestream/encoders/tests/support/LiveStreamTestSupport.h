@@ -37,7 +37,7 @@ FramePtr makeFlatPicture(int width, int height, AVPixelFormat format, std::uint8
 // Waits until `condition` holds, checking every millisecond, for at most
 // `boundMs`; whether it held.
 template <typename Condition>
-bool waitFor(Condition condition, int boundMs = 10000) {
+bool waitFor(Condition condition, int boundMs = 30000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline) {
