@@ -263,7 +263,9 @@ TEST_F(MainWindowTest, CastViewIsWiredAndRebuiltAfterEachCast) {
     ASSERT_FALSE(first.isNull());
     ASSERT_NE(first->castView(), nullptr);
     EXPECT_EQ(receivers::castViewInstance().view, first->castView());
-    EXPECT_EQ(first->size(), QSize(400, 800));  // the request resized it
+    // The request sized the picture; the window adds its 35-pixel title bar.
+    EXPECT_EQ(first->castView()->size(), QSize(400, 800));
+    EXPECT_EQ(first->size(), QSize(400, 835));
 
     // A cast: the preview shows; at its end a fresh hidden preview window
     // takes the cast view's place and the old one goes.
