@@ -146,7 +146,7 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
         resetPreviewCastState();
     });
     casts_->setFrameRateThreadStarter(
-        [this] { startPreviewFrameRateThread(casts_->appQuitting()); });
+        [this] { startPreviewFrameRateThread(casts_->appQuitting(), this); });
     createLocalMediaOpener();
     accountNetworkManager_ = new QNetworkAccessManager(this);
 

@@ -84,15 +84,19 @@ void OzraFpsWorker::tick() {
     }
 }
 
+bool OzraFpsWorker::stopRequested() const {
+    return quitting_.load() || QThread::currentThread()->isInterruptionRequested();
+}
+
 void OzraFpsWorker::countFps() {
-    while (!quitting_.load()) {
-        // The wait ends at the interval or, within 50 ms, when quitting.
+    while (!stopRequested()) {
+        // The wait ends at the interval or, within 50 ms, when asked to stop.
         QDeadlineTimer deadline(intervalMs_);
-        while (!quitting_.load() && !deadline.hasExpired()) {
+        while (!stopRequested() && !deadline.hasExpired()) {
             QThread::msleep(
                 static_cast<unsigned long>(std::min<qint64>(50, deadline.remainingTime())));
         }
-        if (quitting_.load()) {
+        if (stopRequested()) {
             break;
         }
         tick();
@@ -100,9 +104,9 @@ void OzraFpsWorker::countFps() {
     emit finishFpsWorker();
 }
 
-void startFrameRateThread(const std::atomic<bool>& quitting) {
+QThread* startFrameRateThread(const std::atomic<bool>& quitting, QObject* owner) {
     auto* worker = new OzraFpsWorker(quitting);
-    auto* thread = new QThread();
+    auto* thread = new QThread(owner);
     thread->setObjectName(QStringLiteral("fps"));
     worker->moveToThread(thread);
     QObject::connect(thread, &QThread::started, worker, &OzraFpsWorker::countFps);
@@ -110,4 +114,5 @@ void startFrameRateThread(const std::atomic<bool>& quitting) {
     QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start(QThread::InheritPriority);
+    return thread;
 }
