@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include <QDeadlineTimer>
+#include <QDebug>
+#include <QLabel>
 #include <QThread>
 
 #include "localmedia/player/LocalPlaybackValues.h"
@@ -65,6 +67,27 @@ QString composeFpsOverlayText(int frames) {
     }
     return QString::number(a) + QLatin1Char('*') + QString::number(b) + QLatin1Char('\n') +
            teskarText("帧率:") + QString::number(frames);
+}
+
+QSize showFpsLabel(QLabel& label) {
+    label.setText(fpsOverlayText());
+    if (!label.text().isEmpty()) {
+        const QFontMetrics metrics(label.font());
+        const QRect bounds =
+            label.wordWrap() ? metrics.boundingRect(
+                                   QRect(0, 0, label.width() < 1 ? 10000 : label.width(), 10000),
+                                   Qt::TextWordWrap, label.text())
+                             : metrics.boundingRect(label.text());
+        const QMargins m = label.contentsMargins();
+        label.resize(bounds.width() + m.left() + m.right() + 10,
+                     bounds.height() + m.top() + m.bottom() + 10);
+    }
+    const QSize size = label.size();
+    label.setGeometry(10, 38, size.width(), size.height());
+    qInfo().noquote() << "宽宽宽：" << size.width() << "高高高:" << size.height() << "内容："
+                      << label.text();
+    label.show();
+    return size;
 }
 
 OzraFpsWorker::OzraFpsWorker(const std::atomic<bool>& quitting, QObject* parent)

@@ -4,8 +4,10 @@
 #include <functional>
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 
+class QLabel;
 class QThread;
 
 // The frame-rate counter behind the preview window's overlay. Once a second
@@ -53,6 +55,11 @@ QString fpsOverlayText();
 // The text for `frames` frames from the current output geometry and
 // switches (the overlay's two lines, the second translated).
 QString composeFpsOverlayText(int frames);
+
+// Shows the frame-rate label with the last tick's text at (10, 38), sized
+// to its two lines with a margin of 10 pixels; returns that size. GUI
+// thread.
+QSize showFpsLabel(QLabel& label);
 
 // Starts a worker on a thread of its own ("fps"), a child of `owner`, so
 // that the owner's shutdown finds it among its threads and waits for it
