@@ -11,11 +11,15 @@
 // is in no log line; the tier and 16:9 output sizes in the camera section;
 // the speaker level on the disk output following the slider and the mute.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -64,9 +68,11 @@
 #include "shell/hub/ProcessValues.h"
 #include "shell/tests/TestApp.h"
 #include "tools/iphone_sim/SimulatedIphone.h"
+#include "ui/kit/CustomComboBox.h"
 #include "ui/kit/TeskarText.h"
 #include "vcam/CameraSharedLayout.h"
 #include "vcam/CameraSharedMemory.h"
+#include "vmic/tests/support/SectionReader.h"
 
 namespace {
 
@@ -210,20 +216,24 @@ protected:
         logLines.clear();
     }
 
-    void build() {
+    // `realMicrophone`: the platform's capture devices and the microphone
+    // library beside the program (else none of either).
+    void build(bool realMicrophone = false) {
         shell::MainWindowServices services{
             camera, *secrets, dir.filePath(QStringLiteral("Morvane/morvane.ini")), binFolder};
-        services.audioDevices = [this] {
-            shell::AudioDeviceSettings::Dependencies deps;
-            auto backend = std::make_shared<platform::audio::ScriptedAudioBackend>();
-            deps.lister = shell::makePlatformCaptureEndpointLister(backend);
-            const std::string library =
-                dir.filePath(QStringLiteral("no-mic/MorvaneMic.so")).toStdString();
-            deps.makeController = [backend, library](QObject* parent) {
-                return new media::WasapiLoopbackCapture(parent, library, backend);
+        if (!realMicrophone) {
+            services.audioDevices = [this] {
+                shell::AudioDeviceSettings::Dependencies deps;
+                auto backend = std::make_shared<platform::audio::ScriptedAudioBackend>();
+                deps.lister = shell::makePlatformCaptureEndpointLister(backend);
+                const std::string library =
+                    dir.filePath(QStringLiteral("no-mic/MorvaneMic.so")).toStdString();
+                deps.makeController = [backend, library](QObject* parent) {
+                    return new media::WasapiLoopbackCapture(parent, library, backend);
+                };
+                return deps;
             };
-            return deps;
-        };
+        }
         window = std::make_unique<shell::MainWindow>(services);
         ASSERT_TRUE(window->startCameraLibraryAndUpdateCheck());
     }
@@ -454,7 +464,12 @@ TEST_P(PreviewCameraSizeTest, TierAndCropSizesReachTheCameraSection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneShapes, PreviewCameraSizeTest,
-                         ::testing::Values(QSize(480, 1040), QSize(1040, 480)));
+                         ::testing::Values(QSize(480, 1040), QSize(1040, 480)),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                             const QSize s = info.param;
+                             return std::string(s.width() > s.height() ? "Landscape" : "Portrait") +
+                                    std::to_string(s.width()) + "x" + std::to_string(s.height());
+                         });
 
 // The peak of the left channel of a stretch of the disk output.
 int peakOf(const std::vector<std::int16_t>& stereo, std::size_t beginFrame, std::size_t endFrame) {
@@ -509,6 +524,100 @@ TEST_F(PreviewProgramTest, TheSpeakerFollowsTheSliderAndTheMute) {
     }
     EXPECT_TRUE(media::processSpeakerLevels().muted.load());
     w->onConfirm();
+}
+
+// The microphone volume slider's gain through the hub, the main window and
+// the loopback-capture object into the real microphone library, read back
+// as the level of the real microphone's tone in the shared audio section
+// (the audio driver's side). SDL's disk driver is the real microphone: its
+// capture reads a file holding a 1 kHz tone. The level rises with the
+// slider over its whole range, in proportion to slider * 3 / 100.
+TEST_F(PreviewProgramTest, TheMicrophoneGainRisesWithTheSliderInTheLibrary) {
+    if (!QFile::exists(binFolder + QStringLiteral("/libMorvaneMic.so"))) {
+        GTEST_SKIP() << "the microphone library is not built";
+    }
+    constexpr int kToneAmplitude = 2000;
+    {
+        const QString tone = dir.filePath(QStringLiteral("microphone.raw"));
+        QFile file(tone);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // What the capture device delivers: 48 kHz stereo 32-bit float.
+        std::vector<float> samples(48000 * 2 * 120);
+        for (std::size_t f = 0; f < samples.size() / 2; ++f) {
+            const auto v =
+                static_cast<float>(kToneAmplitude / 32768.0 *
+                                   std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(f) / 48000));
+            samples[f * 2] = v;
+            samples[f * 2 + 1] = v;
+        }
+        file.write(reinterpret_cast<const char*>(samples.data()),
+                   static_cast<qint64>(samples.size() * sizeof(float)));
+        file.close();
+        setenv("SDL_DISKAUDIOFILEIN", tone.toLocal8Bit().constData(), 1);
+    }
+    unsetenv("SDL_DISKAUDIODELAY");
+    build(true);
+    cameraWidget* w = previewWindow();
+    ASSERT_GE(w->form().micListsCmb->count(), 2) << "no capture device listed";
+    // The user picks the first device (after "No Mic", whatever the list
+    // showed): the physical microphone goes into the mix.
+    w->form().micListsCmb->setCurrentIndex(0);
+    w->form().micListsCmb->setCurrentIndex(1);
+    vmic::test::SectionReader reader;
+    ASSERT_TRUE(waitUntil([&] { return reader.open(); }, 20000));
+
+    // The driver's side: takes what the mixer wrote, every 5 ms.
+    std::mutex takenMutex;
+    std::vector<std::uint8_t> taken;
+    std::atomic<bool> stop{false};
+    std::thread driver([&] {
+        while (!stop.load()) {
+            {
+                std::lock_guard lock(takenMutex);
+                reader.take(taken);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const auto framesTaken = [&] {
+        std::lock_guard lock(takenMutex);
+        return taken.size() / 4;
+    };
+    constexpr std::size_t kSettle = 48000 * 3 / 10;
+    constexpr std::size_t kSpan = 48000 / 2;
+    const auto peakAfter = [&](std::size_t from) {
+        std::lock_guard lock(takenMutex);
+        int peak = 0;
+        const auto* pcm = reinterpret_cast<const std::int16_t*>(taken.data());
+        for (std::size_t f = from; f < from + kSpan && f < taken.size() / 4; ++f) {
+            peak = std::max(peak, std::abs(static_cast<int>(pcm[f * 2])));
+        }
+        return peak;
+    };
+    struct Row {
+        int slider;
+        int peak = 0;
+    };
+    std::vector<Row> rows = {{0}, {1}, {2}, {3}, {10}, {33}, {34}, {50}, {67}, {99}, {100}};
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.slider);
+        w->form().micVolumeSlider->setValue(row.slider);
+        emit w->form().micVolumeSlider->sliderReleased();
+        const std::size_t from = framesTaken() + kSettle;
+        ASSERT_TRUE(waitUntil([&] { return framesTaken() >= from + kSpan; }, 30000));
+        row.peak = peakAfter(from);
+    }
+    stop = true;
+    driver.join();
+    // Silence at 0; then every step louder than the one before, in
+    // proportion to its gain (the library takes whole percents: slider * 3).
+    EXPECT_LE(rows.front().peak, 2);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].slider);
+        EXPECT_GT(rows[i].peak, rows[i - 1].peak);
+        const double expected = kToneAmplitude * rows[i].slider * 3 / 100.0;
+        EXPECT_NEAR(rows[i].peak, expected, expected * 0.05 + 3);
+    }
 }
 
 }  // namespace
