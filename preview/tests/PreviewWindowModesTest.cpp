@@ -30,25 +30,27 @@ namespace {
 
 using receivers::CastSourceKind;
 
-// The application on an offscreen screen of 1920 x 1080 at (0, 0).
+// The application on an offscreen screen of 1920 x 1080 at (0, 0). It
+// lives until the process ends: destroying it among the static
+// destructors would outlive the widgets' own statics.
 void ensureApplication() {
-    static QTemporaryDir folder;
-    static std::unique_ptr<QApplication> app;
-    if (app) {
-        return;
-    }
-    const QString config = folder.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1920,
+    static QApplication* app = [] {
+        // The platform reads the file while the application is built.
+        QTemporaryDir folder;
+        const QString config = folder.filePath(QStringLiteral("screen.json"));
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1920,
                      "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    }
-    file.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
-    static int argc = 1;
-    static char name[] = "preview-window-modes-test";
-    static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
+        }
+        file.close();
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+        static int argc = 1;
+        static char name[] = "preview-window-modes-test";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    (void)app;
 }
 
 class PreviewWindowModesTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidgetAction>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include "livestream/encoders/audio/LocalMediaRtmpAudioEncoder.h"
@@ -151,16 +153,51 @@ TEST_F(PreviewWindowTest, OnConfirmPerSource) {
     }
 }
 
-// A close the program asks for itself never asks the user.
-TEST_F(PreviewWindowTest, ProgramCloseDoesNotAsk) {
-    receivers::currentCastSource.store(CastSourceKind::AndroidWifi);
-    window_->show();
-    int asked = 0;
-    QObject::connect(harness_->hub(), &OzraIntermidate::popupDialogConfirmCloseCastSig,
-                     window_.get(), [&] { ++asked; });
-    EXPECT_TRUE(window_->close());
-    EXPECT_EQ(asked, 0);
-    EXPECT_FALSE(window_->isVisible());
+// The close event: only a close by the system (spontaneous), outside the
+// final shutdown, of a shown window with a cast asks the user and keeps the
+// window; every other close hides it without asking.
+TEST_F(PreviewWindowTest, CloseEventAsksOnlyForTheUsersCloseOfACast) {
+    struct Case {
+        bool spontaneous;
+        bool shuttingDown;
+        bool visible;
+        CastSourceKind source;
+        bool asks;
+    };
+    const Case cases[] = {
+        {true, false, true, CastSourceKind::AndroidWifi, true},
+        {true, false, true, CastSourceKind::LocalMedia, true},
+        {false, false, true, CastSourceKind::AndroidWifi, false},
+        {true, true, true, CastSourceKind::AndroidWifi, false},
+        {true, false, false, CastSourceKind::AndroidWifi, false},
+        {true, false, true, CastSourceKind::None, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.spontaneous << c.shuttingDown << c.visible << static_cast<int>(c.source));
+        window_ = std::make_unique<cameraWidget>();
+        receivers::currentCastSource.store(c.source);
+        shutdownInProgress() = c.shuttingDown;
+        window_->setVisible(c.visible);
+        int asked = 0;
+        QObject::connect(harness_->hub(), &OzraIntermidate::popupDialogConfirmCloseCastSig,
+                         window_.get(), [&] { ++asked; });
+        bool closed = false;
+        if (c.spontaneous) {
+            // As the platform delivers the system's close (sendEvent would
+            // clear the flag).
+            QCloseEvent event;
+            QSpontaneKeyEvent::setSpontaneous(&event);
+            QApplication::instance()->notify(window_.get(), &event);
+            closed = event.isAccepted();
+        } else {
+            closed = window_->close();
+            EXPECT_FALSE(window_->isVisible());
+        }
+        shutdownInProgress() = false;
+        EXPECT_EQ(asked, c.asks ? 1 : 0);
+        EXPECT_EQ(closed, !c.asks);
+    }
 }
 
 TEST_F(PreviewWindowTest, AlreadyHasCastNotices) {
