@@ -320,8 +320,16 @@ TEST_F(PreviewProgramTest, TheCastIsPushedFromThePreviewAndStopped) {
     ASSERT_TRUE(server.start()) << server.errorLog();
     build();
     castFromPhone(480, 1040);
+    // What the window tells others about the push never holds the key.
+    std::vector<TeskarStream::CastStreamStartRequest> announced;
+    QObject::connect(
+        previewWindow(), &cameraWidget::castStreamPushRequested, previewWindow(),
+        [&](const TeskarStream::CastStreamStartRequest& r) { announced.push_back(r); });
     ASSERT_NO_FATAL_FAILURE(pushUntilRecorded(server, 64 * 1024));
     EXPECT_TRUE(notices.waitForBody("name=" + kKey.toStdString()));
+    ASSERT_EQ(announced.size(), 1U);
+    EXPECT_EQ(announced.front().serverUrl, prompts.serverUrl);
+    EXPECT_TRUE(announced.front().streamKey.isEmpty());
     // The push locks the crop of a device source while it runs.
     previewWindow()->onProportion16_9();
     EXPECT_FALSE(media::portraitCrop16x9Enabled.load());
