@@ -181,6 +181,7 @@ void CameraControls::onUpdateLiveLogo() {
     }
     ui_.liveStatusLabel->setStyleSheet(QString());
     media::Morvane_setVcamOn(on);
+    qInfo().noquote() << "[preview] virtual camera" << (on ? "on" : "off");
 }
 
 void CameraControls::applyTier(int tier) {
