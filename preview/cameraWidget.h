@@ -5,10 +5,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMovie>
-#include <QPixmap>
-#include <QPointer>
-#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -16,9 +12,7 @@
 
 class CameraVideoOverlayWindow;
 class LocalPlaybackHost;
-class QGraphicsOpacityEffect;
 class QLabel;
-class QPropertyAnimation;
 class QPushButton;
 class QTimer;
 class RoundedStatusOverlayLabel;
@@ -29,8 +23,14 @@ class OzraScreenCastWidget;
 }
 
 namespace preview {
+class AudioControls;
+class CameraControls;
+class PlaybackBar;
+class PreviewOverlays;
 class PushControl;
-}
+class PushStatusDisplay;
+class WindowModes;
+}  // namespace preview
 
 // The preview window: the frameless top-level window in which the user
 // watches the current cast (a phone over Wi-Fi or cable, or local media),
@@ -43,11 +43,21 @@ class PushControl;
 // hidden, shows it when a cast starts, and deletes it and creates a fresh
 // one when the cast ends, so construction and destruction run once per
 // cast. The window has no worker of its own; everything reaches it through
-// the event hub (queued from worker threads) or process-wide values. Its
-// parts: the form (Ui_cameraWidget), the overlay window over the picture
-// (frame rate, 16:9 badge, push status, spinner, notices), the push
-// control (preview::PushControl), the local playback (LocalPlaybackHost)
-// and the popup menus.
+// the event hub (queued from worker threads) or process-wide values.
+//
+// The window is the composition of its parts, and its slots (the names the
+// hub, the form and the menus connect to) hand each request to the part of
+// its area:
+//   the form                   Ui_cameraWidget
+//   overlays over the picture  preview::PreviewOverlays
+//   window modes and layout    preview::WindowModes
+//   camera, tiers, 16:9        preview::CameraControls
+//   speaker and microphone     preview::AudioControls
+//   live push and its status   preview::PushControl, preview::PushStatusDisplay
+//   local playback             preview::PlaybackBar over LocalPlaybackHost
+// It keeps itself: construction and wiring, the title-bar menu, ending the
+// cast, its events, the frame-rate label, keep-on-top, the right-click menu
+// and the language refresh.
 //
 // Threads: GUI thread only.
 class cameraWidget : public QWidget {
@@ -66,16 +76,17 @@ public:
     LocalPlaybackHost* localPlayback() const { return localPlayback_; }
     Ui_cameraWidget& form() const { return *ui; }
     preview::PushControl& pushControl() const { return *push_; }
-    CameraVideoOverlayWindow* overlay() const { return overlayWindow; }
-    RoundedStatusOverlayLabel* statusNotice() const { return statusOverlayLabel; }
-    QLabel* spinner() const { return spinnerLabel; }
-    QPushButton* liveButton() const { return streamLiveButton; }
+    preview::WindowModes& windowModes() const { return *modes_; }
+    CameraVideoOverlayWindow* overlay() const;
+    RoundedStatusOverlayLabel* statusNotice() const;
+    QLabel* spinner() const;
+    QPushButton* liveButton() const;
     QMenu& titleMenu() { return subFunctionMenu; }
-    bool maxMode() const { return isMaxMode; }
+    bool maxMode() const;
     bool fpsVisible() const { return fpsShown; }
     bool pinned() const { return pinnedOnTop; }
     QAction* action(const char* name) const;
-    QTimer* playbackSliderTimer() const { return sliderTimer; }
+    QTimer* playbackSliderTimer() const;
     int publisherState() const;
 
 signals:
@@ -161,47 +172,17 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void buildExtraWidgets();
+    void createMenuActions();
+    void adjustForm();
     void buildMenu();
     void connectSignals();
-    void reloadMicrophoneList();
-    void applyTier(int tier, const char* labelText);
-    void setSpeakerIcons(bool muted);
-    void setMicrophoneIcons(bool muted);
-    void layOutNormal(int w, int h);
-    void layOutPlayback(int x, int y, int barY, int panelY);
-    void showStreamModeLockedNotice();
-    // Overlays (frame rate, badge, notices, spinner, live button).
-    void syncOverlayGeometry();
-    void updateOverlayVisibility();
-    void placeSpinner();
-    void layoutOverlays();
-    // Push status display.
-    void showPushStatus(int state);
-    void setPushSpinnerVisible(bool visible);
-    void drawPushSpinnerFrame();
-    void setLiveButtonVisible(bool visible);
-    void updateStreamPushAction();
-    // Local playback.
-    void ensureSliderTimer();
-    void onPlaybackStarted();
+    void connectHub();
 
-    // Members in the order of the window's data model.
-    bool isMaxMode = false;
-    QTimer* hide169Timer = nullptr;
     std::unique_ptr<Ui_cameraWidget> ui;
     bool fpsShown = false;
     bool pinnedOnTop = false;
     QMenu subFunctionMenu;
-    QMovie liveMovie;
-    QPixmap notLivePixmap;
     QString pinButtonStyleSheet;
-    QRect normalGeometry;
-    QPixmap speakerMutePixmap;
-    QPixmap speakerPixmap;
-    QPixmap micMutePixmap;
-    QPixmap micPixmap;
-    bool itemMenuShown = false;
     QAction* showFpsAction = nullptr;
     QAction* crop169Action = nullptr;
     QAction* rotateAction = nullptr;
@@ -211,24 +192,19 @@ private:
     QAction* cameraSwitchAction = nullptr;
     QAction* streamPushAction = nullptr;
     QAction* spaceKeyAction = nullptr;
-    QTimer* sliderTimer = nullptr;
+    // The window is ending its cast or being destroyed: late push reports
+    // are dropped.
     bool closing = false;
-    bool windowBlocked = false;
-    CameraVideoOverlayWindow* overlayWindow = nullptr;
-    RoundedStatusOverlayLabel* statusOverlayLabel = nullptr;
-    QTimer* statusOverlayTimer = nullptr;
-    QLabel* spinnerLabel = nullptr;
-    QTimer* spinnerTimer = nullptr;
-    int spinnerPhase = 0;
-    QPushButton* streamLiveButton = nullptr;
-    QGraphicsOpacityEffect* liveButtonOpacity = nullptr;
-    QPropertyAnimation* liveButtonPulse = nullptr;
-    QSize fpsLabelSize{0, 0};
-    QPushButton* refreshMicButton = nullptr;
-    // The live push (child) and the local playback (child).
-    preview::PushControl* push_ = nullptr;
-    LocalPlaybackHost* localPlayback_ = nullptr;
     bool nativeFilterInstalled_ = false;
+    // The parts (children of the window), in construction order.
+    preview::AudioControls* audio_ = nullptr;
+    preview::PreviewOverlays* overlays_ = nullptr;
+    preview::WindowModes* modes_ = nullptr;
+    preview::PushStatusDisplay* pushStatus_ = nullptr;
+    preview::PushControl* push_ = nullptr;
+    preview::CameraControls* camera_ = nullptr;
+    LocalPlaybackHost* localPlayback_ = nullptr;
+    preview::PlaybackBar* playback_ = nullptr;
 };
 
 // The process-wide preview window (may be null). GUI thread.

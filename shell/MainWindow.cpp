@@ -149,7 +149,7 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     shutdown_->addWaiter(QStringLiteral("the AirPlay thread"),
                          [this] { return airPlay_->runningThread() != nullptr; });
     casts_->setFrameRateThreadStarter(
-        [this] { startPreviewFrameRateThread(casts_->appQuitting()); });
+        [this] { startPreviewFrameRateThread(casts_->appQuitting(), this); });
     wireCastSteps();
     androidCable_ = new AndroidCableControl(hub_, this);
     androidCable_->setPreviewVisible([] {

@@ -237,7 +237,7 @@ void Ui_cameraWidget::setupUi(QWidget* window) {
     micNoiseValueLabel = make<QLabel>(micNoiseWidget, "micNoiseValueLabel", 190, 0, 31, 22);
     micListsWidget = make<QWidget>(micSettingWidget, "micListsWidget", 0, 10, 225, 22);
     micListsWidget->setStyleSheet(
-        QStringLiteral("background-color: rgba(255, 255, 255, 255,126);\nborder-radius:3px"));
+        QStringLiteral("background-color: rgba(255, 255, 255, 126);\nborder-radius:3px"));
     micListsCmb = make<CustomComboBox>(micListsWidget, "micListsCmb", 5, 0, 185, 22);
     QFont comboFont = micListsCmb->font();
     comboFont.setPointSize(8);

@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include <QDeadlineTimer>
+#include <QDebug>
+#include <QLabel>
 #include <QThread>
 
 #include "localmedia/player/LocalPlaybackValues.h"
@@ -67,6 +69,27 @@ QString composeFpsOverlayText(int frames) {
            teskarText("帧率:") + QString::number(frames);
 }
 
+QSize showFpsLabel(QLabel& label) {
+    label.setText(fpsOverlayText());
+    if (!label.text().isEmpty()) {
+        const QFontMetrics metrics(label.font());
+        const QRect bounds =
+            label.wordWrap() ? metrics.boundingRect(
+                                   QRect(0, 0, label.width() < 1 ? 10000 : label.width(), 10000),
+                                   Qt::TextWordWrap, label.text())
+                             : metrics.boundingRect(label.text());
+        const QMargins m = label.contentsMargins();
+        label.resize(bounds.width() + m.left() + m.right() + 10,
+                     bounds.height() + m.top() + m.bottom() + 10);
+    }
+    const QSize size = label.size();
+    label.setGeometry(10, 38, size.width(), size.height());
+    qInfo().noquote() << "宽宽宽：" << size.width() << "高高高:" << size.height() << "内容："
+                      << label.text();
+    label.show();
+    return size;
+}
+
 OzraFpsWorker::OzraFpsWorker(const std::atomic<bool>& quitting, QObject* parent)
     : QObject(parent), quitting_(quitting) {
 }
@@ -84,15 +107,19 @@ void OzraFpsWorker::tick() {
     }
 }
 
+bool OzraFpsWorker::stopRequested() const {
+    return quitting_.load() || QThread::currentThread()->isInterruptionRequested();
+}
+
 void OzraFpsWorker::countFps() {
-    while (!quitting_.load()) {
-        // The wait ends at the interval or, within 50 ms, when quitting.
+    while (!stopRequested()) {
+        // The wait ends at the interval or, within 50 ms, when asked to stop.
         QDeadlineTimer deadline(intervalMs_);
-        while (!quitting_.load() && !deadline.hasExpired()) {
+        while (!stopRequested() && !deadline.hasExpired()) {
             QThread::msleep(
                 static_cast<unsigned long>(std::min<qint64>(50, deadline.remainingTime())));
         }
-        if (quitting_.load()) {
+        if (stopRequested()) {
             break;
         }
         tick();
@@ -100,9 +127,9 @@ void OzraFpsWorker::countFps() {
     emit finishFpsWorker();
 }
 
-void startFrameRateThread(const std::atomic<bool>& quitting) {
+QThread* startFrameRateThread(const std::atomic<bool>& quitting, QObject* owner) {
     auto* worker = new OzraFpsWorker(quitting);
-    auto* thread = new QThread();
+    auto* thread = new QThread(owner);
     thread->setObjectName(QStringLiteral("fps"));
     worker->moveToThread(thread);
     QObject::connect(thread, &QThread::started, worker, &OzraFpsWorker::countFps);
@@ -110,4 +137,5 @@ void startFrameRateThread(const std::atomic<bool>& quitting) {
     QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start(QThread::InheritPriority);
+    return thread;
 }

@@ -4,7 +4,11 @@
 #include <functional>
 
 #include <QObject>
+#include <QSize>
 #include <QString>
+
+class QLabel;
+class QThread;
 
 // The frame-rate counter behind the preview window's overlay. Once a second
 // it takes the number of frames published since the last tick from
@@ -15,10 +19,11 @@
 // updateFpsSig.
 //
 // Threads: countFps() runs on the worker's own thread (started by the shell
-// through the frame-rate thread starter) until `quitting` is set. The flag
-// is the shell's plain atomic (no wake-up exists for it), so the tick's
-// wait looks at it every 50 ms and a set flag ends the loop within that.
-// fpsOverlayText() may be read from any thread.
+// through the frame-rate thread starter) until `quitting` is set or the
+// thread is asked to stop (QThread::requestInterruption, as an owner's
+// shutdown does). Neither has a wake-up, so the tick's wait looks at both
+// every 50 ms and the loop ends within that. fpsOverlayText() may be read
+// from any thread.
 class OzraFpsWorker : public QObject {
     Q_OBJECT
 
@@ -38,6 +43,8 @@ signals:
     void finishFpsWorker();
 
 private:
+    bool stopRequested() const;
+
     const std::atomic<bool>& quitting_;
     int intervalMs_ = 1000;
 };
@@ -49,6 +56,14 @@ QString fpsOverlayText();
 // switches (the overlay's two lines, the second translated).
 QString composeFpsOverlayText(int frames);
 
-// Starts a worker on a thread of its own ("fps"); the thread and the worker
-// delete themselves when the loop ends. GUI thread.
-void startFrameRateThread(const std::atomic<bool>& quitting);
+// Shows the frame-rate label with the last tick's text at (10, 38), sized
+// to its two lines with a margin of 10 pixels; returns that size. GUI
+// thread.
+QSize showFpsLabel(QLabel& label);
+
+// Starts a worker on a thread of its own ("fps"), a child of `owner`, so
+// that the owner's shutdown finds it among its threads and waits for it
+// (asking it to stop first); the thread and the worker delete themselves
+// when the loop ends. The owner must not be destroyed while the thread
+// runs (QThread's rule). GUI thread; returns the thread.
+QThread* startFrameRateThread(const std::atomic<bool>& quitting, QObject* owner);

@@ -59,7 +59,7 @@ int noticeMaximumWidth(int windowWidth);
 QRect noticeRect(QSize window, QSize hint, int bottomMargin, int minTop);
 
 // The virtual camera's output size when the switch turns on for a device
-// source (or none): by orientation, crop switch and tier (Part of the
+// source (or none): by orientation, crop switch and tier (used by the
 // window's camera switch).
 struct TierGeometry {
     int sourceWidth = 0;

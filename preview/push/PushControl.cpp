@@ -14,6 +14,8 @@
 #include "livestream/encoders/device/DeviceRtmpVideoSource.h"
 #include "livestream/encoders/localmedia/LocalMediaRtmpVideoEncoder.h"
 #include "livestream/encoders/localmedia/LocalMediaRtmpVideoSource.h"
+#include "livestream/publisher/SecretWipe.h"
+#include "livestream/publisher/rtmp/LocalMediaRtmpPublisher.h"
 #include "localmedia/player/LocalMediaOutputGeometry.h"
 #include "media/frames/OutputGeometry.h"
 #include "media/pcmhub/SourcePcmHub.h"
@@ -21,7 +23,6 @@
 #include "preview/push/PushEndpoint.h"
 #include "preview/push/PushPrompts.h"
 #include "preview/push/PushTexts.h"
-#include "preview/push/SecureWipe.h"
 #include "receivers/castsource/CastSession.h"
 #include "shell/hub/MicrophoneGain.h"
 #include "shell/hub/ProcessValues.h"
@@ -95,6 +96,29 @@ livestream::LocalMediaRtmpAudioCaptureSettings captureSettings(const QStringList
     return settings;
 }
 
+livestream::LocalMediaRtmpPublisher& publisher() {
+    return livestream::LocalMediaRtmpPublisher::instance();
+}
+
+// The publisher's start of `castSource` (0..3 a device source with its
+// request id, 4 local media).
+bool startPublisher(int castSource, const std::string& serverUrl, const std::string& streamKey,
+                    std::uint64_t requestId,
+                    const livestream::LocalMediaRtmpPublisher::StateCallback& callback) {
+    switch (castSource) {
+        case static_cast<int>(receivers::CastSourceKind::AndroidWifi):
+            return publisher().startAndroidWifi(serverUrl, streamKey, requestId, callback);
+        case static_cast<int>(receivers::CastSourceKind::AndroidCable):
+            return publisher().startAndroidCable(serverUrl, streamKey, requestId, callback);
+        case static_cast<int>(receivers::CastSourceKind::AppleWifi):
+            return publisher().startAppleWifi(serverUrl, streamKey, requestId, callback);
+        case static_cast<int>(receivers::CastSourceKind::AppleCable):
+            return publisher().startAppleCable(serverUrl, streamKey, requestId, callback);
+        default:
+            return publisher().startLocalMedia(serverUrl, streamKey, callback);
+    }
+}
+
 livestream::LocalMediaRtmpAudioCapture::PcmSink aacSink() {
     return [](const std::int16_t* samples, int frames) {
         livestream::LocalMediaRtmpAudioEncoder::instance().submitPcm(samples, frames);
@@ -104,7 +128,7 @@ livestream::LocalMediaRtmpAudioCapture::PcmSink aacSink() {
 }  // namespace
 
 void stopLocalMediaPush() {
-    pushPublisher().stop();
+    publisher().stop();
     livestream::LocalMediaRtmpAudioCapture::instance().stop();
     livestream::LocalMediaRtmpAudioEncoder::instance().stop();
     livestream::LocalMediaRtmpVideoEncoder::instance().stop();
@@ -117,7 +141,7 @@ PushControl::PushControl(Window window, QObject* parent)
 }
 
 PushControl::~PushControl() {
-    secureWipe(streamKey_);
+    livestream::wipeString(streamKey_);
 }
 
 bool PushControl::stageStarted(int castSource, Stage stage) const {
@@ -153,17 +177,24 @@ void PushControl::onStreamPushActionTriggered() {
         busy_ = false;
         return;
     }
+    // The dialog and the boxes run nested event loops, in which the cast may
+    // end and the window (with this object) be deleted.
+    const QPointer<PushControl> self(this);
     PushEndpointAnswer answer = pushPrompts().askEndpoint(window_.parent);
+    if (!self) {
+        livestream::wipeString(answer.streamKey);
+        return;
+    }
     if (!answer.accepted) {
-        secureWipe(answer.streamKey);
+        livestream::wipeString(answer.streamKey);
         busy_ = false;
         return;
     }
     bool completed = false;
     serverUrl_ = normalizeStreamServerUrl(answer.serverUrl, &completed);
-    secureWipe(streamKey_);
+    livestream::wipeString(streamKey_);
     streamKey_ = answer.streamKey;
-    secureWipe(answer.streamKey);
+    livestream::wipeString(answer.streamKey);
     if (completed) {
         qInfo().noquote() << "[LocalMedia RTMP] amazonIvsAppPathAutoCompleted=true";
     }
@@ -174,7 +205,9 @@ void PushControl::onStreamPushActionTriggered() {
     } else if (isDeviceSource(now)) {
         startDevice(now);
     }
-    busy_ = false;
+    if (self) {
+        busy_ = false;
+    }
 }
 
 void PushControl::startLocalMedia() {
@@ -243,11 +276,12 @@ void PushControl::startLocalMedia() {
     publisherState_ = kPublisherConnecting;
     std::string urlText = serverUrl_.toStdString();
     std::string keyText = streamKey_.toStdString();
-    const bool started = pushPublisher().startLocalMedia(
-        urlText, keyText, makeCallback(kLocalMedia, localPushCounter_));
-    secureWipe(keyText);
+    const bool started = startPublisher(kLocalMedia, urlText, keyText, 0,
+                                        makeCallback(kLocalMedia, localPushCounter_));
+    livestream::wipeString(keyText);
+    livestream::wipeString(urlText);
     if (!started) {
-        const QString detail = QString::fromStdString(pushPublisher().lastError());
+        const QString detail = QString::fromStdString(publisher().lastError());
         ++localPushCounter_;
         stopLocalMediaPush();
         setState(kPublisherFailed);
@@ -265,7 +299,7 @@ void PushControl::startDevice(int castSource) {
     // Every way out wipes the request's copy of the key.
     struct WipeOnExit {
         QString& key;
-        ~WipeOnExit() { secureWipe(key); }
+        ~WipeOnExit() { livestream::wipeString(key); }
     } wipe{request.streamKey};
 
     stopDevicePush(castSource);
@@ -330,12 +364,12 @@ void PushControl::startDevice(int castSource) {
     flags[kAudioCapture] = true;
     std::string urlText = request.serverUrl.toStdString();
     std::string keyText = request.streamKey.toStdString();
-    const bool started =
-        pushPublisher().startDevice(castSource, urlText, keyText, request.requestId,
-                                    makeCallback(castSource, request.requestId));
-    secureWipe(keyText);
+    const bool started = startPublisher(castSource, urlText, keyText, request.requestId,
+                                        makeCallback(castSource, request.requestId));
+    livestream::wipeString(keyText);
+    livestream::wipeString(urlText);
     if (!started) {
-        const QString detail = QString::fromStdString(pushPublisher().lastError());
+        const QString detail = QString::fromStdString(publisher().lastError());
         ++devicePushCounter_;
         stopDevicePush(castSource);
         setState(kPublisherFailed);
@@ -349,14 +383,16 @@ void PushControl::startDevice(int castSource) {
     emit castStreamPushRequested(announced);
 }
 
-PushPublisher::StateCallback PushControl::makeCallback(int castSource, std::uint64_t number) {
+std::function<void(int state, const std::string& detail)> PushControl::makeCallback(
+    int castSource, std::uint64_t number) {
     QPointer<PushControl> guarded(this);
     QPointer<QCoreApplication> application(QCoreApplication::instance());
     return [guarded, application, castSource, number](int state, const std::string& detail) {
         if (!application) {
             return;
         }
-        const QString text = QString::fromStdString(detail);
+        const QString text =
+            QString::fromUtf8(detail.data(), static_cast<qsizetype>(detail.size()));
         QMetaObject::invokeMethod(
             application.data(),
             [guarded, castSource, state, text, number] {
@@ -375,7 +411,7 @@ void PushControl::onPushState(int castSource, int state, const QString& detail,
         qInfo().noquote() << QStringLiteral("[LocalMedia RTMP] publisherState=%1 detail=%2")
                                  .arg(publisherStateName(state),
                                       detail.isEmpty() ? QStringLiteral("none")
-                                                       : redactPushDetail(detail, streamKey_));
+                                                       : maskedPushDetail(detail, streamKey_));
     }
     const std::uint64_t current = local ? localPushCounter_ : devicePushCounter_;
     if ((window_.closing && window_.closing()) || number != current) {
@@ -401,7 +437,8 @@ void PushControl::onStreamLiveButtonClicked() {
     if (busy_ || publisherState_ != kPublisherPublishing) {
         return;
     }
-    if (!pushPrompts().confirmStop(window_.parent)) {
+    const QPointer<PushControl> self(this);
+    if (!pushPrompts().confirmStop(window_.parent) || !self) {
         return;
     }
     const bool wasBusy = busy_;
@@ -433,7 +470,7 @@ void PushControl::stopDevicePush(int castSource) {
     auto& flags = stageStarted_[castSource];
     const DeviceStages& stages = deviceStages(castSource);
     if (std::exchange(flags[kPublisher], false)) {
-        pushPublisher().stop();
+        publisher().stop();
         publisherState_ = kPublisherIdle;
     }
     if (std::exchange(flags[kAudioCapture], false)) {
@@ -460,7 +497,7 @@ void PushControl::shutDown(bool localMediaSource) {
         (publisherState_ >= kPublisherConnecting && publisherState_ <= kPublisherStopping)) {
         stopLocalMediaPush();
     }
-    secureWipe(streamKey_);
+    livestream::wipeString(streamKey_);
 }
 
 void PushControl::applyCrop16x9(int castSource, bool on) const {

@@ -3,13 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include "livestream/encoders/request/CastStreamStartRequest.h"
-#include "preview/push/PushPublisher.h"
 
 class QWidget;
 
@@ -19,9 +19,16 @@ class QWidget;
 // with a warning that names the failed stage), stops them in reverse, and
 // turns the publisher's state reports into the window's status display.
 //
+// The stages are the process-wide live-stream singletons: the source's
+// video source and H.264 encoder, the shared AAC encoder and audio capture,
+// and livestream::LocalMediaRtmpPublisher; the endpoint comes from the push
+// settings dialog and the warnings from message boxes, both through
+// PushPrompts (which tests answer).
+//
 // Ownership of the stream key: this object holds the one long-lived copy
 // (`streamKey_`), wipes it before it is replaced and at destruction, and
-// wipes every copy it makes for a start (the request, the UTF-8 texts).
+// wipes every copy it makes for a start (the request, the UTF-8 texts),
+// all with livestream::wipeString.
 // The request that castStreamPushRequested carries has an empty key, so no
 // receiver of the signal ever sees the key. Nothing logs it; publisher
 // details are logged redacted of the key and of address queries.
@@ -106,7 +113,11 @@ private:
     void fail(const QString& text);
     void startLocalMedia();
     void startDevice(int castSource);
-    PushPublisher::StateCallback makeCallback(int castSource, std::uint64_t number);
+    // The publisher's state callback of one push: it only queues the report
+    // (state, detail) on the application object; the queued call reaches
+    // onPushState while this object exists.
+    std::function<void(int state, const std::string& detail)> makeCallback(int castSource,
+                                                                           std::uint64_t number);
 
     Window window_;
     QString serverUrl_;

@@ -1,6 +1,5 @@
 #include "preview/push/PushEndpoint.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace preview {
@@ -67,18 +66,6 @@ QString endpointPathMode(const QString& serverUrl) {
         return QStringLiteral("appRoot");
     }
     return QStringLiteral("embeddedPath");
-}
-
-QString redactPushDetail(const QString& detail, const QString& streamKey) {
-    QString text = detail;
-    if (!streamKey.isEmpty()) {
-        text.replace(streamKey, QStringLiteral("***"));
-    }
-    // The query of an address may carry a key or a token.
-    static const QRegularExpression query(
-        QStringLiteral(R"(([a-zA-Z][a-zA-Z0-9+.-]*://\S*?)\?\S*)"));
-    text.replace(query, QStringLiteral("\\1?***"));
-    return text;
 }
 
 }  // namespace preview

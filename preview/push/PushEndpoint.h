@@ -24,8 +24,4 @@ QString normalizeStreamServerUrl(const QString& serverUrl, bool* completed);
 // "embeddedPath".
 QString endpointPathMode(const QString& serverUrl);
 
-// A publisher's detail text made fit for the log: the stream key (when not
-// empty) and every address's query string are replaced by "***".
-QString redactPushDetail(const QString& detail, const QString& streamKey);
-
 }  // namespace preview

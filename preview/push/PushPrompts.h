@@ -29,14 +29,15 @@ public:
     virtual bool confirmStop(QWidget* parent) = 0;
 };
 
-// The installed prompts, else the program's own boxes.
+// The installed prompts, else the program's own (MessageBoxPushPrompts).
 PushPrompts& pushPrompts();
-// Tests: `prompts` for the process (null restores the program's). The
-// program installs its push settings dialog the same way.
+// Tests: `prompts` for the process (null restores the program's).
 void installPushPrompts(PushPrompts* prompts);
 
-// The program's boxes; askEndpoint refuses (no dialog is known to this
-// folder) unless an endpoint asker is set.
+// The program's prompts: the push settings dialog (livestream::
+// StreamPushDialog) and message boxes. Each is made on the heap and watched,
+// so that a parent deleted inside its nested loop (the cast ended meanwhile)
+// takes it along without a second deletion; that counts as a refusal.
 class MessageBoxPushPrompts : public PushPrompts {
 public:
     PushEndpointAnswer askEndpoint(QWidget* parent) override;

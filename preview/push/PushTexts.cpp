@@ -1,35 +1,40 @@
 #include "preview/push/PushTexts.h"
 
+#include <string>
+#include <vector>
+
 #include <QDebug>
 
-#include "preview/push/PushEndpoint.h"
+#include "livestream/publisher/SecretWipe.h"
+#include "livestream/publisher/rtmp/FfmpegLogForwarding.h"
+#include "livestream/publisher/rtmp/LocalMediaRtmpPublisher.h"
 #include "ui/kit/TeskarText.h"
 
 namespace preview {
 
 QString publisherStateName(int state) {
-    switch (state) {
-        case kPublisherIdle:
-            return QStringLiteral("Idle");
-        case kPublisherConnecting:
-            return QStringLiteral("Connecting");
-        case kPublisherPublishing:
-            return QStringLiteral("Publishing");
-        case kPublisherReconnecting:
-            return QStringLiteral("Reconnecting");
-        case kPublisherStopping:
-            return QStringLiteral("Stopping");
-        case kPublisherFailed:
-            return QStringLiteral("Failed");
-        default:
-            return QStringLiteral("Unknown");
+    return QString::fromLatin1(livestream::LocalMediaRtmpPublisher::stateName(
+        static_cast<livestream::LocalMediaRtmpPublisher::State>(state)));
+}
+
+QString maskedPushDetail(const QString& detail, const QString& streamKey) {
+    std::vector<std::string> secrets;
+    if (!streamKey.isEmpty()) {
+        secrets.push_back(streamKey.toStdString());
     }
+    std::string masked = livestream::maskLogLine(detail.toStdString(), secrets);
+    const QString text = QString::fromStdString(masked);
+    for (std::string& secret : secrets) {
+        livestream::wipeString(secret);
+    }
+    livestream::wipeString(masked);
+    return text;
 }
 
 QString pushFailureText(const QString& detail, const QString& streamKey) {
     if (!detail.isEmpty()) {
         qWarning().noquote() << QStringLiteral("[RTMP] publisher failure detail=%1")
-                                    .arg(redactPushDetail(detail, streamKey));
+                                    .arg(maskedPushDetail(detail, streamKey));
     }
     struct Rule {
         std::initializer_list<const char*> keywords;

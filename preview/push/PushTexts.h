@@ -21,9 +21,13 @@ enum PublisherState : int {
 // "Idle" .. "Failed", "Unknown" for any other value.
 QString publisherStateName(int state);
 
+// A publisher's detail text made fit for the log: `streamKey` (when not
+// empty) and every address's query are masked (livestream::maskLogLine).
+QString maskedPushDetail(const QString& detail, const QString& streamKey);
+
 // The translated message for a publisher's English failure detail: the
 // first keyword found in the lower-cased detail chooses it. Logs the
-// detail (redacted of `streamKey` and of address queries) when it is not
+// detail (masked of `streamKey` and of address queries) when it is not
 // empty.
 QString pushFailureText(const QString& detail, const QString& streamKey = {});
 

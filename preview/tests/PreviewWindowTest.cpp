@@ -2,21 +2,28 @@
 // ending a cast per source, the close event, the event filter's reveal
 // thresholds, the right-click menu's rows per source, the push status per
 // state, keep-on-top, and the microphone gain the slider sends.
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <QWidgetAction>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
+#include "livestream/encoders/audio/LocalMediaRtmpAudioEncoder.h"
+#include "livestream/encoders/device/DeviceRtmpVideoSource.h"
 #include "localmedia/playlist/PlaylistPanel.h"
 #include "localmedia/tests/support/PlaybackHarness.h"
 #include "media/audio/SpeakerLevels.h"
@@ -31,6 +38,7 @@
 #include "preview/overlay/CameraVideoOverlayWindow.h"
 #include "preview/overlay/RoundedStatusOverlayLabel.h"
 #include "preview/push/PushControl.h"
+#include "preview/push/PushPrompts.h"
 #include "receivers/castsource/CastSession.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
@@ -145,16 +153,51 @@ TEST_F(PreviewWindowTest, OnConfirmPerSource) {
     }
 }
 
-// A close the program asks for itself never asks the user.
-TEST_F(PreviewWindowTest, ProgramCloseDoesNotAsk) {
-    receivers::currentCastSource.store(CastSourceKind::AndroidWifi);
-    window_->show();
-    int asked = 0;
-    QObject::connect(harness_->hub(), &OzraIntermidate::popupDialogConfirmCloseCastSig,
-                     window_.get(), [&] { ++asked; });
-    EXPECT_TRUE(window_->close());
-    EXPECT_EQ(asked, 0);
-    EXPECT_FALSE(window_->isVisible());
+// The close event: only a close by the system (spontaneous), outside the
+// final shutdown, of a shown window with a cast asks the user and keeps the
+// window; every other close hides it without asking.
+TEST_F(PreviewWindowTest, CloseEventAsksOnlyForTheUsersCloseOfACast) {
+    struct Case {
+        bool spontaneous;
+        bool shuttingDown;
+        bool visible;
+        CastSourceKind source;
+        bool asks;
+    };
+    const Case cases[] = {
+        {true, false, true, CastSourceKind::AndroidWifi, true},
+        {true, false, true, CastSourceKind::LocalMedia, true},
+        {false, false, true, CastSourceKind::AndroidWifi, false},
+        {true, true, true, CastSourceKind::AndroidWifi, false},
+        {true, false, false, CastSourceKind::AndroidWifi, false},
+        {true, false, true, CastSourceKind::None, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.spontaneous << c.shuttingDown << c.visible << static_cast<int>(c.source));
+        window_ = std::make_unique<cameraWidget>();
+        receivers::currentCastSource.store(c.source);
+        shutdownInProgress() = c.shuttingDown;
+        window_->setVisible(c.visible);
+        int asked = 0;
+        QObject::connect(harness_->hub(), &OzraIntermidate::popupDialogConfirmCloseCastSig,
+                         window_.get(), [&] { ++asked; });
+        bool closed = false;
+        if (c.spontaneous) {
+            // As the platform delivers the system's close (sendEvent would
+            // clear the flag).
+            QCloseEvent event;
+            QSpontaneKeyEvent::setSpontaneous(&event);
+            QApplication::instance()->notify(window_.get(), &event);
+            closed = event.isAccepted();
+        } else {
+            closed = window_->close();
+            EXPECT_FALSE(window_->isVisible());
+        }
+        shutdownInProgress() = false;
+        EXPECT_EQ(asked, c.asks ? 1 : 0);
+        EXPECT_EQ(closed, !c.asks);
+    }
 }
 
 TEST_F(PreviewWindowTest, AlreadyHasCastNotices) {
@@ -321,6 +364,83 @@ TEST_F(PreviewWindowTest, CropToggleWithoutGeometryAsksForNoSize) {
     EXPECT_EQ(requests, 0);
     media::landscapeCrop16x9Enabled.store(false);
     media::portraitCrop16x9Enabled.store(false);
+}
+
+// Every style sheet of the window and its popups parses: Qt warns about
+// one it cannot read each time the window is built or a popup shows.
+TEST_F(PreviewWindowTest, StyleSheetsParseWithoutWarnings) {
+    harness_->clearLog();
+    auto window = std::make_unique<cameraWidget>();
+    window->show();
+    window->onVolumeControlClicked();
+    window->onMicVolumeCtrClicked();
+    (void)window->grab();
+    (void)window->form().micSettingWidget->grab();
+    window->form().micSettingWidget->hide();
+    window->form().volumeControlWidget->hide();
+    for (const QString& line : harness_->logLines()) {
+        EXPECT_FALSE(line.contains(QStringLiteral("QCssParser")) ||
+                     line.contains(QStringLiteral("Could not parse")))
+            << line.toStdString();
+    }
+}
+
+// Prompts that end the cast while they are open: the preview window is
+// deleted inside the prompt's nested loop, as the main window does when a
+// phone leaves meanwhile.
+class WindowDeletingPrompts : public preview::PushPrompts {
+public:
+    explicit WindowDeletingPrompts(cameraWidget* window) : window_(window) {}
+    preview::PushEndpointAnswer askEndpoint(QWidget*) override {
+        delete window_;
+        return {true, QStringLiteral("rtmp://127.0.0.1:9/live"), QStringLiteral("k-1")};
+    }
+    void warn(QWidget*, const QString&) override {}
+    bool confirmStop(QWidget*) override { return true; }
+
+private:
+    cameraWidget* window_;
+};
+
+TEST_F(PreviewWindowTest, ACastEndingInThePushDialogStartsNothing) {
+    receivers::currentCastSource.store(CastSourceKind::AndroidWifi);
+    QPointer<cameraWidget> window = window_.release();
+    WindowDeletingPrompts prompts(window.data());
+    preview::installPushPrompts(&prompts);
+    window->pushControl().onStreamPushActionTriggered();
+    preview::installPushPrompts(nullptr);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_FALSE(
+        livestream::DeviceRtmpVideoSource<livestream::DeviceSource::AndroidWifi>::instance()
+            .isRunning());
+    EXPECT_FALSE(livestream::LocalMediaRtmpAudioEncoder::instance().isRunning());
+}
+
+// The program's own prompts when their parent goes inside their loop: the
+// dialog or box goes with it and counts as refused.
+TEST_F(PreviewWindowTest, ProgramPromptsSurviveTheirParentsDeletion) {
+    preview::MessageBoxPushPrompts prompts;
+    struct Case {
+        const char* what;
+        std::function<bool(QWidget*)> ask;
+    };
+    const Case cases[] = {
+        {"push dialog", [&](QWidget* p) { return prompts.askEndpoint(p).accepted; }},
+        {"stop question", [&](QWidget* p) { return prompts.confirmStop(p); }},
+        {"warning",
+         [&](QWidget* p) {
+             prompts.warn(p, QStringLiteral("x"));
+             return false;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<QWidget> parent = new QWidget();
+        parent->show();
+        QTimer::singleShot(0, parent.data(), [&parent] { delete parent.data(); });
+        EXPECT_FALSE(c.ask(parent.data()));
+        EXPECT_TRUE(parent.isNull());
+    }
 }
 
 }  // namespace

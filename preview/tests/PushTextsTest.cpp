@@ -1,12 +1,10 @@
 // The push's texts and endpoint rules: address normalisation, the failure
-// message per detail, the menu entry per state, the redacted log detail and
-// the wipe of a secret.
+// message per detail, the menu entry per state and the masked log detail.
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include "preview/push/PushEndpoint.h"
 #include "preview/push/PushTexts.h"
-#include "preview/push/SecureWipe.h"
 
 namespace {
 
@@ -94,30 +92,10 @@ TEST(PushTexts, FirstKeywordOfTheLowerCasedDetailChoosesTheMessage) {
 TEST(PushTexts, LoggedDetailsCarryNeitherKeyNorQuery) {
     const QString detail = QStringLiteral(
         "cannot open rtmp://host/live/sk_SECRET?token=abc: connection refused (sk_SECRET)");
-    const QString redacted = preview::redactPushDetail(detail, QStringLiteral("sk_SECRET"));
-    EXPECT_FALSE(redacted.contains(QStringLiteral("sk_SECRET")));
-    EXPECT_FALSE(redacted.contains(QStringLiteral("token=abc")));
-    EXPECT_TRUE(redacted.contains(QStringLiteral("connection refused")));
-}
-
-TEST(SecureWipe, OverwritesTheCharactersItOwns) {
-    QString key = QStringLiteral("secret-key");
-    key.detach();
-    const QChar* data = key.constData();
-    const qsizetype size = key.size();
-    preview::secureWipe(key);
-    EXPECT_TRUE(key.isEmpty());
-    // clear() releases the buffer, so only the emptiness is observable
-    // through the API; the narrow string keeps its buffer and shows zeros.
-    (void)data;
-    (void)size;
-    std::string narrow = "secret-key";
-    const char* bytes = narrow.data();
-    preview::secureWipe(narrow);
-    EXPECT_TRUE(narrow.empty());
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(bytes[i], '\0');
-    }
+    const QString masked = preview::maskedPushDetail(detail, QStringLiteral("sk_SECRET"));
+    EXPECT_FALSE(masked.contains(QStringLiteral("sk_SECRET")));
+    EXPECT_FALSE(masked.contains(QStringLiteral("token=abc")));
+    EXPECT_TRUE(masked.contains(QStringLiteral("connection refused")));
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ void installPreviewEnvironment(AudioDeviceSettings& audio) {
     preview::setPreviewEnvironment(std::move(environment));
 }
 
-void startPreviewFrameRateThread(const std::atomic<bool>& quitting) {
-    startFrameRateThread(quitting);
+void startPreviewFrameRateThread(const std::atomic<bool>& quitting, QObject* owner) {
+    startFrameRateThread(quitting, owner);
 }
 
 void resetPreviewCastState() {

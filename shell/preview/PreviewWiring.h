@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+class QObject;
+
 namespace shell {
 
 class AudioDeviceSettings;
@@ -15,8 +17,10 @@ class AudioDeviceSettings;
 // every preview window).
 void installPreviewEnvironment(AudioDeviceSettings& audio);
 
-// Starts the frame-rate worker; it ends within a second of `quitting`.
-void startPreviewFrameRateThread(const std::atomic<bool>& quitting);
+// Starts the frame-rate worker on a thread owned by `owner` (the main
+// window, whose final shutdown and destructor wait for its threads); it
+// ends within 50 ms of `quitting` or of being asked to stop.
+void startPreviewFrameRateThread(const std::atomic<bool>& quitting, QObject* owner);
 
 // The preview's values back to their idle state when a cast ends: normal
 // (not maximised) mode. The microphone mute is kept on purpose.

@@ -121,11 +121,17 @@ TEST_F(MainWindowTest, StoredAccountSignsInAfterTheEventLoopTurns) {
     EXPECT_TRUE(casts->videoServer()->isListening());
     EXPECT_TRUE(casts->audioServer()->isListening());
     EXPECT_FALSE(casts->enableAllCasts());
+    // The frame-rate thread is the window's own, so the final stage waits
+    // for it.
+    QPointer<QThread> fps = window_->findChild<QThread*>(QStringLiteral("fps"));
+    ASSERT_FALSE(fps.isNull());
     window_->onCloseWindow();
     window_->beginFinalShutdown();
     EXPECT_EQ(casts->videoServer(), nullptr);
     EXPECT_EQ(casts->audioServer(), nullptr);
     EXPECT_TRUE(casts->appQuitting().load());
+    ASSERT_TRUE(waitUntil([&] { return window_->shutdownComplete(); }));
+    EXPECT_TRUE(fps.isNull() || fps->isFinished());
 }
 
 TEST_F(MainWindowTest, PendingShutdownIsCancelledButFinalStageIsNot) {
