@@ -23,6 +23,7 @@ targets=(
     "LauncherArgumentsFuzz launcher/tests/fuzz/corpus/arguments"
     "ProcTextFuzz platform/process/tests/fuzz/corpus/proc_text"
     "SupportReplyFuzz shell/support/tests/fuzz/corpus/support_reply"
+    "AccountServiceReplyFuzz account/tests/fuzz/corpus/service_reply"
 )
 
 names=()
