@@ -75,10 +75,10 @@ struct Outcome {
     qlonglong lastTotal = 0;
 };
 
-// Runs one download to its end on this thread; `during` runs on the first
-// progress report.
+// Runs one download to its end on this thread; it is cancelled once
+// `cancelWhen` holds.
 Outcome runDownload(const QString& url, const QString& target, int stallTimeoutMs,
-                    OzraIntermidate& hub, const std::function<void(UpdateWorker&)>& during = {}) {
+                    OzraIntermidate& hub, const std::function<bool()>& cancelWhen = {}) {
     Outcome outcome;
     UpdateWorker worker(url, target);
     worker.setStallTimeoutMs(stallTimeoutMs);
@@ -93,14 +93,20 @@ Outcome runDownload(const QString& url, const QString& target, int stallTimeoutM
                      });
     QObject::connect(&worker, &UpdateWorker::downloadProgressSig,
                      [&](qlonglong received, qlonglong total) {
-                         if (outcome.received.isEmpty() && during) {
-                             during(worker);
-                         }
                          outcome.received << received;
                          outcome.lastTotal = total;
                      });
     worker.startDownload();
-    EXPECT_TRUE(waitUntil([&] { return outcome.finished + outcome.canceled > 0; }, 60000));
+    bool cancelled = false;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            if (!cancelled && cancelWhen && cancelWhen()) {
+                cancelled = true;
+                worker.abortDownloadRequest();
+            }
+            return outcome.finished + outcome.canceled > 0;
+        },
+        60000));
     QCoreApplication::processEvents();
     return outcome;
 }
@@ -155,12 +161,11 @@ TEST_F(Download, EndingsWithoutAnInstaller) {
         if (!service.start(s)) {
             GTEST_SKIP() << "the local account service could not be started";
         }
-        const Outcome outcome = runDownload(service.baseUrl() + file, target_, c.stallTimeoutMs,
-                                            hub_, [&](UpdateWorker& worker) {
-                                                if (c.cancel) {
-                                                    worker.abortDownloadRequest();
-                                                }
-                                            });
+        // A cancel comes once the body is under way (the service logs a
+        // file once its bytes went out).
+        const Outcome outcome =
+            runDownload(service.baseUrl() + file, target_, c.stallTimeoutMs, hub_,
+                        [&] { return c.cancel && !service.requestsTo(file).isEmpty(); });
         EXPECT_EQ(outcome.finished, 0);
         EXPECT_EQ(outcome.canceled, 1);
         EXPECT_EQ(outcome.notices, c.notice ? 1 : 0);
