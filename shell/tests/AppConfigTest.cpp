@@ -51,6 +51,39 @@ TEST(AppConfigTest, ReadsValidValuesAndIgnoresUnsafeOnes) {
     }
 }
 
+TEST(AppConfigTest, UpdateKeys) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* manualCheck;
+        const char* signingKey;
+    };
+    const Case cases[] = {
+        {"both set",
+         "[Update]\nmanualUpdateCheckUrl=https://api.example.test/update/v1/GetVersion\n"
+         "installerSigningKey= QUJD \n",
+         "https://api.example.test/update/v1/GetVersion", "QUJD"},
+        {"loopback http accepted",
+         "[Update]\nmanualUpdateCheckUrl=http://127.0.0.1:9/update/v1/GetVersion\n",
+         "http://127.0.0.1:9/update/v1/GetVersion", ""},
+        {"plain http refused", "[Update]\nmanualUpdateCheckUrl=http://api.example.test/v\n", "",
+         ""},
+        {"none", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ozracast.conf"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text);
+        file.close();
+        const shell::AppConfig config = shell::AppConfig::load(path);
+        EXPECT_EQ(config.manualUpdateCheckUrl, QString::fromUtf8(c.manualCheck));
+        EXPECT_EQ(config.installerSigningKey, QString::fromUtf8(c.signingKey));
+    }
+}
+
 TEST(AppConfigTest, ReceiverPortsAndDiscovery) {
     struct Case {
         const char* name;

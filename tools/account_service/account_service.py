@@ -28,7 +28,8 @@ Scenario file (every key optional; "{base}" inside any reply text becomes
 this server's own address):
 
     {
-      "support_config": {...},     reply of /v1/GetSupportConfig
+      "support_config": {...},     reply of /v1/GetSupportConfig (default:
+                                   an address and two drawn QR pictures)
       "download": {...},           reply of /v1/GetDownload
       "qrcode": {...},             reply of /v1/GetQrcode instead of a live
                                    attempt ("data"."uuid" is registered)
@@ -173,8 +174,28 @@ class Attempt:
 
 @route("/v1/GetSupportConfig")
 def support_config(server, request, parameters):
-    default = {"code": 200001, "data": {"email": "support@example.test"}}
+    default = {"code": 200001, "data": {
+        "email": "support@example.test",
+        "whatapp_qun": "{base}/pictures/support-group.png",
+        "download_qrcode": "{base}/pictures/phone-app.png"}}
     return json_reply(server.reply_object("support_config", default))
+
+
+def drawn_code(server, text):
+    picture = server.qr_picture(text)
+    if picture is None:
+        return html_reply("No picture", "<p>qrencode is not installed.</p>", 404)
+    return 200, "image/png", picture
+
+
+@route("/pictures/support-group.png")
+def support_group_picture(server, request, parameters):
+    return drawn_code(server, server.base + "/")
+
+
+@route("/pictures/phone-app.png")
+def phone_app_picture(server, request, parameters):
+    return drawn_code(server, server.base + "/files/app.apk")
 
 
 @route("/v1/GetDownload")
