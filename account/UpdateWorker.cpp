@@ -57,7 +57,7 @@ void UpdateWorker::startDownload() {
         return;
     }
     installer_ = std::make_unique<QSaveFile>(targetPath_);
-    if (!installer_->open(QIODevice::WriteOnly)) {
+    if (!installer_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         failWrite(
             QStringLiteral("%1 cannot be written: %2").arg(targetPath_, installer_->errorString()));
         return;
