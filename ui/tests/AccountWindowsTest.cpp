@@ -333,54 +333,56 @@ TEST(LoginPage, AgreementOverlayAndPicture) {
     EXPECT_FALSE(page.isVisible());
 }
 
-TEST(UpdateCheckWindow, AnswersOfTheService) {
-    HubScope scope;
-    LocalAccountService service;
-    const QJsonObject scenario{
-        {"manual_version",
-         QJsonObject{{"code", 200001},
-                     {"data", QJsonObject{{"version", "1.0.20"}, {"update_log", ""}}}}}};
-    if (!service.start(scenario)) {
+// The update-check window against a service whose manual check offers
+// `version`.
+class UpdateCheckWindow : public ::testing::Test {
+protected:
+    bool start(const char* version, const char* log) {
+        const QJsonObject scenario{
+            {"manual_version",
+             QJsonObject{{"code", 200001},
+                         {"data", QJsonObject{{"version", version}, {"update_log", log}}}}}};
+        if (!service_.start(scenario)) {
+            return false;
+        }
+        window_.updateCheck().setService(
+            shell::AccountServiceRequests(service_.baseUrl(), service_.suffix()));
+        window_.updateCheck().setCheckUrl(
+            QUrl(service_.baseUrl() + QStringLiteral("/update/v1/GetVersion")));
+        return true;
+    }
+
+    HubScope scope_;
+    LocalAccountService service_;
+    updatewidget window_;
+};
+
+TEST_F(UpdateCheckWindow, AnswersOfTheService) {
+    if (!start("1.0.20", "")) {
         GTEST_SKIP() << "the local account service could not be started";
     }
-    updatewidget window;
-    window.updateCheck().setService(
-        shell::AccountServiceRequests(service.baseUrl(), service.suffix()));
-    window.updateCheck().setCheckUrl(
-        QUrl(service.baseUrl() + QStringLiteral("/update/v1/GetVersion")));
-    window.show();
-    EXPECT_EQ(window.versionLabel()->text(), QStringLiteral("1.0.20"));
-    QSignalSpy downloading(&window, &updatewidget::checkUdtStartDownloadingSig);
-    window.updateButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return window.upToDateLabel()->isVisible(); }));
-    EXPECT_FALSE(window.versionLabel()->isVisible());
+    window_.show();
+    EXPECT_EQ(window_.versionLabel()->text(), QStringLiteral("1.0.20"));
+    QSignalSpy downloading(&window_, &updatewidget::checkUdtStartDownloadingSig);
+    window_.updateButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return window_.upToDateLabel()->isVisible(); }));
+    EXPECT_FALSE(window_.versionLabel()->isVisible());
     // The note goes after a second.
-    ASSERT_TRUE(waitUntil([&] { return window.versionLabel()->isVisible(); }));
-    EXPECT_FALSE(window.upToDateLabel()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return window_.versionLabel()->isVisible(); }));
+    EXPECT_FALSE(window_.upToDateLabel()->isVisible());
     EXPECT_EQ(downloading.count(), 0);
 }
 
-TEST(UpdateCheckWindow, NewerVersionAsksForTheDownload) {
-    HubScope scope;
-    LocalAccountService service;
-    const QJsonObject scenario{
-        {"manual_version",
-         QJsonObject{{"code", 200001},
-                     {"data", QJsonObject{{"version", "1.1"}, {"update_log", "Notes"}}}}}};
-    if (!service.start(scenario)) {
+TEST_F(UpdateCheckWindow, NewerVersionAsksForTheDownload) {
+    if (!start("1.1", "Notes")) {
         GTEST_SKIP() << "the local account service could not be started";
     }
-    updatewidget window;
-    window.updateCheck().setService(
-        shell::AccountServiceRequests(service.baseUrl(), service.suffix()));
-    window.updateCheck().setCheckUrl(
-        QUrl(service.baseUrl() + QStringLiteral("/update/v1/GetVersion")));
-    QSignalSpy downloading(&window, &updatewidget::checkUdtStartDownloadingSig);
-    window.onCheckUdt();
+    QSignalSpy downloading(&window_, &updatewidget::checkUdtStartDownloadingSig);
+    window_.onCheckUdt();
     ASSERT_TRUE(waitUntil([&] { return downloading.count() > 0; }));
-    EXPECT_EQ(window.downloadUrl(), service.baseUrl() + QStringLiteral("/files/newversion"));
-    EXPECT_EQ(window.updateLog(), QStringLiteral("Notes"));
-    EXPECT_FALSE(window.upToDateLabel()->isVisible());
+    EXPECT_EQ(window_.downloadUrl(), service_.baseUrl() + QStringLiteral("/files/newversion"));
+    EXPECT_EQ(window_.updateLog(), QStringLiteral("Notes"));
+    EXPECT_FALSE(window_.upToDateLabel()->isVisible());
 }
 
 }  // namespace
