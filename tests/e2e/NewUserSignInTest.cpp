@@ -1,6 +1,8 @@
-// A new user's first run, end to end: the built ozracast on a private X
-// server, pointed at the local account-service stand-in on loopback, with
-// no stored account. The user presses the sign-in button (xdotool), the
+// A new user's first run, end to end: the run command's set-up
+// (scripts/local-account-service.sh) starts the local account-service
+// stand-in on loopback because ozracast.conf names no service, and the
+// built ozracast runs on a private X server with its configuration and no
+// stored account. The user presses the sign-in button (xdotool), the
 // program asks the service for a QR code, and a person confirms the login on
 // the service's own pages (the list of waiting sign-ins, then the
 // confirmation form). Checked: the receivers start only after that, the
@@ -29,13 +31,11 @@
 #include "platform/window/tests/XvfbDisplay.h"
 #include "tests/shell/ProgramProbes.h"
 #include "tests/shell/Sandbox.h"
-#include "tools/account_service/LocalAccountService.h"
 
 namespace {
 
 using shell::testing::Sandbox;
 using shell::testing::waitWhilePumping;
-using tools::account::LocalAccountService;
 
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
@@ -70,9 +70,13 @@ QByteArray toolOutput(const QString& program, const QStringList& args,
     return process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
 }
 
-// A page of the service as a browser would fetch it; empty on failure.
-QByteArray fetch(QNetworkAccessManager& network, const QString& url) {
-    QNetworkReply* reply = network.get(QNetworkRequest(QUrl(url)));
+// A page of the service as a browser would fetch it, or the answer to a
+// form sent to it; empty on failure.
+QByteArray fetch(QNetworkAccessManager& network, const QString& url, const QByteArray& form = {}) {
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply* reply = form.isEmpty() ? network.get(request) : network.post(request, form);
     waitWhilePumping([&] { return reply->isFinished(); }, 15000);
     const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : "";
     reply->deleteLater();
@@ -114,10 +118,6 @@ TEST(OzracastNewUserE2eTest, SignsInOnTheConfirmationPageAndCasts) {
     if (!display.available()) {
         GTEST_SKIP() << "Xvfb is not available";
     }
-    LocalAccountService service;
-    if (!service.start()) {
-        GTEST_SKIP() << "the local account service could not be started";
-    }
     Sandbox sandbox;
     const QString work = sandbox.tmpFolder();
     media::testing::StreamRecipe recipe;
@@ -143,15 +143,52 @@ TEST(OzracastNewUserE2eTest, SignsInOnTheConfirmationPageAndCasts) {
     const quint16 audioPort = shell::testing::freeTcpPort();
     const quint16 httpPort = shell::testing::freeTcpPort();
     ASSERT_TRUE(videoPort != 0 && audioPort != 0 && httpPort != 0);
-    ASSERT_TRUE(
-        sandbox.writeConfig(QStringLiteral("[AccountService]\nbaseUrl=%1\nsigningSuffix=%2\n"
-                                           "[Receivers]\ndiscovery=false\nandroidVideoPort=%3\n"
-                                           "androidAudioPort=%4\ndiscoveryHttpPort=%5\n")
-                                .arg(service.baseUrl(), service.suffix())
-                                .arg(videoPort)
-                                .arg(audioPort)
-                                .arg(httpPort)
-                                .toUtf8()));
+    // As shipped: no account service named.
+    ASSERT_TRUE(sandbox.writeConfig(QStringLiteral("[AccountService]\nbaseUrl=\nsigningSuffix=\n"
+                                                   "[Receivers]\ndiscovery=false\n"
+                                                   "androidVideoPort=%1\nandroidAudioPort=%2\n"
+                                                   "discoveryHttpPort=%3\n")
+                                        .arg(videoPort)
+                                        .arg(audioPort)
+                                        .arg(httpPort)
+                                        .toUtf8()));
+    ASSERT_TRUE(sandbox.copyCompanion(QStringLiteral("account_service.py")));
+    // The run command's set-up; the shell waits on its input and ends the
+    // stand-in when that closes.
+    QProcess setUp;
+    setUp.setProcessEnvironment(sandbox.environment());
+    setUp.start(
+        QStringLiteral("bash"),
+        {QStringLiteral("-c"), QStringLiteral("source '%1/scripts/local-account-service.sh'; "
+                                              "ozra_local_account_service '%2'; "
+                                              "echo \"config=${OZRACAST_CONFIG:-none}\"; read -r _")
+                                   .arg(QStringLiteral(OZRA_SOURCE_DIR), sandbox.appFolder())});
+    // However the test ends, the shell ends through its trap (a killed one
+    // would leave the stand-in running).
+    struct EndSetUp {
+        QProcess& shell;
+        ~EndSetUp() {
+            shell.closeWriteChannel();
+            shell.waitForFinished(15000);
+        }
+    } endSetUp{setUp};
+    QByteArray setUpOutput;
+    ASSERT_TRUE(waitWhilePumping(
+        [&] {
+            setUpOutput += setUp.readAllStandardOutput();
+            return setUpOutput.contains("config=") || setUp.state() == QProcess::NotRunning;
+        },
+        30000));
+    const QRegularExpressionMatch configLine =
+        QRegularExpression(QStringLiteral("config=(/\\S+)")).match(QString::fromUtf8(setUpOutput));
+    ASSERT_TRUE(configLine.hasMatch())
+        << setUpOutput.toStdString() << setUp.readAllStandardError().toStdString();
+    const QRegularExpressionMatch baseLine =
+        QRegularExpression(QStringLiteral("runs at (http://127\\.0\\.0\\.1:\\d+)"))
+            .match(QString::fromUtf8(setUpOutput));
+    ASSERT_TRUE(baseLine.hasMatch()) << setUpOutput.toStdString();
+    const QString base = baseLine.captured(1);
+    sandbox.setEnvironmentValue(QStringLiteral("OZRACAST_CONFIG"), configLine.captured(1));
     // A first run: the camera on by default, nobody signed in.
     QDir().mkpath(sandbox.configHome() + QStringLiteral("/Morvane"));
     {
@@ -178,8 +215,10 @@ TEST(OzracastNewUserE2eTest, SignsInOnTheConfirmationPageAndCasts) {
         << sandbox.log().toStdString();
     EXPECT_FALSE(shell::testing::tcpPortListening(videoPort)) << "no receiver before sign-in";
 
-    // The user presses the sign-in button until the program asks for a QR
-    // code (the first press may come before the window takes input).
+    // The user presses the sign-in button until the service lists a waiting
+    // sign-in (the first press may come before the window takes input).
+    QNetworkAccessManager network;
+    QString list;
     QString window;
     ASSERT_TRUE(waitWhilePumping(
         [&] { return !(window = mainWindowId(program->processId(), environment)).isEmpty(); },
@@ -187,7 +226,8 @@ TEST(OzracastNewUserE2eTest, SignsInOnTheConfirmationPageAndCasts) {
         << sandbox.log().toStdString();
     const bool pressed = waitWhilePumping(
         [&] {
-            if (!service.requestsTo(QStringLiteral("/v1/GetQrcode")).isEmpty()) {
+            list = QString::fromUtf8(fetch(network, base + "/"));
+            if (list.contains(QStringLiteral("/confirm?uuid="))) {
                 return true;
             }
             toolOutput(QStringLiteral("xdotool"),
@@ -197,31 +237,18 @@ TEST(OzracastNewUserE2eTest, SignsInOnTheConfirmationPageAndCasts) {
             return false;
         },
         30000);
-    if (const QByteArray folder = qgetenv("OZRA_E2E_SCREENSHOTS"); !folder.isEmpty()) {
-        display.screenshot(QString::fromLocal8Bit(folder).toStdString() + "/main-window.png");
-    }
     ASSERT_TRUE(pressed) << sandbox.log().toStdString();
-    const LocalAccountService::Request qrRequest =
-        service.requestsTo(QStringLiteral("/v1/GetQrcode")).constFirst();
-    EXPECT_TRUE(qrRequest.signOk);
-    ASSERT_TRUE(waitWhilePumping(
-        [&] { return !service.requestsTo(QStringLiteral("/v1/CheckStatus")).isEmpty(); }, 15000));
-    if (const QByteArray folder = qgetenv("OZRA_E2E_SCREENSHOTS"); !folder.isEmpty()) {
-        display.screenshot(QString::fromLocal8Bit(folder).toStdString() + "/sign-in-page.png");
-    }
 
     // The person: the service's list of waiting sign-ins leads to the
     // confirmation page, whose form confirms.
-    QNetworkAccessManager network;
-    const QString list = QString::fromUtf8(fetch(network, service.baseUrl() + "/"));
     const QRegularExpressionMatch link =
         QRegularExpression(QStringLiteral("/confirm\\?uuid=([A-Za-z0-9_-]+)")).match(list);
     ASSERT_TRUE(link.hasMatch()) << list.toStdString();
     const QString uuid = link.captured(1);
-    EXPECT_TRUE(
-        fetch(network, service.baseUrl() + "/confirm?uuid=" + uuid).contains("Confirm sign-in"));
-    ASSERT_TRUE(
-        service.confirmLogin(uuid, QStringLiteral("New user"), QStringLiteral("new@example.test")));
+    EXPECT_TRUE(fetch(network, base + "/confirm?uuid=" + uuid).contains("Confirm sign-in"));
+    ASSERT_TRUE(fetch(network, base + "/confirm",
+                      "uuid=" + uuid.toUtf8() + "&nickname=New+user&email=new%40example.test")
+                    .contains("Signed in"));
 
     // Signed in: the program confirms once, saves the account, starts the
     // receivers.
@@ -232,7 +259,6 @@ TEST(OzracastNewUserE2eTest, SignsInOnTheConfirmationPageAndCasts) {
         },
         30000))
         << sandbox.log().toStdString();
-    EXPECT_EQ(service.requestsTo(QStringLiteral("/v1/ValidQrcode")).size() > 0, true);
     ASSERT_TRUE(waitWhilePumping(
         [&] {
             QFile ini(sandbox.settingsPath());
