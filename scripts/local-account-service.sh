@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by run.sh: starts the local stand-in of the account and update
 # service on loopback when the program's configuration names no service,
 # and points the program at it through OZRACAST_CONFIG.
