@@ -1,44 +1,243 @@
 #include "account/OzraUser.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QUrl>
 
 #include "shell/hub/ProcessValues.h"
+
+namespace {
+
+const char kRequestedUrlProperty[] = "requestedAvatarUrl";
+
+bool isWebAddress(const QUrl& url) {
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
+
+// Decodes, shrinks to 512 x 512 at most and writes the picture atomically;
+// false when any step fails (an older file at `path` then stays).
+bool saveAvatarPicture(const QByteArray& body, const QString& path) {
+    QImage image = QImage::fromData(body);
+    if (image.isNull()) {
+        qDebug().noquote() << "[account/avatar] the avatar is not a picture";
+        return false;
+    }
+    if (image.width() > OzraUser::kAvatarSidePixels ||
+        image.height() > OzraUser::kAvatarSidePixels) {
+        image = image.scaled(OzraUser::kAvatarSidePixels, OzraUser::kAvatarSidePixels,
+                             Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        qDebug().noquote() << "[account/avatar] the avatar cache folder cannot be made";
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+        qDebug().noquote() << "[account/avatar] the avatar cannot be saved:" << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 OzraUser::OzraUser(QObject* parent) : QObject(parent) {
 }
 
+OzraUser::~OzraUser() {
+    abortPendingAvatar();
+}
+
 QString OzraUser::avatarFileNameFor(const QString& avatarUrl) {
-    if (avatarUrl.isEmpty()) {
+    const QString trimmed = avatarUrl.trimmed();
+    if (trimmed.isEmpty()) {
         return {};
     }
     const QByteArray hash =
-        QCryptographicHash::hash(avatarUrl.toUtf8(), QCryptographicHash::Sha1).toHex();
+        QCryptographicHash::hash(trimmed.toUtf8(), QCryptographicHash::Sha256).toHex();
     return QStringLiteral("avatar_%1.png").arg(QString::fromLatin1(hash));
 }
 
-void OzraUser::downloadAvatar() {
-    qInfo().noquote() << "[account] avatar download is not available in this build";
-}
-
-void OzraUser::abortAvatarDownload() {
-    signedInAccount() = SignedInAccount{};
-    accountSignedIn().store(false);
-    cachedAvatarPath_.clear();
+QString OzraUser::avatarCachePath(const QString& avatarUrl) const {
+    const QString name = avatarFileNameFor(avatarUrl);
+    if (name.isEmpty()) {
+        return {};
+    }
+    QString folder = cacheFolderOverride_;
+    if (folder.isEmpty()) {
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        if (base.isEmpty()) {
+            return {};
+        }
+        folder = QDir(base).filePath(QStringLiteral("avatar-cache"));
+    }
+    return QDir(folder).filePath(name);
 }
 
 bool OzraUser::loadCachedAvatar() {
-    cachedAvatarPath_.clear();
-    const QString name = avatarFileNameFor(signedInAccount().avatarUrl);
-    if (name.isEmpty() || avatarCacheFolder_.isEmpty()) {
-        return false;
+    const QString path = avatarCachePath(signedInAccount().avatarUrl);
+    if (!path.isEmpty() && QFileInfo::exists(path) && !QImage(path).isNull()) {
+        cachedAvatarPath_ = path;
+        return true;
     }
-    const QString path = QDir(avatarCacheFolder_).filePath(name);
-    if (QImage(path).isNull()) {
-        return false;
+    cachedAvatarPath_.clear();
+    return false;
+}
+
+void OzraUser::loadSignedInAccount() {
+    accountSignedIn().store(true);
+    const bool cached = loadCachedAvatar();
+    qInfo().noquote() << "[account] signed-in account loaded";
+    emit updateUsberBtnAvtarSig(!cached);
+}
+
+void OzraUser::downloadAvatar() {
+    const QString avatarUrl = signedInAccount().avatarUrl;
+    if (avatarUrl.trimmed().isEmpty()) {
+        abortPendingAvatar();
+        cachedAvatarPath_.clear();
+        emit onlyUpdateUserAvtarSig(true);
+        emit updateUserInfoSig(true);
+        return;
+    }
+    const QString previous = cachedAvatarPath_;
+    const QString path = avatarCachePath(avatarUrl);
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        if (QImage(path).isNull()) {
+            cachedAvatarPath_.clear();
+        } else {
+            cachedAvatarPath_ = path;
+            if (cachedAvatarPath_ != previous) {
+                emit onlyUpdateUserAvtarSig(false);
+                emit updateUserInfoSig(false);
+            }
+        }
+    } else {
+        cachedAvatarPath_.clear();
+    }
+
+    abortPendingAvatar();
+    const QUrl url(avatarUrl);
+    if (!isWebAddress(url)) {
+        qDebug().noquote() << "[account/avatar] the avatar address is not an http(s) address";
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(kAvatarTransferTimeoutMs);
+    QNetworkReply* reply = network_.get(request);
+    reply->setProperty(kRequestedUrlProperty, avatarUrl);
+    reply->setReadBufferSize(kAvatarReadBufferBytes);
+    pendingAvatar_ = reply;
+    avatarBody_.clear();
+    // An oversized body is abandoned as soon as it shows, not after it was
+    // read: by its announced length or by the bytes already received.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > kAvatarBodyLimitBytes) {
+            qDebug().noquote() << "[account/avatar] the avatar is larger than"
+                               << kAvatarBodyLimitBytes << "bytes; abandoned";
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        if (reply != pendingAvatar_) {
+            return;
+        }
+        avatarBody_ += reply->read(kAvatarBodyLimitBytes + 1 - avatarBody_.size());
+        if (avatarBody_.size() > kAvatarBodyLimitBytes) {
+            qDebug().noquote() << "[account/avatar] the avatar is larger than"
+                               << kAvatarBodyLimitBytes << "bytes; abandoned";
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
+        if (!isWebAddress(target)) {
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, &OzraUser::onAvtarDownloaded);
+}
+
+void OzraUser::onAvtarDownloaded() {
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (reply == nullptr) {
+        return;
+    }
+    const bool current = reply == pendingAvatar_;
+    if (current) {
+        pendingAvatar_.clear();
+    }
+    const QString requestedUrl = reply->property(kRequestedUrlProperty).toString();
+    const QNetworkReply::NetworkError error = reply->error();
+    QByteArray body;
+    if (current && error == QNetworkReply::NoError) {
+        body = std::move(avatarBody_);
+        body += reply->read(kAvatarBodyLimitBytes + 1 - body.size());
+    }
+    if (current) {
+        avatarBody_.clear();
+    }
+    reply->deleteLater();
+    if (error != QNetworkReply::NoError || requestedUrl != signedInAccount().avatarUrl ||
+        body.isEmpty() || body.size() > kAvatarBodyLimitBytes) {
+        qDebug().noquote() << "[account/avatar] avatar reply dropped (error" << error << "body"
+                           << body.size() << "bytes)";
+        return;
+    }
+    const QString path = avatarCachePath(requestedUrl);
+    if (path.isEmpty()) {
+        return;
+    }
+    QPointer<OzraUser> self(this);
+    QThreadPool::globalInstance()->start([self, body, requestedUrl, path] {
+        if (!saveAvatarPicture(body, path)) {
+            return;
+        }
+        // The guard is read only on the GUI thread, where the object dies.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, requestedUrl, path] {
+                if (self) {
+                    self->finishAvatarSave(requestedUrl, path);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void OzraUser::finishAvatarSave(const QString& requestedUrl, const QString& path) {
+    if (requestedUrl != signedInAccount().avatarUrl) {
+        return;  // a newer address or a log-out made this picture stale
     }
     cachedAvatarPath_ = path;
-    return true;
+    emit onlyUpdateUserAvtarSig(false);
+    emit updateUserInfoSig(false);
+}
+
+void OzraUser::abortPendingAvatar() {
+    if (QNetworkReply* reply = pendingAvatar_.data()) {
+        pendingAvatar_.clear();
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void OzraUser::clearAccount() {
+    abortPendingAvatar();
+    signedInAccount() = SignedInAccount{};
+    cachedAvatarPath_.clear();
+    accountSignedIn().store(false);
 }

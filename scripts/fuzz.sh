@@ -25,6 +25,7 @@ targets=(
     "SupportReplyFuzz shell/support/tests/fuzz/corpus/support_reply"
     "SsdpFuzz receivers/ssdp/tests/fuzz/corpus/ssdp"
     "SettingsFileFuzz shell/tests/fuzz/corpus/settings_file"
+    "AccountServiceReplyFuzz account/tests/fuzz/corpus/service_reply"
 )
 
 names=()

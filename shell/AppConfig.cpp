@@ -65,6 +65,10 @@ AppConfig AppConfig::load(const QString& path) {
         file.value(QStringLiteral("AccountService/baseUrl")).toString().trimmed();
     const QString suffix = file.value(QStringLiteral("AccountService/signingSuffix")).toString();
     const QString origin = file.value(QStringLiteral("WebSite/origin")).toString().trimmed();
+    const QString manualCheck =
+        file.value(QStringLiteral("Update/manualUpdateCheckUrl")).toString().trimmed();
+    const QString signingKey =
+        file.value(QStringLiteral("Update/installerSigningKey")).toString().trimmed();
     if (file.status() != QSettings::NoError) {
         qWarning().noquote() << "[shell/config] configuration file" << path
                              << "has a format error; account service and web links are off";
@@ -72,6 +76,7 @@ AppConfig AppConfig::load(const QString& path) {
     }
     config.sourcePath = path;
     config.loaded = true;
+    config.installerSigningKey = signingKey;
     const QString discovery =
         file.value(QStringLiteral("Receivers/discovery")).toString().trimmed().toLower();
     config.discoveryEnabled =
@@ -122,6 +127,15 @@ AppConfig AppConfig::load(const QString& path) {
         } else {
             qWarning().noquote() << "[shell/config] WebSite/origin ignored: not an https (or "
                                     "loopback http) origin";
+        }
+    }
+    if (!manualCheck.isEmpty()) {
+        if (isAcceptableServiceAddress(manualCheck)) {
+            config.manualUpdateCheckUrl = manualCheck;
+        } else {
+            qWarning().noquote() << "[shell/config] Update/manualUpdateCheckUrl ignored: not an "
+                                    "https (or loopback http) address without user, query or "
+                                    "fragment";
         }
     }
     qInfo().noquote() << QStringLiteral(

@@ -26,6 +26,11 @@ namespace shell {
 //   airplayTimingPort=35100               ; AirPlay timing (UDP)
 //   airplayAudioControlPort=35101         ; AirPlay audio control (UDP)
 //   airplayAudioDataPort=35102            ; AirPlay audio data (UDP)
+//   [Update]
+//   manualUpdateCheckUrl=https://...      ; the manual check's version
+//                                         ; endpoint; empty: the check fails
+//   installerSigningKey=<base64>          ; Ed25519 key installers are
+//                                         ; signed with; empty: none runs
 //
 // Addresses are https; plain http is accepted only on a loopback host
 // (127.0.0.0/8, ::1, localhost), for local test and stand-in services.
@@ -53,6 +58,11 @@ struct AppConfig {
     quint16 airplayTimingPort = 35100;
     quint16 airplayAudioControlPort = 35101;
     quint16 airplayAudioDataPort = 35102;
+    // The manual update check's full version-endpoint address.
+    QString manualUpdateCheckUrl;
+    // Base64 of the raw Ed25519 public key, as written (the update launcher
+    // reads the same key); parsed where installers are verified.
+    QString installerSigningKey;
     QString sourcePath;  // the file read, empty when none was found
     bool loaded = false;
 

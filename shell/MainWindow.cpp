@@ -45,6 +45,7 @@
 #include "shell/NotificationCenter.h"
 #include "shell/SettingsStore.h"
 #include "shell/WindowOperations.h"
+#include "shell/account/AccountWindows.h"
 #include "shell/airplay/AirPlayControl.h"
 #include "shell/audiodevices/AudioDeviceSettings.h"
 #include "shell/cables/AndroidCableControl.h"
@@ -66,6 +67,7 @@
 #include "shell/support/SupportContactService.h"
 #include "shell/tray/TrayIcon.h"
 #include "shell/usbwatch/UsbDeviceWatch.h"
+#include "ui/account/updatewidget.h"
 #include "ui/dialogs/exitWidget.h"
 #include "ui/kit/ClickableWidget.h"
 #include "ui/kit/roundbutton.h"
@@ -352,6 +354,18 @@ void MainWindow::loadPayLoad() {
     connect(tray_, &TrayIcon::quitRequested, this, &MainWindow::onCloseWindow);
     setUpInterface();
     windows_->setOfficialSiteUrl(appConfig().webSiteOrigin);
+    AccountWindows::Hooks accountHooks;
+    accountHooks.workingWindow = [this]() -> QWidget* {
+        cameraWidget* preview = previewWindow();
+        return preview != nullptr && preview->isVisible() ? static_cast<QWidget*>(preview)
+                                                          : static_cast<QWidget*>(this);
+    };
+    accountHooks.responderHostPid = [this] { return responderHost_->trackedResponderHostPid(); };
+    accountHooks.applicationFolder = services_.applicationFolder;
+    accountWindows_ = new AccountWindows(*this, *windows_, user_, updateManager_, appConfig(),
+                                         std::move(accountHooks), this);
+    connect(accountWindows_->updateCheck(), &updatewidget::checkUdtStartDownloadingSig, this,
+            &MainWindow::onCheckUdtStartDownloading);
     windows_->bindSettings(SettingsWindowStore{
         [this] { return settingsStore_ && settingsStore_->writeSettingsWindowSave(); },
         [this](bool microphoneExists) {
@@ -567,7 +581,8 @@ void MainWindow::onOpenLocalFile() {
 }
 
 void MainWindow::onShowQrcode() {
-    qInfo().noquote() << "[shell/account] QR-code sign-in is not available in this build";
+    page_->hideProgressBar();
+    accountWindows_->showSignIn();
 }
 
 void MainWindow::startReceivers() {
@@ -621,7 +636,13 @@ void MainWindow::onChangeAdbStatus() {
 // Child windows, the page and the account --------------------------------------
 
 void MainWindow::onCheckingAction() {
-    qInfo().noquote() << "[shell/menu] the update check window is not available in this build";
+    page_->hideProgressBar();
+    accountWindows_->showUpdateCheck();
+}
+
+void MainWindow::onCheckUdtStartDownloading() {
+    page_->hideProgressBar();
+    accountWindows_->offerManualUpdate();
 }
 
 QString MainWindow::onLoadCurLanguagePrivacy() const {
@@ -766,6 +787,8 @@ bool MainWindow::startResponderHost() {
 }
 
 void MainWindow::needUpdate() {
+    page_->hideProgressBar();
+    accountWindows_->offerAutomaticUpdate();
 }
 
 void MainWindow::refreshLanguage(int index) {
@@ -805,6 +828,10 @@ StagedShutdown* MainWindow::makeShutdown() {
         casts_->stopAllCasts();
     };
     steps.stopOnce = [this] {
+        if (accountWindows_ != nullptr && accountWindows_->stopForShutdown()) {
+            connect(accountWindows_, &AccountWindows::downloadEnded, shutdown_,
+                    &StagedShutdown::finishShutdown, Qt::UniqueConnection);
+        }
         connect(appleCable_, &AppleCableControl::threadFinished, shutdown_,
                 &StagedShutdown::finishShutdown, Qt::UniqueConnection);
         appleCable_->stopForShutdown();

@@ -43,6 +43,7 @@ class SecretStore;
 
 namespace shell {
 
+class AccountWindows;
 class CameraLibraryStarter;
 class AirPlayControl;
 class LiveStreamWiring;
@@ -162,6 +163,7 @@ public slots:
         windows_->showSettings();
     }
     void onCheckingAction();
+    void onCheckUdtStartDownloading();
     void onAboutAction() {
         hideChildWindows();
         windows_->showAbout();
@@ -269,6 +271,8 @@ private:
 
     // Settings, about, support, account and exit windows (child).
     SecondaryWindows* windows_ = nullptr;
+    // The login page, update-check window and update dialog (child).
+    AccountWindows* accountWindows_ = nullptr;
 
     std::unique_ptr<SettingsStore> settingsStore_;
     std::unique_ptr<GetAndroidAppUrl> appUrlRequester_;

@@ -8,6 +8,18 @@
 
 namespace {
 
+// Loads `text` as a configuration file.
+shell::AppConfig loadText(const char* text) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ozracast.conf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    }
+    file.close();
+    return shell::AppConfig::load(path);
+}
+
 TEST(AppConfigTest, ReadsValidValuesAndIgnoresUnsafeOnes) {
     struct Case {
         const char* name;
@@ -38,16 +50,37 @@ TEST(AppConfigTest, ReadsValidValuesAndIgnoresUnsafeOnes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("ozracast.conf"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.text);
-        file.close();
-        const shell::AppConfig config = shell::AppConfig::load(path);
+        const shell::AppConfig config = loadText(c.text);
         EXPECT_EQ(config.accountServiceBaseUrl, QString::fromUtf8(c.baseUrl));
         EXPECT_EQ(config.requestSigningSuffix, QString::fromUtf8(c.suffix));
         EXPECT_EQ(config.webSiteOrigin, QString::fromUtf8(c.origin));
+    }
+}
+
+TEST(AppConfigTest, UpdateKeys) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* manualCheck;
+        const char* signingKey;
+    };
+    const Case cases[] = {
+        {"both set",
+         "[Update]\nmanualUpdateCheckUrl=https://api.example.test/update/v1/GetVersion\n"
+         "installerSigningKey= QUJD \n",
+         "https://api.example.test/update/v1/GetVersion", "QUJD"},
+        {"loopback http accepted",
+         "[Update]\nmanualUpdateCheckUrl=http://127.0.0.1:9/update/v1/GetVersion\n",
+         "http://127.0.0.1:9/update/v1/GetVersion", ""},
+        {"plain http refused", "[Update]\nmanualUpdateCheckUrl=http://api.example.test/v\n", "",
+         ""},
+        {"none", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const shell::AppConfig config = loadText(c.text);
+        EXPECT_EQ(config.manualUpdateCheckUrl, QString::fromUtf8(c.manualCheck));
+        EXPECT_EQ(config.installerSigningKey, QString::fromUtf8(c.signingKey));
     }
 }
 
@@ -83,13 +116,7 @@ TEST(AppConfigTest, ReceiverPortsAndDiscovery) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("ozracast.conf"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.text);
-        file.close();
-        const shell::AppConfig config = shell::AppConfig::load(path);
+        const shell::AppConfig config = loadText(c.text);
         EXPECT_EQ(config.discoveryEnabled, c.discovery);
         EXPECT_EQ(config.androidVideoPort, c.video);
         EXPECT_EQ(config.androidAudioPort, c.audio);

@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, StartUpScheduleRunsInOrderAndCallsCameraBinding) {
         QStringLiteral("虚拟相机加载完成"),
         QStringLiteral("[shell/startup] 0 ms: support-contact request"),
         QStringLiteral("[shell/startup] 300 ms: camera library and update check"),
-        QStringLiteral("[account/update] update check not sent"),
+        QStringLiteral("[account/update] no account service is configured: no update check"),
         QStringLiteral("[test/camera] InitVcam"),
         QStringLiteral("[shell/startup] 800 ms: start-up files"),
         QStringLiteral("[shell/startup] 1000 ms: phone-app link request"),

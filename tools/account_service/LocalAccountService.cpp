@@ -1,8 +1,14 @@
 #include "tools/account_service/LocalAccountService.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrlQuery>
 
 namespace tools::account {
 
@@ -70,6 +76,7 @@ QList<LocalAccountService::Request> LocalAccountService::requests() const {
             continue;  // a line still being written
         }
         Request request;
+        request.method = line.value(QStringLiteral("method")).toString();
         request.path = line.value(QStringLiteral("path")).toString();
         request.signChecked = line.contains(QStringLiteral("sign_ok"));
         request.signOk = line.value(QStringLiteral("sign_ok")).toBool();
@@ -77,6 +84,7 @@ QList<LocalAccountService::Request> LocalAccountService::requests() const {
         request.authorizationSha256 = line.value(QStringLiteral("authorization_sha256")).toString();
         request.status = line.value(QStringLiteral("status")).toInt();
         request.hang = line.value(QStringLiteral("hang")).toBool();
+        request.sent = line.value(QStringLiteral("sent")).toInteger(-1);
         result.append(request);
     }
     return result;
@@ -90,6 +98,39 @@ QList<LocalAccountService::Request> LocalAccountService::requestsTo(const QStrin
         }
     }
     return result;
+}
+
+int LocalAccountService::postForm(const QString& path, const QByteArray& form) const {
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(baseUrl_ + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
+    request.setTransferTimeout(15000);
+    QNetworkReply* reply = network.post(request, form);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) {
+        loop.exec();
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    delete reply;
+    return status;
+}
+
+bool LocalAccountService::release(const QString& gate) const {
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("gate"), gate);
+    return postForm(QStringLiteral("/control/release"),
+                    form.toString(QUrl::FullyEncoded).toUtf8()) == 200;
+}
+
+bool LocalAccountService::confirmLogin(const QString& uuid, const QString& nickname,
+                                       const QString& email) const {
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("uuid"), uuid);
+    form.addQueryItem(QStringLiteral("nickname"), nickname);
+    form.addQueryItem(QStringLiteral("email"), email);
+    return postForm(QStringLiteral("/confirm"), form.toString(QUrl::FullyEncoded).toUtf8()) == 200;
 }
 
 QString LocalAccountService::errorOutput() {

@@ -21,6 +21,7 @@ public:
     static constexpr char kTestSuffix[] = "OzraTestSuffix0123456789";
 
     struct Request {
+        QString method;  // "GET" or "POST"
         QString path;
         bool signChecked = false;  // a /v1/ request
         bool signOk = false;
@@ -28,6 +29,7 @@ public:
         QString authorizationSha256;  // of its value, lower-case hex
         int status = 0;               // 0 for a request left hanging
         bool hang = false;
+        qint64 sent = -1;  // body bytes of a served file sent (-1: not a file)
     };
 
     explicit LocalAccountService(QString suffix = QString::fromLatin1(kTestSuffix));
@@ -45,9 +47,21 @@ public:
     QList<Request> requestsTo(const QString& path) const;
     // What the service wrote on its error stream (for failure messages).
     QString errorOutput();
+    // Releases the replies the scenario's "gate" holds under `gate`; false
+    // when the service did not confirm within 15 s.
+    bool release(const QString& gate) const;
+    // Confirms a waiting login attempt the way its confirmation page's
+    // button does (nickname and e-mail as a person would type them); false
+    // when the page refused it.
+    bool confirmLogin(const QString& uuid, const QString& nickname = QStringLiteral("Test user"),
+                      const QString& email = QStringLiteral("user@example.test")) const;
     static QString scriptPath();
 
 private:
+    // A POST of a form to this service, waited for (bound 15 s); its HTTP
+    // status, 0 when none came.
+    int postForm(const QString& path, const QByteArray& form) const;
+
     QString suffix_;
     QTemporaryDir dir_;
     QProcess process_;

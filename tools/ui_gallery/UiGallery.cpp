@@ -2,7 +2,9 @@
 //
 // Builds the settings window (every page, the language list open), the
 // about, support and account panels, the exit dialog, the sign-in
-// suggestion, the close-cast question, the working-mode popup and a notice,
+// suggestion, the close-cast question, the working-mode popup, a notice,
+// the QR-code login page (its code drawn by the qrencode tool when present),
+// the update-check window and the update dialog half-way through a download,
 // switches to the language and writes one PNG per window into the folder
 // ("<language word>-<window>.png"). Needs the translations beside the
 // program.
@@ -11,16 +13,22 @@
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QProcess>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
+#include "ui/account/AutoUpdateWidget.h"
+#include "ui/account/qrcodewidget.h"
+#include "ui/account/updatewidget.h"
 #include "ui/dialogs/TestDialog.h"
 #include "ui/dialogs/ZivaVuvoDialog.h"
 #include "ui/dialogs/exitWidget.h"
 #include "ui/dialogs/testNotification.h"
+#include "ui/kit/CustomProgressBar.h"
 #include "ui/panels/AboutWidget.h"
 #include "ui/panels/UserInfoWidget.h"
 #include "ui/panels/techSupWidget.h"
@@ -115,6 +123,26 @@ int main(int argc, char** argv) {
     SwitchModeWidget popup;
     popup.refreshLanguage(index);
     ok = save(&popup, folder, word, "working-mode") && ok;
+    qrcodewidget login;
+    QProcess qrencode;
+    qrencode.start(
+        QStringLiteral("qrencode"),
+        {QStringLiteral("-t"), QStringLiteral("PNG"), QStringLiteral("-s"), QStringLiteral("6"),
+         QStringLiteral("-m"), QStringLiteral("2"), QStringLiteral("-o"), QStringLiteral("-"),
+         QStringLiteral("http://127.0.0.1:8765/confirm?uuid=example")});
+    if (qrencode.waitForFinished(10000)) {
+        login.displayQRCode(qrencode.readAllStandardOutput());
+    }
+    ok = save(&login, folder, word, "qr-login") && ok;
+    updatewidget check;
+    ok = save(&check, folder, word, "update-check") && ok;
+    AutoUpdateWidget update;
+    update.setUpdateLog(QStringLiteral("1.0.21\n- Smoother Wi-Fi casting\n- Faster start-up"));
+    update.changeLogText()->setPlainText(
+        QStringLiteral("1.0.21\n- Smoother Wi-Fi casting\n- Faster start-up"));
+    update.showDownloadProgress(42, 100);
+    update.progressBar()->setAnimatedValue(42);
+    ok = save(&update, folder, word, "update-download") && ok;
     setOzraHub(nullptr);
     return ok ? 0 : 1;
 }

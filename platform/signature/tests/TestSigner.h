@@ -17,6 +17,8 @@ public:
     bool valid() const { return !publicKeyBase64_.empty(); }
     // The public key as the configuration carries it.
     const std::string& publicKeyBase64() const { return publicKeyBase64_; }
+    // The private key's PEM file (for signers outside this process).
+    const std::string& keyPath() const { return keyPath_; }
     // Writes "<file>.sig"; false when the tool failed.
     bool sign(const std::string& file) const;
 

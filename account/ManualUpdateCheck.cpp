@@ -1,0 +1,91 @@
+#include "account/ManualUpdateCheck.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QUrlQuery>
+
+#include "account/ServiceReplies.h"
+#include "account/VersionNumber.h"
+#include "shell/BuildConstants.h"
+#include "shell/hub/OzraIntermidate.h"
+#include "shell/service/ServiceAddress.h"
+
+ManualUpdateCheck::ManualUpdateCheck(QObject* parent) : QObject(parent) {
+}
+
+void ManualUpdateCheck::fail(const QString& step, const QString& reason) {
+    qWarning().noquote() << "[account/update] manual check:" << step << "failed:" << reason;
+    if (OzraIntermidate* hub = ozraHub()) {
+        emit hub->popupNotificationSig(kMsgNetworkLag);
+    }
+    emit failed();
+}
+
+void ManualUpdateCheck::check() {
+    if (!shell::isAllowedServiceUrl(checkUrl_)) {
+        fail(QStringLiteral("version request"), QStringLiteral("no check address is configured"));
+        return;
+    }
+    QUrl url = checkUrl_;
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("version"), QStringLiteral("1.0"));
+    query.addQueryItem(QStringLiteral("os"), QStringLiteral("pc"));
+    url.setQuery(query);
+    const std::optional<QNetworkRequest> request = service_.downloadRequest(url);
+    QNetworkReply* reply = network_.get(*request);
+    shell::AccountServiceRequests::guardRedirects(reply);
+    connect(reply, &QNetworkReply::finished, this, &ManualUpdateCheck::onReplyFinished);
+    qInfo().noquote() << "[account/update] manual update check sent";
+}
+
+void ManualUpdateCheck::onReplyFinished() {
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (reply == nullptr) {
+        return;
+    }
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        fail(QStringLiteral("version request"), reply->errorString());
+        return;
+    }
+    const account::VersionOffer offer = account::readManualVersionReply(reply->readAll());
+    version_ = offer.version;
+    updateLog_ = offer.updateLog;
+    if (!account::isNewerVersion(version_, QString::fromLatin1(shell::kProgramVersion))) {
+        qInfo().noquote() << "[account/update] manual check: this version is the newest";
+        emit upToDate();
+        return;
+    }
+    if (!service_.configured()) {
+        fail(QStringLiteral("download address request"),
+             QStringLiteral("no account service is configured"));
+        return;
+    }
+    QNetworkRequest request = service_.serviceRequest(
+        QUrl(service_.baseUrl() + QStringLiteral("/v1/GetInstallerUrl")), QString());
+    request.setRawHeader("Authorization", QByteArray());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const QJsonObject body{{QStringLiteral("is_update"), QStringLiteral("true")}};
+    QNetworkReply* next =
+        network_.post(request, QJsonDocument(body).toJson(QJsonDocument::Indented));
+    shell::AccountServiceRequests::guardRedirects(next);
+    connect(next, &QNetworkReply::finished, this, &ManualUpdateCheck::onGetNewVersionUrl);
+    qInfo().noquote() << "[account/update] manual check: version" << version_
+                      << "is newer; asking for its download address";
+}
+
+void ManualUpdateCheck::onGetNewVersionUrl() {
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (reply == nullptr) {
+        return;
+    }
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        fail(QStringLiteral("download address request"), reply->errorString());
+        return;
+    }
+    downloadUrl_ = account::readInstallerUrlReply(reply->readAll());
+    emit downloadReady();
+}
