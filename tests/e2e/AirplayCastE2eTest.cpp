@@ -40,6 +40,7 @@
 #include "media/audio/tests/ToneAnalysis.h"
 #include "media/tests/support/FrameIndexPattern.h"
 #include "media/tests/support/TestProcess.h"
+#include "tests/shell/ProgramProbes.h"
 #include "tests/shell/Sandbox.h"
 
 extern "C" {
@@ -49,33 +50,14 @@ extern "C" {
 
 namespace {
 
+using shell::testing::ensureCoreApplication;
 using shell::testing::Sandbox;
+using shell::testing::waitWhilePumping;
 
 constexpr int kWidth = 360;
 constexpr int kHeight = 640;
 constexpr int kFrames = 30;
 constexpr int kSecondFirstIndex = 100;
-
-QCoreApplication* ensureApp() {
-    static int argc = 1;
-    static char name[] = "OzracastAirplayE2eTest";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    return app;
-}
-
-template <typename Condition>
-bool waitFor(Condition condition, int boundMs) {
-    QDeadlineTimer deadline(boundMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 // The calling thread in another network namespace for its lifetime; what it
 // starts (fork) stays there.
@@ -152,7 +134,7 @@ double nv12Psnr(const uint8_t* nv12, const Picture& p) {
 }
 
 TEST(OzracastAirplayE2eTest, SenderFoundOverMdnsMirrorsBothCodecsIntoCameraAndSpeaker) {
-    ensureApp();
+    ensureCoreApplication();
     const QString bin = Sandbox::buildFolder();
     for (const char* needed :
          {"libMorvane.so", "vcam_capture", "morvane_mdns", "libMorvaneDnsResponder.so"}) {
@@ -264,7 +246,7 @@ TEST(OzracastAirplayE2eTest, SenderFoundOverMdnsMirrorsBothCodecsIntoCameraAndSp
         {"--media-type", "0", "--size", QStringLiteral("%1x%2").arg(kWidth).arg(kHeight),
          "--interval", "1000000", "--count", "220", "--raw", raw, "--timeout-ms", "60000"});
     QByteArray clientOutput;
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(waitWhilePumping(
         [&] {
             clientOutput += client.readAll();
             return clientOutput.contains("connected") || client.state() == QProcess::NotRunning;
@@ -295,7 +277,7 @@ TEST(OzracastAirplayE2eTest, SenderFoundOverMdnsMirrorsBothCodecsIntoCameraAndSp
     EXPECT_EQ(steps["mirror"]["frames"].toInt(), kFrames);
     EXPECT_TRUE(sandbox.waitForLog(castEnded, 2, 30000)) << sandbox.log().toStdString();
 
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(waitWhilePumping(
         [&] {
             clientOutput += client.readAll();
             return client.state() == QProcess::NotRunning;

@@ -38,13 +38,16 @@
 #include "media/tests/support/TestStreamMaker.h"
 #include "platform/usb/SimulatedUsbBus.h"
 #include "platform/usb/UsbContext.h"
+#include "tests/shell/ProgramProbes.h"
 #include "tests/shell/Sandbox.h"
 #include "tools/android_usb_sim/SimulatedAndroidPhone.h"
 #include "tools/iphone_sim/SimulatedIphone.h"
 
 namespace {
 
+using shell::testing::ensureCoreApplication;
 using shell::testing::Sandbox;
+using shell::testing::waitWhilePumping;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kWidth = 480;
@@ -53,27 +56,6 @@ constexpr int kFrames = 24;
 constexpr int kCaptureWidth = 360;
 constexpr int kCaptureHeight = 780;
 const QString kCastEnded = QStringLiteral("重置投屏对象");
-
-QCoreApplication* ensureApp() {
-    static int argc = 1;
-    static char name[] = "OzracastCableE2eTest";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    return app;
-}
-
-template <typename Condition>
-bool waitFor(Condition condition, int boundMs) {
-    QDeadlineTimer deadline(boundMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 Bytes annexB(const media::testing::EncodedStream& stream) {
     Bytes out;
@@ -100,7 +82,7 @@ Bytes readAll(const QString& path) {
 class CableCastTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ensureApp();
+        ensureCoreApplication();
         bin = Sandbox::buildFolder();
         for (const char* needed :
              {"libMorvane.so", "vcam_capture", "../bin32/libMorvane.so", "../bin32/regsvr32"}) {
@@ -193,7 +175,7 @@ protected:
                      {"--media-type", "0", "--size",
                       QStringLiteral("%1x%2").arg(kCaptureWidth).arg(kCaptureHeight), "--interval",
                       "1000000", "--count", "140", "--raw", raw, "--timeout-ms", "60000"});
-        ASSERT_TRUE(waitFor(
+        ASSERT_TRUE(waitWhilePumping(
             [&] {
                 clientOutput += client.readAll();
                 return clientOutput.contains("connected") || client.state() == QProcess::NotRunning;
@@ -218,7 +200,7 @@ protected:
     }
 
     void waitClient() {
-        ASSERT_TRUE(waitFor(
+        ASSERT_TRUE(waitWhilePumping(
             [&] {
                 clientOutput += client.readAll();
                 return client.state() == QProcess::NotRunning;
@@ -332,7 +314,7 @@ TEST_F(CableCastTest, AndroidPhonesThatCannotCastAreReportedWithTheirCodes) {
     locked.normalAccessDenied = true;
     auto first = std::make_shared<tools::android::SimulatedAndroidPhone>(bus, locked);
     ASSERT_TRUE(bus->attach(first));
-    ASSERT_TRUE(waitFor([&] { return first->refusedOpens() > 0; }, 30000));
+    ASSERT_TRUE(waitWhilePumping([&] { return first->refusedOpens() > 0; }, 30000));
     bus->detach(*first);
     ASSERT_TRUE(sandbox.waitForLog(noticeLine(26), 1, 15000));
     EXPECT_FALSE(sandbox.log().contains(noticeLine(28)));
@@ -347,7 +329,7 @@ TEST_F(CableCastTest, AndroidPhonesThatCannotCastAreReportedWithTheirCodes) {
     ASSERT_TRUE(sandbox.waitForLog(noticeLine(28), 1, 30000));
     EXPECT_EQ(second->accessoryProductId(), 0x2D05);
     // Refused before any stream: the phone is given back unclaimed.
-    ASSERT_TRUE(waitFor([&] { return second->openHandles() == 0; }, 15000));
+    ASSERT_TRUE(waitWhilePumping([&] { return second->openHandles() == 0; }, 15000));
     EXPECT_EQ(second->claims(), 0);
     EXPECT_FALSE(sandbox.log().contains(QStringLiteral("安卓有已连接")));
     EXPECT_EQ(program->state(), QProcess::Running);
@@ -390,8 +372,9 @@ TEST_F(CableCastTest, ProgramsHoldingTheIphoneAreReportedOrEnded) {
     auto second = std::make_shared<tools::iphone::SimulatedIphone>(bus, script);
     ASSERT_TRUE(bus->attach(second));
     ASSERT_TRUE(sandbox.waitForLog(arrival, 2, 30000));
-    EXPECT_TRUE(waitFor([&] { return service->state() == QProcess::NotRunning; }, 30000));
-    ASSERT_TRUE(waitFor([&] { return second->framesSent() > 0; }, 30000)) << second->failure();
+    EXPECT_TRUE(waitWhilePumping([&] { return service->state() == QProcess::NotRunning; }, 30000));
+    ASSERT_TRUE(waitWhilePumping([&] { return second->framesSent() > 0; }, 30000))
+        << second->failure();
     EXPECT_EQ(program->state(), QProcess::Running);
     bus->detach(*second);
     ASSERT_TRUE(sandbox.waitForLog(kCastEnded, 1, 15000));
@@ -426,11 +409,11 @@ TEST_P(IphoneCableCastTest, PluggedInCastsAndItsEndGivesThePhoneBack) {
         EXPECT_TRUE(sandbox.log().contains(QStringLiteral("the cast's phone was unplugged")) ||
                     sandbox.log().contains(QStringLiteral("断开连接")));
         // The session lets go of the phone it lost.
-        ASSERT_TRUE(waitFor([&] { return phone->openHandles() == 0; }, 30000));
+        ASSERT_TRUE(waitWhilePumping([&] { return phone->openHandles() == 0; }, 30000));
     } else {
         // After the clip the phone falls silent; the program ends the session,
         // gives the phone back and ends the cast.
-        ASSERT_TRUE(waitFor(
+        ASSERT_TRUE(waitWhilePumping(
             [&] {
                 return phone->conversationDone() && phone->interfaceReleases() == 1 &&
                        phone->openHandles() == 0;

@@ -33,6 +33,7 @@
 
 namespace {
 
+using shell::testing::ensureCoreApplication;
 using shell::testing::Sandbox;
 using shell::testing::waitWhilePumping;
 
@@ -57,14 +58,6 @@ constexpr Pace kPace{2, 5, 45};
 constexpr Pace kPace{10, 10, 15};
 #endif
 
-QCoreApplication* ensureApp() {
-    static int argc = 1;
-    static char name[] = "OzracastCastE2eTest";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    return app;
-}
-
 bool runTool(const QString& program, const QStringList& args) {
     QProcess process;
     process.start(program, args);
@@ -73,7 +66,7 @@ bool runTool(const QString& program, const QStringList& args) {
 }
 
 TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
-    ensureApp();
+    ensureCoreApplication();
     const QString bin = Sandbox::buildFolder();
     for (const char* needed :
          {"libMorvane.so", "vcam_capture", "phone_sim.py", "../bin32/libMorvane.so",

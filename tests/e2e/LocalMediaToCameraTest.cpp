@@ -31,10 +31,12 @@
 #include <gtest/gtest.h>
 
 #include "localmedia/tests/support/ClipMaker.h"
+#include "tests/shell/ProgramProbes.h"
 #include "tests/shell/Sandbox.h"
 
 namespace {
 
+using shell::testing::ensureCoreApplication;
 using shell::testing::Sandbox;
 
 constexpr int kWidth = 640;
@@ -47,14 +49,6 @@ constexpr int kRate = 48000;
 // disk driver writes the buffer at once, so the latency is added to the
 // moment a buffer was written.
 constexpr double kDeviceLatencyUs = 1024 * 1000000.0 / kRate;
-
-QCoreApplication* ensureApp() {
-    static int argc = 1;
-    static char name[] = "OzracastLocalMediaE2eTest";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    return app;
-}
 
 std::int64_t nowUs() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -112,7 +106,7 @@ struct Sample {
 };
 
 TEST(OzracastLocalMediaE2eTest, FlashAndBeepReachCameraAndSpeakerInStepThenTheNextFilePlays) {
-    ensureApp();
+    ensureCoreApplication();
     const QString bin = Sandbox::buildFolder();
     for (const char* needed : {"libMorvane.so", "vcam_capture"}) {
         if (!QFile::exists(bin + QLatin1Char('/') + QLatin1String(needed))) {

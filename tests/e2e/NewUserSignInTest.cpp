@@ -34,6 +34,7 @@
 
 namespace {
 
+using shell::testing::ensureCoreApplication;
 using shell::testing::Sandbox;
 using shell::testing::waitWhilePumping;
 
@@ -46,14 +47,6 @@ constexpr int kCaptureHeight = 640;
 // the window's 10-pixel shadow margin, the button at x 750, y 5 in it.
 constexpr int kSignInX = 768;
 constexpr int kSignInY = 25;
-
-QCoreApplication* ensureApp() {
-    static int argc = 1;
-    static char name[] = "OzracastNewUserE2eTest";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    return app;
-}
 
 // Runs a tool to its end (bound 30 s); its standard output, or nothing
 // when it failed.
@@ -103,7 +96,7 @@ QString mainWindowId(qint64 pid, const QProcessEnvironment& environment) {
 }
 
 TEST(OzracastNewUserE2eTest, SignsInOnTheConfirmationPageAndCasts) {
-    ensureApp();
+    ensureCoreApplication();
     const QString bin = Sandbox::buildFolder();
     for (const char* needed : {"libMorvane.so", "vcam_capture", "phone_sim.py",
                                "../bin32/libMorvane.so", "../bin32/regsvr32"}) {

@@ -21,16 +21,9 @@
 
 namespace {
 
+using shell::testing::ensureCoreApplication;
 using shell::testing::Sandbox;
 using shell::testing::waitWhilePumping;
-
-QCoreApplication* ensureApp() {
-    static int argc = 1;
-    static char name[] = "OzracastPreviewE2eTest";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    return app;
-}
 
 // An X server of its own; the display number is the one Xvfb chose.
 class XScreen {
@@ -132,7 +125,7 @@ void prepare(Sandbox& sandbox) {
 }
 
 TEST(OzracastPreviewE2eTest, DoubleClickEscapeAndTheMaximiseButtonSwitchTheWindowMode) {
-    ensureApp();
+    ensureCoreApplication();
     for (const char* tool : {"Xvfb", "xdotool", "xwininfo"}) {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
             GTEST_SKIP() << tool << " is not installed";

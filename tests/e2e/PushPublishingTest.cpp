@@ -28,21 +28,14 @@
 
 namespace {
 
+using shell::testing::ensureCoreApplication;
 using shell::testing::Sandbox;
 using shell::testing::waitWhilePumping;
 
 const QString kKey = QStringLiteral("e2e-Key-9xQ4mTz7");
 
-QCoreApplication* ensureApp() {
-    static int argc = 1;
-    static char name[] = "OzracastPushPublishingTest";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    return app;
-}
-
 TEST(OzracastPushPublishingTest, ACastIsPublishedToTheSelectedPreset) {
-    ensureApp();
+    ensureCoreApplication();
     const QString bin = Sandbox::buildFolder();
     if (!QFile::exists(bin + QStringLiteral("/phone_sim.py"))) {
         GTEST_SKIP() << "phone_sim.py is not built";

@@ -27,6 +27,7 @@
 
 namespace {
 
+using shell::testing::ensureCoreApplication;
 using shell::testing::Sandbox;
 using shell::testing::waitWhilePumping;
 
@@ -34,16 +35,8 @@ constexpr int kWidth = 1080;
 constexpr int kHeight = 2340;
 constexpr int kFrames = 60;
 
-QCoreApplication* ensureApp() {
-    static int argc = 1;
-    static char name[] = "OzracastPushRecordingTest";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    return app;
-}
-
 TEST(OzracastPushRecordingTest, ACastIsPushedThroughTheEncoders) {
-    ensureApp();
+    ensureCoreApplication();
     const QString bin = Sandbox::buildFolder();
     if (!QFile::exists(bin + QStringLiteral("/phone_sim.py"))) {
         GTEST_SKIP() << "phone_sim.py is not built";

@@ -40,11 +40,14 @@
 
 #include "media/tests/support/TestStreamMaker.h"
 #include "receivers/framing/AndroidCastPacket.h"
+#include "tests/shell/ProgramProbes.h"
 #include "tests/shell/Sandbox.h"
 
 namespace {
 
+using shell::testing::ensureCoreApplication;
 using shell::testing::Sandbox;
+using shell::testing::waitWhilePumping;
 
 constexpr quint16 kVideoPort = 3299;
 constexpr quint16 kAudioPort = 10186;
@@ -62,27 +65,6 @@ constexpr bool kResidentMemoryIsMeaningful = true;
 #endif
 const QString kCastTaken = QStringLiteral("[androidwifi] cast session taken by 127.0.0.1:");
 const QString kCastReset = QStringLiteral("重置投屏对象");
-
-QCoreApplication* ensureApp() {
-    static int argc = 1;
-    static char name[] = "OzracastReceiverLoadTest";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    return app;
-}
-
-template <typename Condition>
-bool waitFor(Condition condition, int boundMs) {
-    QDeadlineTimer deadline(boundMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 // A raw TCP connection from `from` to 127.0.0.1:`port`, not waited for.
 class RawConnection {
@@ -197,7 +179,7 @@ bool isolated = false;
 class ReceiverLoadTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ensureApp();
+        ensureCoreApplication();
         // A network of the test's own: only loopback, brought up here.
         isolated = ::unshare(CLONE_NEWNET) == 0 &&
                    QProcess::execute(QStringLiteral("ip"), {"link", "set", "lo", "up"}) == 0;
@@ -281,7 +263,7 @@ protected:
                               QString::number(kHeight), "--video-port", QString::number(kVideoPort),
                               "--audio-port", QString::number(kAudioPort)} +
                       extra);
-        const bool ended = waitFor(
+        const bool ended = waitWhilePumping(
             [&] {
                 if (whileCasting) {
                     whileCasting();
@@ -302,12 +284,12 @@ protected:
 
     bool descriptionServed() {
         RawConnection http("127.0.0.1", kHttpPort);
-        if (!waitFor([&] { return http.settled(); }, 10000) ||
+        if (!waitWhilePumping([&] { return http.settled(); }, 10000) ||
             !http.send("GET /description.xml HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")) {
             return false;
         }
         QByteArray answer;
-        waitFor(
+        waitWhilePumping(
             [&] {
                 char buffer[4096];
                 const ssize_t n = ::recv(http.fd(), buffer, sizeof(buffer), MSG_DONTWAIT);
@@ -337,7 +319,7 @@ TEST_F(ReceiverLoadTest, FloodsOfIdleConnectionsLeaveTheProgramUpAndAPhoneThenCa
         }
     }
     // Every attempt is accepted (and mostly closed at once) or still queued.
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(waitWhilePumping(
         [&] {
             for (const auto& c : flood) {
                 if (!c->settled()) {
@@ -391,7 +373,7 @@ TEST_F(ReceiverLoadTest, AnIdleConnectionNeverHoldsTheCastSession) {
         }
     };
     keepOpen();
-    ASSERT_TRUE(waitFor([&] { return idle->settled() && garbage->settled(); }, 10000));
+    ASSERT_TRUE(waitWhilePumping([&] { return idle->settled() && garbage->settled(); }, 10000));
     // 20 frames a second apart, then 10 s connected without a frame.
     const QJsonObject summary = cast({"--fps", "1", "--hold-ms", "10000"}, keepOpen);
     EXPECT_EQ(summary.value(QStringLiteral("frames_sent")).toInt(), kFrames);
@@ -399,7 +381,7 @@ TEST_F(ReceiverLoadTest, AnIdleConnectionNeverHoldsTheCastSession) {
     EXPECT_EQ(sandbox_.log().count(QStringLiteral("[androidwifi] cast session taken by")), 1);
     EXPECT_TRUE(sandbox_.waitForLog(kCastReset));
     // The idle connection is closed by the program after its time-out.
-    EXPECT_TRUE(waitFor(
+    EXPECT_TRUE(waitWhilePumping(
         [&] {
             if (idle->closedByPeer()) {
                 ++idleClosed;

@@ -8,6 +8,17 @@
 
 namespace shell::testing {
 
+QCoreApplication* ensureCoreApplication() {
+    if (QCoreApplication* existing = QCoreApplication::instance()) {
+        return existing;
+    }
+    static int argc = 1;
+    static char name[] = "ozracast-e2e-test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    return app;
+}
+
 bool waitWhilePumping(const std::function<bool()>& condition, int boundMs) {
     QDeadlineTimer deadline(boundMs);
     while (!condition()) {

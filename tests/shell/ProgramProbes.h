@@ -4,9 +4,15 @@
 
 #include <QtCore/QtGlobal>
 
+class QCoreApplication;
+
 // Observing a launched program from a test: bounded waits that keep the
 // test's own event loop turning, and the loopback ports it listens on.
 namespace shell::testing {
+
+// The test program's QCoreApplication, made on first use and kept for the
+// program's life (the program's own sandboxes and probes need an event loop).
+QCoreApplication* ensureCoreApplication();
 
 // Turns the event loop until `condition` holds or `boundMs` passes;
 // whether it held.
