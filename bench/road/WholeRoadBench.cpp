@@ -175,11 +175,8 @@ public:
                 return false;
             }
         }
-        if (!sandbox_.copyCompanion(QStringLiteral("libMorvane.so"))) {
+        if (!sandbox_.copyCameraLibraries()) {
             return false;
-        }
-        if (QFile::exists(bin + QStringLiteral("/regsvr32"))) {
-            sandbox_.copyCompanion(QStringLiteral("regsvr32"));
         }
         QImage placeholder(kWidth / 3, kHeight / 3, QImage::Format_RGB888);
         placeholder.fill(QColor(90, 90, 90));

@@ -164,8 +164,9 @@ TEST(OzracastAirplayE2eTest, SenderFoundOverMdnsMirrorsBothCodecsIntoCameraAndSp
     // The program with its camera library, responder host and microphone
     // library beside it; a stored account; the camera on by default; the
     // standard tier, which for a 360-pixel wide portrait clip is its own size.
-    for (const char* companion : {"libMorvane.so", "morvane_mdns", "libMorvaneDnsResponder.so",
-                                  "libMorvaneMic.so", "regsvr32"}) {
+    ASSERT_TRUE(sandbox.copyCameraLibraries());
+    for (const char* companion :
+         {"morvane_mdns", "libMorvaneDnsResponder.so", "libMorvaneMic.so"}) {
         if (QFile::exists(bin + QLatin1Char('/') + QLatin1String(companion))) {
             ASSERT_TRUE(sandbox.copyCompanion(QLatin1String(companion))) << companion;
         }

@@ -121,17 +121,10 @@ protected:
                                     QString::fromStdString(bus->socketPath()));
 
         // The program: its camera library, a stored account, the camera on.
-        // The program registers the camera library's 32-bit twin first.
-        for (const char* companion :
-             {"libMorvane.so", "../bin32/libMorvane.so", "../bin32/regsvr32"}) {
-            ASSERT_TRUE(sandbox.copyCompanion(QLatin1String(companion))) << companion;
-        }
+        ASSERT_TRUE(sandbox.copyCameraLibraries());
         QImage placeholder(kCaptureWidth, kCaptureHeight, QImage::Format_RGB888);
         placeholder.fill(QColor(90, 90, 90));
         ASSERT_TRUE(placeholder.save(sandbox.appFolder() + QStringLiteral("/verImg.bmp"), "BMP"));
-        if (QFile::exists(bin + QStringLiteral("/regsvr32"))) {
-            ASSERT_TRUE(sandbox.copyCompanion(QStringLiteral("regsvr32")));
-        }
         QDir().mkpath(sandbox.configHome() + QStringLiteral("/Morvane"));
         QFile ini(sandbox.settingsPath());
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));

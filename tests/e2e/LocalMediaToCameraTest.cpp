@@ -79,15 +79,12 @@ SpeakerWrite lookAt(const QString& path, std::int64_t realtimeMinusMonotonicUs) 
 
 // The program with its camera library, a stored account and the camera on.
 void prepare(Sandbox& sandbox) {
-    ASSERT_TRUE(sandbox.copyCompanion(QStringLiteral("libMorvane.so")));
+    ASSERT_TRUE(sandbox.copyCameraLibraries());
     for (const char* name : {"verImg.bmp", "horImg.bmp"}) {
         QImage placeholder(64, 64, QImage::Format_RGB888);
         placeholder.fill(QColor(90, 90, 90));
         ASSERT_TRUE(
             placeholder.save(sandbox.appFolder() + QLatin1Char('/') + QLatin1String(name), "BMP"));
-    }
-    if (QFile::exists(Sandbox::buildFolder() + QStringLiteral("/regsvr32"))) {
-        ASSERT_TRUE(sandbox.copyCompanion(QStringLiteral("regsvr32")));
     }
     QDir().mkpath(sandbox.configHome() + QStringLiteral("/Morvane"));
     QFile ini(sandbox.settingsPath());

@@ -112,7 +112,7 @@ WindowFrame frameOf(const XScreen& screen, const QString& id) {
 // The program with a stored account (command-line files play only for a
 // signed-in user) and the camera switched on.
 void prepare(Sandbox& sandbox) {
-    ASSERT_TRUE(sandbox.copyCompanion(QStringLiteral("libMorvane.so")));
+    ASSERT_TRUE(sandbox.copyCameraLibraries());
     QDir().mkpath(sandbox.configHome() + QStringLiteral("/Morvane"));
     QFile ini(sandbox.settingsPath());
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));

@@ -435,7 +435,7 @@ TEST_F(ReceiverLoadTest, ResidentMemoryStaysFlatOverFiftyCasts) {
         GTEST_SKIP() << "the sanitizer's allocator keeps freed memory on purpose";
     }
     // The camera on, as a user who casts into a video call has it.
-    ASSERT_TRUE(sandbox_.copyCompanion(QStringLiteral("libMorvane.so")));
+    ASSERT_TRUE(sandbox_.copyCameraLibraries());
     {
         QFile ini(sandbox_.settingsPath());
         ASSERT_TRUE(ini.open(QIODevice::ReadWrite));

@@ -48,6 +48,19 @@ bool Sandbox::copyCompanion(const QString& fileName) const {
     return QFile::copy(QDir(buildFolder()).filePath(fileName), target);
 }
 
+bool Sandbox::copyCameraLibraries() const {
+    if (!copyCompanion(QStringLiteral("libMorvane.so"))) {
+        return false;
+    }
+    for (const char* optional : {"regsvr32", "../bin32/libMorvane.so", "../bin32/regsvr32"}) {
+        const QString name = QLatin1String(optional);
+        if (QFile::exists(QDir(buildFolder()).filePath(name)) && !copyCompanion(name)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void Sandbox::setEnvironmentValue(const QString& name, const QString& value) {
     extra_.insert(name, value);
 }

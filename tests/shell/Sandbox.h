@@ -32,6 +32,10 @@ public:
     // e.g. "libMorvane.so", or relative to it, e.g. "../bin32/regsvr32") to
     // the same place relative to the sandbox's program folder.
     bool copyCompanion(const QString& fileName) const;
+    // Copies the camera library (required) with its registration program,
+    // and its 32-bit twin from bin32/ when that is built: the program
+    // registers the twin first and starts its camera only when it can.
+    bool copyCameraLibraries() const;
     // The folder of the built program and its companions.
     static QString buildFolder();
     // Replaces the program's deployment configuration.
