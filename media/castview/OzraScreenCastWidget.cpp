@@ -1,5 +1,6 @@
 #include "media/castview/OzraScreenCastWidget.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QDebug>
@@ -56,6 +57,9 @@ OzraScreenCastWidget::OzraScreenCastWidget(QWidget* parent, platform::RenderFaul
     setAttribute(Qt::WA_MouseTracking);
     setMouseTracking(true);
     setAttribute(Qt::WA_NoSystemBackground);
+    // Every paint covers the whole view, so nothing beneath it (the preview
+    // window's styled frame) is painted again for each frame.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
 
     tickMs_ = steadyMs;
@@ -230,6 +234,14 @@ void OzraScreenCastWidget::paintEvent(QPaintEvent*) {
     const QImage image(reinterpret_cast<const uchar*>(pixels->data()), w, h, w * 4,
                        QImage::Format_RGB32);
     painter.drawImage(QPoint(0, 0), image);
+    // A view grown since the last present: the rest stays black until the
+    // next frame is drawn at the new size.
+    if (w < width()) {
+        painter.fillRect(w, 0, width() - w, height(), Qt::black);
+    }
+    if (h < height()) {
+        painter.fillRect(0, h, std::min(w, width()), height() - h, Qt::black);
+    }
 }
 
 void OzraScreenCastWidget::resizeEvent(QResizeEvent*) {
