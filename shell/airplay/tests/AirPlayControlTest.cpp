@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -58,9 +59,11 @@ protected:
     }
     void TearDown() override {
         quitting_ = true;
-        control_->stopForShutdown();
-        waitFor([this] { return control_->runningThread() == nullptr; });
-        control_.reset();
+        if (control_) {
+            control_->stopForShutdown();
+            waitFor([this] { return control_->runningThread() == nullptr; });
+            control_.reset();
+        }
         setOzraHub(nullptr);
         hub_.reset();
     }
@@ -149,6 +152,20 @@ TEST_F(AirPlayControlTest, ASendersResetRestartsTheReceiverOnce) {
     EXPECT_FALSE(control_->airPlayRestartPending());
     EXPECT_EQ(sender.wait(10000), 0);
     media::test::runCommand("rm -rf '" + dir + "'");
+}
+
+// The main window deletes its hub before its children: a control that goes
+// after the hub, its worker still running, stops that worker without
+// touching the hub that is gone.
+TEST_F(AirPlayControlTest, AControlOutlivingItsHubStopsItsWorker) {
+    control_->onStartAirPlay();
+    ASSERT_TRUE(waitFor([this] { return serving(); }));
+    QPointer<QThread> thread = control_->runningThread();
+    ASSERT_FALSE(thread.isNull());
+    setOzraHub(nullptr);
+    hub_.reset();
+    control_.reset();
+    EXPECT_TRUE(thread.isNull() || thread->isFinished());
 }
 
 }  // namespace
