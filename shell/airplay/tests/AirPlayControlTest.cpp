@@ -101,13 +101,14 @@ TEST_F(AirPlayControlTest, OneWorkerAtATimeAndNoneWithoutResponder) {
 TEST_F(AirPlayControlTest, RestartRequestsStartOneNewWorker) {
     control_->onStartAirPlay();
     ASSERT_TRUE(waitFor([this] { return serving(); }));
-    QThread* first = control_->runningThread();
+    // Guarded: a new thread may be made where the deleted one was.
+    const QPointer<QThread> first = control_->runningThread();
     emit hub_->restartAirPlaySig();
     emit hub_->restartAirPlaySig();
     EXPECT_TRUE(control_->airPlayRestartPending());
     ASSERT_TRUE(waitFor([this, first] {
         return control_->workersStarted() == 2 && control_->runningThread() != nullptr &&
-               control_->runningThread() != first && serving();
+               control_->runningThread() != first.data() && serving();
     }));
     EXPECT_FALSE(control_->airPlayRestartPending());
     // A later request (after this one was served) restarts once more.
@@ -138,7 +139,8 @@ TEST_F(AirPlayControlTest, ASendersResetRestartsTheReceiverOnce) {
     control_->setRestartDelayMs(3000);
     control_->onStartAirPlay();
     ASSERT_TRUE(waitFor([this] { return serving(); }));
-    QThread* first = control_->runningThread();
+    // Guarded: a new thread may be made where the deleted one was.
+    const QPointer<QThread> first = control_->runningThread();
     airplay::testing::SenderRun sender({"mirror", "--port",
                                         std::to_string(airplay::airplay_server_port()), "--clip",
                                         clip.path, "--reset-mirror", "--no-teardown"});
@@ -146,7 +148,9 @@ TEST_F(AirPlayControlTest, ASendersResetRestartsTheReceiverOnce) {
     // The reset reached the receiver, which asked for one restart: the old
     // worker stops, a new one serves after the pause.
     ASSERT_TRUE(waitFor(
-        [&] { return control_->workersStarted() == 2 && control_->runningThread() != first; },
+        [&] {
+            return control_->workersStarted() == 2 && control_->runningThread() != first.data();
+        },
         20000));
     ASSERT_TRUE(waitFor([this] { return serving(); }));
     EXPECT_FALSE(control_->airPlayRestartPending());
