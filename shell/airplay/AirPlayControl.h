@@ -68,7 +68,9 @@ public:
 private:
     void armRestart(std::uint64_t generation);
 
-    OzraIntermidate* hub_;
+    // The main window deletes its hub before its children, this control
+    // among them: a hub that is gone reads as none.
+    QPointer<OzraIntermidate> hub_;
     Hooks hooks_;
     airplay::AirplayPorts ports_;
     int restartDelayMs_ = 3000;

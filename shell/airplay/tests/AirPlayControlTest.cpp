@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -58,9 +59,11 @@ protected:
     }
     void TearDown() override {
         quitting_ = true;
-        control_->stopForShutdown();
-        waitFor([this] { return control_->runningThread() == nullptr; });
-        control_.reset();
+        if (control_) {
+            control_->stopForShutdown();
+            waitFor([this] { return control_->runningThread() == nullptr; });
+            control_.reset();
+        }
         setOzraHub(nullptr);
         hub_.reset();
     }
@@ -98,13 +101,14 @@ TEST_F(AirPlayControlTest, OneWorkerAtATimeAndNoneWithoutResponder) {
 TEST_F(AirPlayControlTest, RestartRequestsStartOneNewWorker) {
     control_->onStartAirPlay();
     ASSERT_TRUE(waitFor([this] { return serving(); }));
-    QThread* first = control_->runningThread();
+    // Guarded: a new thread may be made where the deleted one was.
+    const QPointer<QThread> first = control_->runningThread();
     emit hub_->restartAirPlaySig();
     emit hub_->restartAirPlaySig();
     EXPECT_TRUE(control_->airPlayRestartPending());
     ASSERT_TRUE(waitFor([this, first] {
         return control_->workersStarted() == 2 && control_->runningThread() != nullptr &&
-               control_->runningThread() != first && serving();
+               control_->runningThread() != first.data() && serving();
     }));
     EXPECT_FALSE(control_->airPlayRestartPending());
     // A later request (after this one was served) restarts once more.
@@ -135,7 +139,8 @@ TEST_F(AirPlayControlTest, ASendersResetRestartsTheReceiverOnce) {
     control_->setRestartDelayMs(3000);
     control_->onStartAirPlay();
     ASSERT_TRUE(waitFor([this] { return serving(); }));
-    QThread* first = control_->runningThread();
+    // Guarded: a new thread may be made where the deleted one was.
+    const QPointer<QThread> first = control_->runningThread();
     airplay::testing::SenderRun sender({"mirror", "--port",
                                         std::to_string(airplay::airplay_server_port()), "--clip",
                                         clip.path, "--reset-mirror", "--no-teardown"});
@@ -143,12 +148,28 @@ TEST_F(AirPlayControlTest, ASendersResetRestartsTheReceiverOnce) {
     // The reset reached the receiver, which asked for one restart: the old
     // worker stops, a new one serves after the pause.
     ASSERT_TRUE(waitFor(
-        [&] { return control_->workersStarted() == 2 && control_->runningThread() != first; },
+        [&] {
+            return control_->workersStarted() == 2 && control_->runningThread() != first.data();
+        },
         20000));
     ASSERT_TRUE(waitFor([this] { return serving(); }));
     EXPECT_FALSE(control_->airPlayRestartPending());
     EXPECT_EQ(sender.wait(10000), 0);
     media::test::runCommand("rm -rf '" + dir + "'");
+}
+
+// The main window deletes its hub before its children: a control that goes
+// after the hub, its worker still running, stops that worker without
+// touching the hub that is gone.
+TEST_F(AirPlayControlTest, AControlOutlivingItsHubStopsItsWorker) {
+    control_->onStartAirPlay();
+    ASSERT_TRUE(waitFor([this] { return serving(); }));
+    QPointer<QThread> thread = control_->runningThread();
+    ASSERT_FALSE(thread.isNull());
+    setOzraHub(nullptr);
+    hub_.reset();
+    control_.reset();
+    EXPECT_TRUE(thread.isNull() || thread->isFinished());
 }
 
 }  // namespace
