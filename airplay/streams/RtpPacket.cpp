@@ -1,5 +1,8 @@
 #include "airplay/streams/RtpPacket.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "airplay/net/SockUtils.h"
 
 namespace airplay {
@@ -76,14 +79,21 @@ int rtp_apply_sync(rtp_sync_state* state, int64_t senderNs, uint64_t rtpTime, do
         }
         counted++;
         if (i != state->index) {
-            senderSum += static_cast<double>(senderNs - pair.senderNs);
+            // In floating point: the sender chooses both times, and their
+            // integer difference can overflow.
+            senderSum += static_cast<double>(senderNs) - static_cast<double>(pair.senderNs);
             rtpSum += static_cast<double>(static_cast<int64_t>(rtpTime - pair.rtpTime));
         }
     }
     if (counted >= 2) {
         base += (senderSum - rtpSum * nsPerUnit) / counted;
     }
-    state->offsetNs = static_cast<int64_t>(base);
+    // The sender's clocks can put the offset anywhere: an offset that is no
+    // number keeps the previous one, and a huge one is held within range.
+    if (std::isfinite(base)) {
+        constexpr double kLimitNs = 4.0e18;
+        state->offsetNs = static_cast<int64_t>(std::clamp(base, -kLimitNs, kLimitNs));
+    }
     return counted;
 }
 

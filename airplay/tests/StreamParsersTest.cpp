@@ -305,6 +305,29 @@ TEST(RtpPacket, SyncOffsetFromTwoPairs) {
     EXPECT_NEAR(static_cast<double>(sync.offsetNs), static_cast<double>(expected), 1.0);
 }
 
+// Times a sender chooses at will: the offset stays a number within range and
+// nothing overflows (the fuzzer's finding: an offset of 1.26e19 ns).
+TEST(RtpPacket, SyncOffsetFromExtremeTimesStaysInRange) {
+    struct Case {
+        int64_t senderA, senderB;
+        uint64_t rtpA, rtpB;
+        double unit;
+    };
+    const Case cases[] = {
+        {INT64_MAX, INT64_MIN, 0, UINT64_MAX, 22675},
+        {INT64_MIN, INT64_MAX, UINT64_MAX, 0, 22675},
+        {0, 1, UINT64_MAX, UINT64_MAX - 1, 1e12},
+        {5000000000000, 5000000001000, 1ull << 32, (1ull << 32) + 10, 1e300},
+    };
+    for (const Case& c : cases) {
+        rtp_sync_state sync;
+        rtp_apply_sync(&sync, c.senderA, c.rtpA, c.unit);
+        rtp_apply_sync(&sync, c.senderB, c.rtpB, c.unit);
+        EXPECT_LE(sync.offsetNs, static_cast<int64_t>(4.0e18));
+        EXPECT_GE(sync.offsetNs, static_cast<int64_t>(-4.0e18));
+    }
+}
+
 TEST(RtpPacket, Datagrams) {
     const Bytes audio = test::unhex("8060 fffe 00001000 12345678 aabbcc");
     rtp_audio_packet p;
