@@ -12,6 +12,14 @@ if(OZRA_WERROR)
     target_compile_options(ozra_common INTERFACE -Werror)
 endif()
 
+# Links with lld where it is installed: it links the test programs and the
+# program several times faster than GNU ld.
+option(OZRA_LLD "Link with lld when it is installed" ON)
+find_program(OZRA_LLD_PROGRAM ld.lld)
+if(OZRA_LLD AND OZRA_LLD_PROGRAM)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 # ozra_target(<target>): the project's common settings for one of its own targets.
 function(ozra_target target)
     get_target_property(type ${target} TYPE)
