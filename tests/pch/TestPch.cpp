@@ -1,2 +1,2 @@
 // The translation unit that carries the test programs' shared precompiled
-// header (tests/pch/TestPch.h); it has no code of its own.
+// headers (tests/pch/TestPch.h, tests/pch/TestQtPch.h); it has no code.

@@ -1,8 +1,7 @@
 // Headers every test program includes, compiled once into the precompiled
-// headers the ozra_add_gtest programs share (cmake/ProjectTargets.cmake).
-// Only GoogleTest and the standard library: Qt's headers depend on macros
-// (QT_NO_MESSAGELOGCONTEXT, QT_*_LIB) that differ between test programs, and
-// GCC drops a precompiled header built under other macro definitions.
+// headers the ozra_add_gtest programs share (cmake/ProjectTargets.cmake):
+// GoogleTest and the standard library. Test programs that link Qt take
+// TestQtPch.h, which adds Qt Core.
 #pragma once
 
 #include <algorithm>
