@@ -12,6 +12,14 @@ if(OZRA_WERROR)
     target_compile_options(ozra_common INTERFACE -Werror)
 endif()
 
+# Links with lld where it is installed: it links the test programs and the
+# program several times faster than GNU ld.
+option(OZRA_LLD "Link with lld when it is installed" ON)
+find_program(OZRA_LLD_PROGRAM ld.lld)
+if(OZRA_LLD AND OZRA_LLD_PROGRAM)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 # ozra_target(<target>): the project's common settings for one of its own targets.
 function(ozra_target target)
     get_target_property(type ${target} TYPE)
@@ -25,6 +33,105 @@ endfunction()
 # The test programs of the sanitizer subset (label "sanitize": every parser
 # of outside input and the media road), built alone by scripts/sanitize.sh.
 add_custom_target(ozra_sanitize_tests)
+
+# The precompiled headers the test programs share: tests/pch/TestPch.h
+# (GoogleTest and the standard library, about half of a test file's compile
+# time) and, for those linking Qt, tests/pch/TestQtPch.h (the same and Qt
+# Core). GCC uses a precompiled header only when -fpic/-fpie and the macros
+# its headers read match those it was built with, so there is one per
+# combination the test programs use: without Qt (-fPIE or -fPIC), and with
+# Qt (which brings -fPIC), with or without QT_NO_MESSAGELOGCONTEXT. Every
+# test program defines _REENTRANT, as those linking SDL do. CMake adds
+# -Winvalid-pch, so a mismatch is an error in ci instead of a silently slow
+# build. Clang rejects a precompiled header built under other macros instead
+# of ignoring it, so the fuzz preset goes without.
+option(OZRA_TEST_PCH "Share precompiled headers among the test programs" ON)
+if(OZRA_BUILD_TESTS)
+    add_library(ozra_test_flags INTERFACE)
+    target_compile_definitions(ozra_test_flags INTERFACE _REENTRANT)
+    if(OZRA_TEST_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # GCC 12 reports libstdc++'s string copies inlined into test code as
+        # out of bounds (GCC bugs 105329, 105651), more often when the
+        # headers come precompiled; those warnings say nothing about tests.
+        if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+            target_compile_options(ozra_test_flags INTERFACE
+                $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds -Wno-stringop-overflow
+                                           -Wno-stringop-overread -Wno-restrict>)
+        endif()
+        set(pch_source ${OZRA_SOURCE_ROOT}/tests/pch/TestPch.cpp)
+        foreach(variant IN ITEMS pie pic qt qt_nolog)
+            set(pch ozra_test_pch_${variant})
+            add_library(${pch} OBJECT EXCLUDE_FROM_ALL ${pch_source})
+            target_link_libraries(${pch} PRIVATE ozra_common ozra_test_flags GTest::gtest
+                                                 GTest::gmock)
+            set(header TestPch.h)
+            if(variant MATCHES "^qt")
+                target_link_libraries(${pch} PRIVATE Qt6::Core)
+                set(header TestQtPch.h)
+            endif()
+            target_precompile_headers(${pch} PRIVATE
+                $<$<COMPILE_LANGUAGE:CXX>:${OZRA_SOURCE_ROOT}/tests/pch/${header}>)
+        endforeach()
+        # An object library compiles as -fPIC.
+        set_target_properties(ozra_test_pch_pie PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+        target_compile_options(ozra_test_pch_pie PRIVATE -fPIE)
+        target_compile_definitions(ozra_test_pch_qt_nolog PRIVATE QT_NO_MESSAGELOGCONTEXT)
+    endif()
+endif()
+
+# ozra_use_test_pch(<test>): gives a test program the shared precompiled
+# header that matches what it compiles with, found by walking what it links.
+# Called once every target exists (deferred to the end of the top
+# directory), as a test may link targets defined after it.
+function(ozra_use_test_pch name)
+    set(pending ${name})
+    set(seen "")
+    set(pic OFF)
+    set(qt OFF)
+    set(nolog OFF)
+    while(pending)
+        list(POP_FRONT pending item)
+        if(item IN_LIST seen OR NOT TARGET ${item})
+            continue()
+        endif()
+        list(APPEND seen ${item})
+        get_target_property(aliased ${item} ALIASED_TARGET)
+        if(aliased)
+            list(APPEND pending ${aliased})
+            continue()
+        endif()
+        if(item MATCHES "^Qt6::")
+            set(qt ON)
+        endif()
+        if(item STREQUAL name)
+            set(prefix "")
+        else()
+            set(prefix INTERFACE_)
+        endif()
+        get_target_property(options ${item} ${prefix}COMPILE_OPTIONS)
+        get_target_property(definitions ${item} ${prefix}COMPILE_DEFINITIONS)
+        get_target_property(libs ${item} ${prefix}LINK_LIBRARIES)
+        if("${options}" MATCHES "-fPIC|-fpic")
+            set(pic ON)
+        endif()
+        if("${definitions}" MATCHES "QT_NO_MESSAGELOGCONTEXT")
+            set(nolog ON)
+        endif()
+        if(libs)
+            list(APPEND pending ${libs})
+        endif()
+    endwhile()
+    if(qt AND nolog)
+        set(variant qt_nolog)
+    elseif(qt)
+        set(variant qt)
+    elseif(pic)
+        set(variant pic)
+    else()
+        set(variant pie)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM ozra_test_pch_${variant})
+endfunction()
 
 # ozra_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [SLOW pattern ...]
 #                [REALTIME pattern ...] [RESOURCE_LOCK name] [TIMEOUT s])
@@ -48,8 +155,12 @@ function(ozra_add_gtest name)
         return()
     endif()
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} ozra_common GTest::gtest GTest::gtest_main
-                          GTest::gmock)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} ozra_common ozra_test_flags GTest::gtest
+                          GTest::gtest_main GTest::gmock)
+    if(TARGET ozra_test_pch_pic)
+        cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] \
+                                  CALL ozra_use_test_pch [[${name}]])")
+    endif()
     if("sanitize" IN_LIST ARG_LABELS)
         add_dependencies(ozra_sanitize_tests ${name})
     endif()
