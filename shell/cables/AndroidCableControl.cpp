@@ -1,6 +1,7 @@
 #include "shell/cables/AndroidCableControl.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QTimer>
 
 #include "media/session/SessionFlags.h"
@@ -29,12 +30,18 @@ bool AndroidCableControl::startAndroidUsbThread() {
         thread_.clear();
     }
     receivers::cableSessionPending.store(true);
-    QTimer::singleShot(dataReadyDelay_, this, &AndroidCableControl::onAndroidDataReady);
 
     auto* worker = new receivers::AndroidAccessory();
     auto* thread = new QThread(this);
     thread->setObjectName(QStringLiteral("aoa-usb"));
     thread_ = thread;
+    // The hint belongs to this session: once it has ended (another source
+    // may be showing by then) there is no phone app to check.
+    QTimer::singleShot(dataReadyDelay_, this, [this, session = QPointer<QThread>(thread)] {
+        if (!session.isNull() && thread_.data() == session.data() && session->isRunning()) {
+            onAndroidDataReady();
+        }
+    });
     worker->moveToThread(thread);
     connect(thread, &QThread::started, worker, &receivers::AndroidAccessory::receiveLoop);
     // Direct: the loop has ended when the signal comes, and the GUI thread

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -185,6 +186,22 @@ TEST_F(AndroidCableControlTest, StopReleasesASessionWaitingForItsDriver) {
     EXPECT_FALSE(control->threadRunning());
     EXPECT_FALSE(receivers::libusbKWaitEnabled.load());
     EXPECT_TRUE(receivers::castStopRequested.load());
+}
+
+// The hint is the session's own: a session that has ended (another source
+// may show in the preview by then) never asks to check the phone app.
+TEST_F(AndroidCableControlTest, HintIsDroppedOnceItsSessionHasEnded) {
+    makeControl();
+    control->setPreviewVisible([] { return true; });
+    control->setDataReadyDelay(std::chrono::milliseconds(1500));
+    // No phone on the bus: the session finds none and ends at once.
+    ASSERT_TRUE(control->startAndroidUsbThread());
+    ASSERT_TRUE(waitUntil([&] { return !control->threadRunning(); }, 30000));
+    // Well past the hint's time.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    waitUntil([&] { return elapsed.elapsed() > 4500; }, 10000);
+    EXPECT_EQ(notices, std::vector<testDialogMsgCode>{});
 }
 
 TEST_F(AndroidCableControlTest, HintShowsOnlyWithoutAPictureAndWithThePreviewShown) {
