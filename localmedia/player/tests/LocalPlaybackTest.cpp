@@ -357,6 +357,9 @@ TEST_F(LocalPlaybackTest, PauseFreezesThePositionAndResumeGoesOnFromIt) {
     ASSERT_TRUE(waitFor([&] { return position() > 0.3; }, kBoundMs));
     LocalPlaybackState* s = playback();
     ASSERT_TRUE(toggleLocalPlaybackPause(*s));
+    // A frame the renderer had already taken when the pause came may still
+    // be committed; what counts is that nothing follows it.
+    waitFor([] { return false; }, 150);
     const double frozen = position();
     const std::size_t commitsAtPause = commits_.size();
     const std::int64_t lastCallbackAtPause = s->lastAudioCallbackUs.load();
