@@ -729,6 +729,11 @@ void MainWindow::startLoopbackCapture() {
 }
 
 void MainWindow::hideMainWindow() {
+    // A cast start that arrives while the program stops must not undo the
+    // stop requests or start the microphone feed again.
+    if (shutdownInProgress()) {
+        return;
+    }
     receivers::castStopRequested.store(false, std::memory_order_release);
     usbWatch_->onCastStarted();
     page_->stopFirstCastHint();

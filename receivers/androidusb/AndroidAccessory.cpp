@@ -129,6 +129,7 @@ AndroidAccessory::AndroidAccessory(QObject* parent, Timing timing)
                 &QThread::quit, Qt::DirectConnection);
     }
     if (failed) {
+        stopRequest_->store(true);
         castStopRequested.store(true);
     }
 }
@@ -184,6 +185,10 @@ void AndroidAccessory::stopPipeline() {
     decoder_ = nullptr;
     decodeLoopThread_ = nullptr;
     renderThread_ = nullptr;
+}
+
+bool AndroidAccessory::stopRequested() const {
+    return stopRequest_->load() || castStopRequested.load();
 }
 
 void AndroidAccessory::closeAudio() {
@@ -243,7 +248,7 @@ bool AndroidAccessory::openAccessory() {
 bool AndroidAccessory::switchToAccessoryMode(UsbDeviceHandle& handle) {
     auto out = [&](std::uint8_t request, std::uint16_t value, std::uint16_t index,
                    std::span<const std::uint8_t> data) {
-        if (castStopRequested.load()) {
+        if (stopRequested()) {
             return UsbError::Interrupted;
         }
         return handle
@@ -254,13 +259,12 @@ bool AndroidAccessory::switchToAccessoryMode(UsbDeviceHandle& handle) {
     };
     std::uint8_t version[2] = {};
     const UsbError protocol =
-        castStopRequested.load()
-            ? UsbError::Interrupted
-            : handle
-                  .controlIn(
-                      UsbControlSetup{platform::usb::kRequestTypeVendorIn, kGetProtocol, 0, 0},
-                      version, timing_.controlTimeout)
-                  .error;
+        stopRequested() ? UsbError::Interrupted
+                        : handle
+                              .controlIn(UsbControlSetup{platform::usb::kRequestTypeVendorIn,
+                                                         kGetProtocol, 0, 0},
+                                         version, timing_.controlTimeout)
+                              .error;
     if (protocol != UsbError::Ok) {
         qWarning().noquote() << "获取协议版本失败:" << errorName(protocol);
         return false;
@@ -276,7 +280,7 @@ bool AndroidAccessory::switchToAccessoryMode(UsbDeviceHandle& handle) {
             return false;
         }
     }
-    if (castStopRequested.load()) {
+    if (stopRequested()) {
         return false;
     }
     // Phones of the first protocol version have no audio mode and refuse the
@@ -285,7 +289,7 @@ bool AndroidAccessory::switchToAccessoryMode(UsbDeviceHandle& handle) {
     if (audio != UsbError::Ok) {
         qInfo().noquote() << "[androidusb] audio mode refused:" << errorName(audio);
     }
-    if (castStopRequested.load()) {
+    if (stopRequested()) {
         return false;
     }
     return out(kStartAccessory, 0, 0, {}) == UsbError::Ok;
@@ -296,7 +300,7 @@ bool AndroidAccessory::sendAccessoryString(UsbDeviceHandle& handle, int index,
     if (text.size() + 1 > kMaxStringBytes) {
         return false;
     }
-    if (castStopRequested.load()) {
+    if (stopRequested()) {
         qWarning().noquote() << "发送字符串（索引" << index
                              << "）失败:" << errorName(UsbError::Interrupted);
         return false;
@@ -321,7 +325,7 @@ bool AndroidAccessory::waitForReenumeration() {
     // pause ends early once one of them can be opened.
     for (std::chrono::milliseconds waited{0}; waited < timing_.reenumerationPause;
          waited += kWaitStep) {
-        if (castStopRequested.load()) {
+        if (stopRequested()) {
             return false;
         }
         for (std::uint16_t product :
@@ -332,7 +336,7 @@ bool AndroidAccessory::waitForReenumeration() {
         }
         std::this_thread::sleep_for(kWaitStep);
     }
-    return !castStopRequested.load();
+    return !stopRequested();
 }
 
 std::unique_ptr<UsbDeviceHandle> AndroidAccessory::openAccessoryDevice() {
@@ -350,7 +354,7 @@ std::unique_ptr<UsbDeviceHandle> AndroidAccessory::openAccessoryDevice() {
     }
     startDriverInstall();
     waitForDriver();
-    if (castStopRequested.load()) {
+    if (stopRequested()) {
         return nullptr;
     }
     for (std::uint16_t product : {kAccessoryAudioProduct, kAccessoryProduct}) {
@@ -386,7 +390,7 @@ void AndroidAccessory::startDriverInstall() {
 bool AndroidAccessory::waitForDriver() {
     for (std::chrono::milliseconds waited{0};
          libusbKWaitEnabled.load() && !libusbKDriverReady.load(); waited += kWaitStep) {
-        if (castStopRequested.load()) {
+        if (stopRequested()) {
             libusbKWaitEnabled.store(false);
             return false;
         }
@@ -453,7 +457,7 @@ void AndroidAccessory::releaseDevice() {
 
 AndroidAccessory::ReadResult AndroidAccessory::bulkRead(std::span<const std::uint8_t>& read) {
     for (;;) {
-        if (castStopRequested.load()) {
+        if (stopRequested()) {
             return ReadResult::Stopped;
         }
         const platform::usb::UsbTransferResult result =
@@ -526,7 +530,7 @@ AndroidAccessory::Handshake AndroidAccessory::handshake() {
     bool pps = false;
     bool geometry = false;
     while (!(sps && pps && geometry)) {
-        if (castStopRequested.load()) {
+        if (stopRequested()) {
             return Handshake::Stopped;
         }
         std::span<const std::uint8_t> read;
@@ -606,7 +610,7 @@ bool AndroidAccessory::setUpGeometry(std::span<const std::uint8_t> payload, bool
 
 AndroidAccessory::Exit AndroidAccessory::stream() {
     for (;;) {
-        if (castStopRequested.load()) {
+        if (stopRequested()) {
             return Exit::Normal;
         }
         std::span<const std::uint8_t> read;

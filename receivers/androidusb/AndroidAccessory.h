@@ -46,11 +46,11 @@ class DriverInstallWorker;
 // Lifecycle: constructed on the GUI thread (it creates the decoder, the
 // transformer and their threads), moved to a thread of its own whose started
 // signal runs receiveLoop(), which returns when the session ends: the
-// cast-stop flag (the user, an unplug, the program quitting) or a failure
-// (which raises the flag). Either way it emits finishRevDataSig and gives
-// the phone back. The owner deletes the worker when its thread finishes;
-// the destructor stops and waits for the session's threads. A worker runs
-// once.
+// cast-stop flag (the user, an unplug, the program quitting), the session's
+// own stop request (stopRequest()) or a failure (which raises the flag).
+// Either way it emits finishRevDataSig and gives the phone back. The owner
+// deletes the worker when its thread finishes; the destructor stops and
+// waits for the session's threads. A worker runs once.
 //
 // A phone in accessory mode with USB debugging on (2D05) is refused:
 // changeAdbStatusSig and connectTargetUsbFailSig 28. When neither accessory
@@ -60,7 +60,7 @@ class DriverInstallWorker;
 //
 // Threads: construction and destruction as above; receiveLoop() and
 // everything it calls on the worker's thread. Shared with other threads:
-// the process-wide cast and cable values only.
+// the process-wide cast and cable values and the stop request only.
 class AndroidAccessory : public QObject {
     Q_OBJECT
 
@@ -110,6 +110,12 @@ public:
     bool findBulkEndpoints();
     void releaseDevice();
 
+    // The session's own stop request, for its owner to raise from any
+    // thread and to keep past the worker's end. Unlike the process-wide
+    // cast-stop flag, which the start of any cast clears, nothing lowers it:
+    // once raised, the session ends.
+    std::shared_ptr<std::atomic<bool>> stopRequest() const { return stopRequest_; }
+
     const Stats& stats() const { return stats_; }
     // True once the handshake started the session's threads.
     bool streaming() const { return streaming_.load(); }
@@ -140,8 +146,11 @@ private:
     void startDriverInstall();
     void stopPipeline();
     void closeAudio();
+    bool stopRequested() const;
 
     const Timing timing_;
+    const std::shared_ptr<std::atomic<bool>> stopRequest_ =
+        std::make_shared<std::atomic<bool>>(false);
 
     // Worker thread (the constructor's before it moves).
     std::unique_ptr<platform::usb::UsbDeviceHandle> deviceHandle_;

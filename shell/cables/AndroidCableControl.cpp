@@ -32,6 +32,7 @@ bool AndroidCableControl::startAndroidUsbThread() {
     receivers::cableSessionPending.store(true);
 
     auto* worker = new receivers::AndroidAccessory();
+    sessionStop_ = worker->stopRequest();
     auto* thread = new QThread(this);
     thread->setObjectName(QStringLiteral("aoa-usb"));
     thread_ = thread;
@@ -73,7 +74,7 @@ void AndroidCableControl::stopAndroidUsbThread() {
     if (thread_.isNull()) {
         return;
     }
-    receivers::castStopRequested.store(true);
+    requestSessionStop();
     receivers::libusbKWaitEnabled.store(false);
     thread_->quit();
     if (thread_->isRunning() && thread_ != QThread::currentThread()) {
@@ -86,10 +87,17 @@ bool AndroidCableControl::stopForShutdown() {
     if (thread_.isNull() || !thread_->isRunning()) {
         return false;
     }
-    receivers::castStopRequested.store(true);
+    requestSessionStop();
     receivers::libusbKWaitEnabled.store(false);
     thread_->quit();
     return true;
+}
+
+void AndroidCableControl::requestSessionStop() {
+    if (sessionStop_) {
+        sessionStop_->store(true);
+    }
+    receivers::castStopRequested.store(true);
 }
 
 bool AndroidCableControl::threadRunning() const {

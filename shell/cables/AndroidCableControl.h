@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 #include <QObject>
 #include <QPointer>
@@ -42,9 +44,10 @@ public:
     // activeUsbProductId, unless one runs ("Android USB receive thread is
     // already running"). Sets cableSessionPending. True when one was started.
     bool startAndroidUsbThread();
-    // Ends a running session (castStopRequested, and the driver wait
-    // released) and waits for its thread without a limit, unless called from
-    // it.
+    // Ends a running session (its own stop request, castStopRequested, and
+    // the driver wait released) and waits for its thread without a limit,
+    // unless called from it. The session's own request stays raised when the
+    // start of another cast clears castStopRequested, so the wait ends.
     void stopAndroidUsbThread();
     // Final shutdown: the same request without the wait; true while the
     // thread still runs (its end is announced by threadFinished()).
@@ -63,9 +66,12 @@ signals:
 
 private:
     void onSessionFinished(QThread* thread);
+    void requestSessionStop();
 
     OzraIntermidate* hub_;
     std::function<bool()> previewVisible_;
     std::chrono::milliseconds dataReadyDelay_{12000};
     QPointer<QThread> thread_;
+    // The running session's stop request (AndroidAccessory::stopRequest()).
+    std::shared_ptr<std::atomic<bool>> sessionStop_;
 };

@@ -204,6 +204,21 @@ TEST_F(AndroidCableControlTest, HintIsDroppedOnceItsSessionHasEnded) {
     EXPECT_EQ(notices, std::vector<testDialogMsgCode>{});
 }
 
+// The process-wide cast-stop flag is cleared by the start of any cast (a
+// cast-start handler that runs late, another receiver starting): a session
+// asked to stop still ends, and gives the phone back.
+TEST_F(AndroidCableControlTest, AStopOutlastsAClearedCastStopFlag) {
+    makeControl();
+    plugIn(casting());
+    ASSERT_TRUE(control->startAndroidUsbThread());
+    ASSERT_TRUE(waitUntil([&] { return phone->framesSent() >= 3; }, 30000));
+    ASSERT_TRUE(control->stopForShutdown());
+    receivers::castStopRequested.store(false);
+    EXPECT_TRUE(waitUntil([&] { return !control->threadRunning(); }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return phone->openHandles() == 0; }, 5000));
+    EXPECT_EQ(phone->interfaceReleases(), 1);
+}
+
 TEST_F(AndroidCableControlTest, HintShowsOnlyWithoutAPictureAndWithThePreviewShown) {
     makeControl();
     struct Case {
