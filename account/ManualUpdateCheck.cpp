@@ -40,17 +40,25 @@ void ManualUpdateCheck::check() {
     qInfo().noquote() << "[account/update] manual update check sent";
 }
 
-void ManualUpdateCheck::onReplyFinished() {
+std::optional<QByteArray> ManualUpdateCheck::finishedBody(const QString& step) {
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (reply == nullptr) {
-        return;
+        return std::nullopt;
     }
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
-        fail(QStringLiteral("version request"), reply->errorString());
+        fail(step, reply->errorString());
+        return std::nullopt;
+    }
+    return reply->readAll();
+}
+
+void ManualUpdateCheck::onReplyFinished() {
+    const std::optional<QByteArray> body = finishedBody(QStringLiteral("version request"));
+    if (!body) {
         return;
     }
-    const account::VersionOffer offer = account::readManualVersionReply(reply->readAll());
+    const account::VersionOffer offer = account::readManualVersionReply(*body);
     version_ = offer.version;
     updateLog_ = offer.updateLog;
     if (!account::isNewerVersion(version_, QString::fromLatin1(shell::kProgramVersion))) {
@@ -67,9 +75,9 @@ void ManualUpdateCheck::onReplyFinished() {
         QUrl(service_.baseUrl() + QStringLiteral("/v1/GetInstallerUrl")), QString());
     request.setRawHeader("Authorization", QByteArray());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    const QJsonObject body{{QStringLiteral("is_update"), QStringLiteral("true")}};
+    const QJsonObject fields{{QStringLiteral("is_update"), QStringLiteral("true")}};
     QNetworkReply* next =
-        network_.post(request, QJsonDocument(body).toJson(QJsonDocument::Indented));
+        network_.post(request, QJsonDocument(fields).toJson(QJsonDocument::Indented));
     shell::AccountServiceRequests::guardRedirects(next);
     connect(next, &QNetworkReply::finished, this, &ManualUpdateCheck::onGetNewVersionUrl);
     qInfo().noquote() << "[account/update] manual check: version" << version_
@@ -77,15 +85,10 @@ void ManualUpdateCheck::onReplyFinished() {
 }
 
 void ManualUpdateCheck::onGetNewVersionUrl() {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
-    if (reply == nullptr) {
+    const std::optional<QByteArray> body = finishedBody(QStringLiteral("download address request"));
+    if (!body) {
         return;
     }
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        fail(QStringLiteral("download address request"), reply->errorString());
-        return;
-    }
-    downloadUrl_ = account::readInstallerUrlReply(reply->readAll());
+    downloadUrl_ = account::readInstallerUrlReply(*body);
     emit downloadReady();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
@@ -51,6 +54,10 @@ private slots:
 
 private:
     void fail(const QString& step, const QString& reason);
+    // The body of the finished reply that sent the calling slot's signal
+    // (the reply goes once control returns); none, after reporting `step`
+    // as failed, when the request failed.
+    std::optional<QByteArray> finishedBody(const QString& step);
 
     shell::AccountServiceRequests service_;
     QUrl checkUrl_;
