@@ -8,12 +8,12 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
-#include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -27,6 +27,8 @@ namespace airplay {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Slot {
     bool inUse = false;
     int socket = -1;
@@ -37,16 +39,37 @@ struct Slot {
     // connection ("HTTP/1.1" answers) from a request.
     std::string prefix;
     bool classified = false;
-    int requestsServed = 0;
-    std::chrono::steady_clock::time_point acceptedAt;
+    // Bytes received, an answer sent, a request left unanswered, or the
+    // connection placed: the start of its idle time.
+    Clock::time_point lastActivity;
+    // The request under way: its first and its latest bytes.
+    Clock::time_point requestStarted;
+    Clock::time_point lastBytes;
+    // The streams' traffic count last seen, and when it last changed.
+    uint64_t sessionTraffic = 0;
+    Clock::time_point sessionSeen;
     // Answer bytes the client has not taken yet. While any are left the
     // connection is not read (a client that does not read its answers gets
     // no more work done) and is dropped when it takes none for the send
     // time-out; the daemon thread never waits on it.
     std::string outbox;
     bool closeAfterSend = false;
-    std::chrono::steady_clock::time_point lastSendProgress;
+    Clock::time_point lastSendProgress;
 };
+
+// An accepted client that has sent nothing yet; it takes a slot with its
+// first bytes.
+struct Waiting {
+    int socket = -1;
+    bool ipv6 = false;
+    sockaddr_storage remote{};
+    Clock::time_point acceptedAt;
+};
+
+// Logs the first of a kind and then every power of two.
+bool worthLogging(uint64_t count) {
+    return (count & (count - 1)) == 0;
+}
 
 std::mutex currentMutex;
 httpd* current = nullptr;  // guarded by currentMutex
@@ -70,8 +93,16 @@ struct httpd {
     int wakeWrite = -1;
     std::atomic<bool> closeFirstRequested{false};
     std::atomic<bool> dropTypedRequested{false};
-    std::atomic<int> idleLimitMs{kHttpdIdleFirstRequestMs};
+    std::atomic<int> idleTimeoutMs{kHttpdIdleTimeoutMs};
+    std::atomic<int> sessionIdleTimeoutMs{kHttpdSessionIdleTimeoutMs};
+    std::atomic<int> progressTimeoutMs{kHttpdProgressTimeoutMs};
     std::atomic<int> sendTimeoutMs{kHttpdSendTimeoutMs};
+    std::vector<Waiting> waiting;  // daemon thread, oldest first
+    std::atomic<int> waitingCount{0};
+    Clock::time_point acceptPausedUntil;
+    uint64_t waitingDropped = 0;
+    uint64_t idleDropped = 0;
+    uint64_t stalledDropped = 0;
 };
 
 const char* httpd_kind_name(int kind) {
@@ -135,64 +166,153 @@ int httpd_open_connections(httpd* d) {
     return d->openConnections;
 }
 
-// False when accepting failed for a reason other than a client that went
-// away before it was taken; the daemon thread then ends.
-static bool acceptClient(httpd* d, int listener, bool ipv6) {
-    sockaddr_storage remote{};
-    socklen_t remoteLength = sizeof remote;
-    int s = accept4(listener, reinterpret_cast<sockaddr*>(&remote), &remoteLength, SOCK_CLOEXEC);
-    if (s >= FD_SETSIZE) {
-        // select() cannot watch it; refused like a client over the cap.
-        liblog_write(d->log, kLogError, "httpd socket %d is beyond the select limit", s);
-        shutdown(s, SHUT_RDWR);
-        close(s);
-        return true;
-    }
-    if (s < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED ||
-            errno == EPROTO) {
-            return true;
+static void closeWaiting(httpd* d, size_t index) {
+    shutdown(d->waiting[index].socket, SHUT_RDWR);
+    close(d->waiting[index].socket);
+    d->waiting.erase(d->waiting.begin() + static_cast<std::ptrdiff_t>(index));
+    d->waitingCount = static_cast<int>(d->waiting.size());
+}
+
+// The oldest waiting client that has sent nothing, else the oldest.
+static size_t oldestSilentWaiting(httpd* d) {
+    for (size_t i = 0; i < d->waiting.size(); i++) {
+        char byte = 0;
+        if (recv(d->waiting[i].socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) != 1) {
+            return i;
         }
-        liblog_write(d->log, kLogError,
-                     ipv6 ? "httpd error in accept ipv6" : "httpd error in accept ipv4");
+    }
+    return 0;
+}
+
+// Takes the clients the listener holds (at most a backlog's worth per pass)
+// into the waiting list. False when accepting failed for a reason other than
+// a client that went away before it was taken; the daemon thread then ends.
+static bool acceptClients(httpd* d, int listener, bool ipv6) {
+    for (int taken = 0; taken < kHttpdListenBacklog; taken++) {
+        Waiting w;
+        w.ipv6 = ipv6;
+        socklen_t remoteLength = sizeof w.remote;
+        int s = accept4(listener, reinterpret_cast<sockaddr*>(&w.remote), &remoteLength,
+                        SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (s < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                return true;
+            }
+            if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO) {
+                continue;
+            }
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // Out of descriptors: the oldest waiting client gives way;
+                // with none, the listeners rest a moment.
+                if (d->waiting.empty()) {
+                    d->acceptPausedUntil = Clock::now() + std::chrono::milliseconds(100);
+                    return true;
+                }
+                closeWaiting(d, oldestSilentWaiting(d));
+                continue;
+            }
+            liblog_write(d->log, kLogError,
+                         ipv6 ? "httpd error in accept ipv6" : "httpd error in accept ipv4");
+            return false;
+        }
+        liblog_write(d->log, kLogInfo, "Accepted %s client on socket %d", ipv6 ? "IPv6" : "IPv4",
+                     s);
+        if (d->waiting.size() >= static_cast<size_t>(kHttpdWaitingMax)) {
+            if (worthLogging(++d->waitingDropped)) {
+                liblog_write(d->log, kLogInfo, "Max connections reached");
+            }
+            closeWaiting(d, oldestSilentWaiting(d));
+        }
+        w.socket = s;
+        w.acceptedAt = Clock::now();
+        d->waiting.push_back(w);
+        d->waitingCount = static_cast<int>(d->waiting.size());
+    }
+    return true;
+}
+
+static bool requestUnderWay(const Slot& slot) {
+    return !slot.prefix.empty() ||
+           (slot.request != nullptr && !daemon_request_reversed(slot.request));
+}
+
+// Whether the slot's connection has a live session; notes its streams'
+// traffic.
+static bool sessionLive(httpd* d, Slot& slot, Clock::time_point now) {
+    if (d->callbacks.conn_session == nullptr) {
         return false;
     }
+    uint64_t traffic = 0;
+    if (!d->callbacks.conn_session(slot.connection, &traffic)) {
+        return false;
+    }
+    if (traffic != slot.sessionTraffic) {
+        slot.sessionTraffic = traffic;
+        slot.sessionSeen = now;
+    }
+    return true;
+}
+
+// A free slot, or the slot of the longest idle connection that may give way
+// to a new client (idle for at least `after`); -1 when none.
+static int roomForNewClient(httpd* d, Clock::time_point now, Clock::duration after) {
+    int chosen = -1;
+    for (int i = 0; i < d->maxConnections; i++) {
+        Slot& slot = d->slots[i];
+        if (!slot.inUse) {
+            return i;
+        }
+        if (slot.type == kConnectionRaop || slot.type == kConnectionReversed ||
+            !slot.outbox.empty() || requestUnderWay(slot) || now - slot.lastActivity < after ||
+            sessionLive(d, slot, now)) {
+            continue;
+        }
+        if (chosen < 0 || slot.lastActivity < d->slots[chosen].lastActivity) {
+            chosen = i;
+        }
+    }
+    return chosen;
+}
+
+// A slot for a new client: a free one, or one an idle connection gives up;
+// -1 when none.
+static int slotForNewClient(httpd* d, Clock::time_point now) {
+    const int chosen = roomForNewClient(d, now, std::chrono::milliseconds(kHttpdEvictAfterMs));
+    if (chosen >= 0 && d->slots[chosen].inUse) {
+        liblog_write(d->log, kLogInfo, "Dropping idle connection for socket %d",
+                     d->slots[chosen].socket);
+        removeSlot(d, chosen);
+    }
+    return chosen;
+}
+
+// Gives the waiting client a slot and the connection layer a connection;
+// false when it was refused (and closed).
+static bool placeWaiting(httpd* d, const Waiting& w, int index) {
+    const int s = w.socket;
     sockaddr_storage local{};
     socklen_t localLength = sizeof local;
     if (getsockname(s, reinterpret_cast<sockaddr*>(&local), &localLength) < 0) {
         shutdown(s, SHUT_RDWR);
         close(s);
-        return true;
+        return false;
     }
-    liblog_write(d->log, kLogInfo, "Accepted %s client on socket %d", ipv6 ? "IPv6" : "IPv4", s);
     int localRawLength = 0;
     int remoteRawLength = 0;
     uint32_t localZone = 0;
     uint32_t remoteZone = 0;
+    sockaddr_storage remote = w.remote;
     const uint8_t* localRaw =
         sock_raw_address(reinterpret_cast<sockaddr*>(&local), &localRawLength, &localZone);
     const uint8_t* remoteRaw =
         sock_raw_address(reinterpret_cast<sockaddr*>(&remote), &remoteRawLength, &remoteZone);
-    int freeIndex = -1;
-    for (int i = 0; i < d->maxConnections; i++) {
-        if (!d->slots[i].inUse) {
-            freeIndex = i;
-            break;
-        }
-    }
-    if (freeIndex < 0) {
-        liblog_write(d->log, kLogInfo, "Max connections reached");
-        shutdown(s, SHUT_RDWR);
-        close(s);
-        return true;
-    }
     void* connection = d->callbacks.conn_init(d->callbacks.opaque, localRaw, localRawLength,
                                               remoteRaw, remoteRawLength, localZone);
     if (connection == nullptr) {
         liblog_write(d->log, kLogError, "Error initializing HTTP request handler");
         shutdown(s, SHUT_RDWR);
         close(s);
-        return true;
+        return false;
     }
     // Answers go out without waiting (see flushOutbox); any other blocking
     // send on the socket is bounded as well.
@@ -200,59 +320,113 @@ static bool acceptClient(httpd* d, int listener, bool ipv6) {
     setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     int one = 1;
     setsockopt(s, IPPROTO_TCP, 1 /* TCP_NODELAY */, &one, sizeof one);
-    Slot& slot = d->slots[freeIndex];
+    Slot& slot = d->slots[index];
+    slot = Slot();
     slot.inUse = true;
     slot.socket = s;
     slot.connection = connection;
     slot.type = kConnectionUnknown;
-    slot.request = nullptr;
-    slot.requestsServed = 0;
-    slot.acceptedAt = std::chrono::steady_clock::now();
+    slot.lastActivity = Clock::now();
     d->openConnections++;
     return true;
 }
 
-// With every slot taken, a connection that has not completed a single
-// request within the idle limit gives its slot to a waiting client, so that
-// idle or half-open connections cannot lock the sender out.
-static void evictIdleWhenFull(httpd* d) {
-    if (d->openConnections < d->maxConnections) {
-        return;
-    }
-    pollfd waiting[2];
-    nfds_t count = 0;
-    for (int listener : {d->listener4, d->listener6}) {
-        if (listener >= 0) {
-            waiting[count++] = {listener, POLLIN, 0};
+static int timeoutOf(const std::atomic<int>& value) {
+    return value.load();
+}
+
+// Closes the connections that broke a time rule (see Httpd.h).
+static void expireConnections(httpd* d) {
+    const auto now = Clock::now();
+    const auto progress = std::chrono::milliseconds(timeoutOf(d->progressTimeoutMs));
+    const auto idle = std::chrono::milliseconds(timeoutOf(d->idleTimeoutMs));
+    const auto sessionIdle = std::chrono::milliseconds(timeoutOf(d->sessionIdleTimeoutMs));
+    const auto sendTimeout = std::chrono::milliseconds(timeoutOf(d->sendTimeoutMs));
+    for (size_t i = 0; i < d->waiting.size();) {
+        if (now - d->waiting[i].acceptedAt < progress) {
+            i++;
+            continue;
         }
+        // Bytes that wait for a slot keep the client until the idle time-out.
+        char byte = 0;
+        const bool hasBytes = recv(d->waiting[i].socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
+        if (hasBytes && now - d->waiting[i].acceptedAt < idle) {
+            i++;
+            continue;
+        }
+        if (worthLogging(++d->stalledDropped)) {
+            liblog_write(d->log, kLogInfo, "httpd dropped a client that sent no request in time");
+        }
+        closeWaiting(d, i);
     }
-    if (count == 0 || poll(waiting, count, 0) <= 0) {
-        return;
-    }
-    auto limit = std::chrono::milliseconds(d->idleLimitMs.load());
-    auto now = std::chrono::steady_clock::now();
-    int oldest = -1;
     for (int i = 0; i < d->maxConnections; i++) {
-        const Slot& slot = d->slots[i];
-        if (slot.inUse && slot.requestsServed == 0 && slot.type == kConnectionUnknown &&
-            now - slot.acceptedAt >= limit &&
-            (oldest < 0 || slot.acceptedAt < d->slots[oldest].acceptedAt)) {
-            oldest = i;
+        Slot& slot = d->slots[i];
+        if (!slot.inUse) {
+            continue;
         }
-    }
-    if (oldest >= 0) {
-        liblog_write(d->log, kLogInfo, "Dropping idle connection for socket %d",
-                     d->slots[oldest].socket);
-        removeSlot(d, oldest);
+        if (!slot.outbox.empty()) {
+            if (now - slot.lastSendProgress >= sendTimeout) {
+                liblog_write(d->log, kLogError, "httpd error in sending data");
+                removeSlot(d, i);
+            }
+            continue;
+        }
+        if (requestUnderWay(slot)) {
+            if (now - slot.lastBytes >= progress || now - slot.requestStarted >= idle) {
+                if (worthLogging(++d->stalledDropped)) {
+                    liblog_write(d->log, kLogInfo,
+                                 "httpd dropped connection for socket %d: its request made no "
+                                 "progress",
+                                 slot.socket);
+                }
+                removeSlot(d, i);
+            }
+            continue;
+        }
+        auto since = slot.lastActivity;
+        auto limit = idle;
+        if (sessionLive(d, slot, now)) {
+            since = std::max(since, slot.sessionSeen);
+            limit = sessionIdle;
+        } else if (slot.type == kConnectionReversed) {
+            limit = sessionIdle;
+        }
+        if (now - since >= limit) {
+            if (worthLogging(++d->idleDropped)) {
+                liblog_write(d->log, kLogInfo, "Dropping idle connection for socket %d",
+                             slot.socket);
+            }
+            removeSlot(d, i);
+        }
     }
 }
 
-void httpd_set_idle_limit(httpd* d, int milliseconds) {
-    d->idleLimitMs = milliseconds;
+void httpd_set_idle_timeout(httpd* d, int milliseconds) {
+    if (milliseconds > 0) {
+        d->idleTimeoutMs = milliseconds;
+    }
+}
+
+void httpd_set_session_idle_timeout(httpd* d, int milliseconds) {
+    if (milliseconds > 0) {
+        d->sessionIdleTimeoutMs = milliseconds;
+    }
+}
+
+void httpd_set_progress_timeout(httpd* d, int milliseconds) {
+    if (milliseconds > 0) {
+        d->progressTimeoutMs = milliseconds;
+    }
 }
 
 void httpd_set_send_timeout(httpd* d, int milliseconds) {
-    d->sendTimeoutMs = milliseconds;
+    if (milliseconds > 0) {
+        d->sendTimeoutMs = milliseconds;
+    }
+}
+
+int httpd_waiting_connections(httpd* d) {
+    return d->waitingCount.load();
 }
 
 // Sends what the client takes now; false when the slot was removed (a send
@@ -275,7 +449,8 @@ static bool flushOutbox(httpd* d, int index) {
             return false;
         }
         slot.outbox.erase(0, static_cast<size_t>(n));
-        slot.lastSendProgress = std::chrono::steady_clock::now();
+        slot.lastSendProgress = Clock::now();
+        slot.lastActivity = slot.lastSendProgress;
     }
     if (slot.closeAfterSend) {
         liblog_write(d->log, kLogInfo, "Disconnecting on software request");
@@ -285,28 +460,14 @@ static bool flushOutbox(httpd* d, int index) {
     return true;
 }
 
-// Drops connections whose client has taken none of its answer bytes for the
-// send time-out.
-static void dropStalledSenders(httpd* d) {
-    auto now = std::chrono::steady_clock::now();
-    for (int i = 0; i < d->maxConnections; i++) {
-        Slot& slot = d->slots[i];
-        if (slot.inUse && !slot.outbox.empty() &&
-            now - slot.lastSendProgress >= std::chrono::milliseconds(d->sendTimeoutMs.load())) {
-            liblog_write(d->log, kLogError, "httpd error in sending data");
-            removeSlot(d, i);
-        }
-    }
-}
-
-static void dumpConnections(httpd* d, const fd_set& readable) {
+static void dumpConnections(httpd* d, int active) {
     liblog_write(d->log, kLogDebug, "\nhttpd: current connections:");
     for (int i = 0; i < d->maxConnections; i++) {
         const Slot& slot = d->slots[i];
         if (slot.inUse) {
             liblog_write(d->log, kLogDebug, "connection %d type %d socket %d  conn %p %s%s", i,
                          slot.type, slot.socket, slot.connection, httpd_kind_name(slot.type),
-                         FD_ISSET(slot.socket, &readable) ? " ACTIVE CONNECTION" : "");
+                         i == active ? " ACTIVE CONNECTION" : "");
         }
     }
     liblog_write(d->log, kLogDebug, " ");
@@ -326,13 +487,13 @@ static bool answerRequest(httpd* d, int index, bool dump) {
     daemon_request* request = slot.request;
     slot.request = nullptr;
     slot.classified = false;
-    slot.requestsServed++;
     d->callbacks.conn_request(slot.connection, request, &response);
     daemon_request_destroy(request);
     if (!slot.inUse) {
         daemon_response_destroy(response);
         return false;
     }
+    slot.lastActivity = Clock::now();
     if (response == nullptr) {
         liblog_write(d->log, kLogWarning, "httpd didn't get response");
         return true;
@@ -340,7 +501,7 @@ static bool answerRequest(httpd* d, int index, bool dump) {
     size_t length = 0;
     const uint8_t* bytes = daemon_response_bytes(response, &length);
     if (slot.outbox.empty()) {
-        slot.lastSendProgress = std::chrono::steady_clock::now();
+        slot.lastSendProgress = slot.lastActivity;
     }
     slot.outbox.append(reinterpret_cast<const char*>(bytes), length);
     slot.closeAfterSend = slot.closeAfterSend || daemon_response_closes(response);
@@ -361,6 +522,7 @@ static bool feedSlot(httpd* d, int index, bool dump, std::string bytes) {
             }
             liblog_write(d->log, kLogDebug, "new request, connection %d, socket %d type %s", index,
                          slot.socket, httpd_kind_name(slot.type));
+            slot.requestStarted = Clock::now();
         }
         if (!slot.classified) {
             // Until 8 bytes are there the kind of traffic is unknown; they are
@@ -407,7 +569,7 @@ static bool feedSlot(httpd* d, int index, bool dump, std::string bytes) {
     return true;
 }
 
-static bool serveSlot(httpd* d, int index, bool dump, const fd_set& readable) {
+static bool serveSlot(httpd* d, int index, bool dump) {
     Slot& slot = d->slots[index];
     char buffer[1024];
     ssize_t received = recv(slot.socket, buffer, 1023, MSG_DONTWAIT);
@@ -425,10 +587,12 @@ static bool serveSlot(httpd* d, int index, bool dump, const fd_set& readable) {
         removeSlot(d, index);
         return false;
     }
+    slot.lastBytes = Clock::now();
+    slot.lastActivity = slot.lastBytes;
     liblog_write(d->log, kLogDebug, "httpd receiving on socket %d, connection %d", slot.socket,
                  index);
     if (dump) {
-        dumpConnections(d, readable);
+        dumpConnections(d, index);
     }
     return feedSlot(d, index, dump, std::string(buffer, static_cast<size_t>(received)));
 }
@@ -438,34 +602,82 @@ static bool isRunning(httpd* d) {
     return d->running;
 }
 
+// Whether a time rule may fire soon: the loop then wakes more often than
+// the one-second pass.
+static bool deadlinesNear(httpd* d) {
+    if (!d->waiting.empty()) {
+        return true;
+    }
+    for (const Slot& slot : d->slots) {
+        if (slot.inUse && (!slot.outbox.empty() || requestUnderWay(slot))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Gives slots to waiting clients whose first bytes have come (oldest
+// first); a client that closed before sending is dropped.
+static void placeReadyClients(httpd* d, const std::vector<char>& ready, bool dump) {
+    const auto now = Clock::now();
+    for (size_t i = 0, w = 0; w < ready.size(); w++) {
+        if (ready[w] == 0) {
+            i++;
+            continue;
+        }
+        char byte = 0;
+        const ssize_t n = recv(d->waiting[i].socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            closeWaiting(d, i);
+            continue;
+        }
+        if (n < 0) {
+            i++;
+            continue;
+        }
+        const int index = slotForNewClient(d, now);
+        if (index < 0) {
+            return;  // the client keeps waiting for a slot
+        }
+        const Waiting client = d->waiting[i];
+        d->waiting.erase(d->waiting.begin() + static_cast<std::ptrdiff_t>(i));
+        d->waitingCount = static_cast<int>(d->waiting.size());
+        if (placeWaiting(d, client, index)) {
+            serveSlot(d, index, dump);
+        }
+    }
+}
+
 static void daemonThread(httpd* d) {
     pthread_setname_np(pthread_self(), "ap-httpd");
     bool dump = liblog_level(d->log) >= kLogDebug;
+    std::vector<pollfd> watched;
     while (isRunning(d)) {
-        evictIdleWhenFull(d);
-        dropStalledSenders(d);
-        fd_set readable;
-        fd_set writable;
-        FD_ZERO(&readable);
-        FD_ZERO(&writable);
-        int maxFd = d->wakeRead;
-        FD_SET(d->wakeRead, &readable);
-        if (d->openConnections < d->maxConnections) {
-            for (int listener : {d->listener4, d->listener6}) {
-                if (listener >= 0) {
-                    FD_SET(listener, &readable);
-                    maxFd = listener > maxFd ? listener : maxFd;
-                }
-            }
+        expireConnections(d);
+        watched.clear();
+        watched.push_back({d->wakeRead, POLLIN, 0});
+        const bool acceptPaused = Clock::now() < d->acceptPausedUntil;
+        for (int listener : {d->listener4, d->listener6}) {
+            // -1 is skipped by poll.
+            watched.push_back({acceptPaused ? -1 : listener, POLLIN, 0});
         }
+        const size_t firstSlot = watched.size();
         for (const Slot& slot : d->slots) {
-            if (slot.inUse) {
-                FD_SET(slot.socket, slot.outbox.empty() ? &readable : &writable);
-                maxFd = slot.socket > maxFd ? slot.socket : maxFd;
-            }
+            const short events = slot.outbox.empty() ? POLLIN : POLLOUT;
+            watched.push_back({slot.inUse ? slot.socket : -1, events, 0});
         }
-        timeval timeout{1, 5000};
-        int ready = select(maxFd + 1, &readable, &writable, nullptr, &timeout);
+        // Waiting clients are watched only while a slot is free or may be
+        // given up soon; otherwise their bytes wait (and the short pass
+        // comes back to them).
+        const size_t firstWaiting = watched.size();
+        const bool room =
+            !d->waiting.empty() &&
+            roomForNewClient(d, Clock::now(), std::chrono::milliseconds(kHttpdEvictAfterMs)) >= 0;
+        for (const Waiting& w : d->waiting) {
+            watched.push_back({room ? w.socket : -1, POLLIN, 0});
+        }
+        const int ready =
+            poll(watched.data(), watched.size(), deadlinesNear(d) || acceptPaused ? 50 : 1005);
         if (ready < 0 && errno == EINTR) {
             continue;
         }
@@ -474,7 +686,7 @@ static void daemonThread(httpd* d) {
                          socket_error_text(errno));
             break;
         }
-        if (FD_ISSET(d->wakeRead, &readable)) {
+        if ((watched[0].revents & POLLIN) != 0) {
             char drain[64];
             while (read(d->wakeRead, drain, sizeof drain) > 0) {
             }
@@ -489,11 +701,31 @@ static void daemonThread(httpd* d) {
         if (ready == 0) {
             continue;
         }
+        // Slots first (a slot removed above shows no events of its old
+        // socket: its entry is checked against the slot's current socket).
+        for (int i = 0; i < d->maxConnections; i++) {
+            const pollfd& p = watched[firstSlot + static_cast<size_t>(i)];
+            Slot& slot = d->slots[i];
+            if (p.revents == 0 || !slot.inUse || slot.socket != p.fd) {
+                continue;
+            }
+            if (!slot.outbox.empty()) {
+                if ((p.revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+                    flushOutbox(d, i);
+                }
+            } else {
+                serveSlot(d, i, dump);
+            }
+        }
+        std::vector<char> waitingReady(d->waiting.size(), 0);
+        for (size_t w = 0; w < waitingReady.size(); w++) {
+            waitingReady[w] = watched[firstWaiting + w].revents != 0 ? 1 : 0;
+        }
+        placeReadyClients(d, waitingReady, dump);
         bool acceptFailed = false;
-        for (int listener : {d->listener4, d->listener6}) {
-            if (listener >= 0 && FD_ISSET(listener, &readable) &&
-                d->openConnections < d->maxConnections &&
-                !acceptClient(d, listener, listener == d->listener6)) {
+        for (size_t l = 1; l <= 2; l++) {
+            if ((watched[l].revents & POLLIN) != 0 &&
+                !acceptClients(d, watched[l].fd, watched[l].fd == d->listener6)) {
                 acceptFailed = true;
                 break;
             }
@@ -501,14 +733,9 @@ static void daemonThread(httpd* d) {
         if (acceptFailed) {
             break;
         }
-        for (int i = 0; i < d->maxConnections; i++) {
-            Slot& slot = d->slots[i];
-            if (slot.inUse && FD_ISSET(slot.socket, &writable)) {
-                flushOutbox(d, i);
-            } else if (slot.inUse && FD_ISSET(slot.socket, &readable)) {
-                serveSlot(d, i, dump, readable);
-            }
-        }
+    }
+    while (!d->waiting.empty()) {
+        closeWaiting(d, 0);
     }
     for (int i = 0; i < d->maxConnections; i++) {
         if (d->slots[i].inUse) {
@@ -540,23 +767,16 @@ int httpd_start(httpd* d, uint16_t* port) {
         liblog_write(d->log, kLogError, "Error initialising socket %d", errno);
         return -1;
     }
-    if (d->listener4 >= FD_SETSIZE || d->wakeRead >= FD_SETSIZE) {
-        liblog_write(d->log, kLogError, "Error initialising socket %d", EMFILE);
-        sock_close(d->listener4);
-        d->listener4 = -1;
-        return -1;
-    }
     d->listener6 = sock_open_bound(port, true, false);
-    if (d->listener6 >= FD_SETSIZE) {
-        sock_close(d->listener6);
-        d->listener6 = -1;
-    }
     if (d->listener6 < 0) {
         liblog_write(d->log, kLogWarning, "Error initialising IPv6 socket %d", errno);
         liblog_write(d->log, kLogWarning, "Continuing without IPv6 support");
     }
     for (int listener : {d->listener4, d->listener6}) {
-        if (listener >= 0 && listen(listener, 5) < 0) {
+        // Non-blocking: each pass takes what the backlog holds.
+        if (listener >= 0 &&
+            (listen(listener, kHttpdListenBacklog) < 0 ||
+             fcntl(listener, F_SETFL, fcntl(listener, F_GETFL) | O_NONBLOCK) < 0)) {
             liblog_write(d->log, kLogError,
                          listener == d->listener4 ? "Error listening to IPv4 socket"
                                                   : "Error listening to IPv6 socket");

@@ -6,6 +6,20 @@
 // connection layer and sends its responses without waiting on the client: a
 // client that takes none of its answer bytes for the send time-out is
 // dropped, and it is not read while an answer waits.
+//
+// Time rules, so that no peer holds a slot for nothing:
+// - A new connection waits outside the 12 slots (at most kHttpdWaitingMax of
+//   them, the oldest giving way) until its first bytes come; none within the
+//   progress time-out closes it.
+// - A request under way must receive bytes within the progress time-out and
+//   be whole within the idle time-out.
+// - A connection with nothing under way (its answer sent, or its request
+//   left unanswered) that sends nothing for the idle time-out is closed. The
+//   client whose session has live streams (and a reversed connection) has
+//   the longer session time-out, and its streams' traffic counts as its own.
+// - With every slot taken and a new client's bytes waiting, the longest idle
+//   connection that is neither the RAOP client, reversed, nor part of a live
+//   session, idle for at least kHttpdEvictAfterMs, gives its slot up.
 // Threads: all slot work runs on the daemon thread; httpd_close_first_connection
 // may be called from any thread and hands its work to the daemon thread.
 
@@ -29,9 +43,12 @@ enum httpd_connection_kind : int {
 
 constexpr int kHttpdMaxConnections = 12;
 constexpr int kHttpdSendTimeoutMs = 5000;
-// A connection that has completed no request this long may be dropped when
-// all slots are taken and another client waits.
-constexpr int kHttpdIdleFirstRequestMs = 10000;
+constexpr int kHttpdListenBacklog = 128;
+constexpr int kHttpdWaitingMax = 128;
+constexpr int kHttpdProgressTimeoutMs = 5000;
+constexpr int kHttpdIdleTimeoutMs = 30000;
+constexpr int kHttpdSessionIdleTimeoutMs = 120000;
+constexpr int kHttpdEvictAfterMs = 250;
 
 struct httpd_callbacks {
     void* opaque;
@@ -41,6 +58,9 @@ struct httpd_callbacks {
     // Fills *response (or leaves none).
     void (*conn_request)(void* connection, daemon_request* request, daemon_response** response);
     void (*conn_destroy)(void* connection);
+    // Optional: whether the connection has a live session, and a count that
+    // grows with its streams' traffic (any change counts as activity).
+    bool (*conn_session)(void* connection, uint64_t* traffic);
 };
 
 const char* httpd_kind_name(int kind);
@@ -64,8 +84,14 @@ void httpd_drop_typed_connections(httpd* daemon);
 void httpd_request_drop_typed(httpd* daemon);
 void httpd_free_slot(httpd* daemon, int slot);
 int httpd_open_connections(httpd* daemon);
-void httpd_set_idle_limit(httpd* daemon, int milliseconds);
+// Time-outs (any thread; values below 1 are ignored).
+void httpd_set_idle_timeout(httpd* daemon, int milliseconds);
+void httpd_set_session_idle_timeout(httpd* daemon, int milliseconds);
+void httpd_set_progress_timeout(httpd* daemon, int milliseconds);
 void httpd_set_send_timeout(httpd* daemon, int milliseconds);
+// Connections accepted and waiting for their first bytes (daemon thread, or
+// for checks while it runs).
+int httpd_waiting_connections(httpd* daemon);
 // Drops the client in slot 0 of the most recently created daemon, as if it
 // had closed its connection; nothing when slot 0 is free.
 void httpd_close_first_connection();

@@ -58,7 +58,8 @@ int raop_init_server(raop* s, bool noHold, const char* device, const char* keyFi
                      keyFilePath != nullptr && keyFilePath[0] != '\0' ? keyFilePath
                                                                       : "the per-user key file");
     }
-    httpd_callbacks callbacks{s, raop_connection_open, conn_request, raop_connection_close};
+    httpd_callbacks callbacks{s, raop_connection_open, conn_request, raop_connection_close,
+                              raop_connection_session};
     s->daemon = httpd_create(s->log, &callbacks, noHold);
     if (s->daemon == nullptr) {
         liblog_write(s->log, kLogError, "failed to initialize http daemon");
@@ -124,6 +125,19 @@ int raop_set_option(raop* s, const char* name, int32_t value) {
     }
     if (strcmp(name, "hls") == 0) {
         s->hlsSupport = value > 0;
+        return 0;
+    }
+    // Connection time-outs of the daemon (Httpd.h), in milliseconds.
+    void (*timeout)(httpd*, int) =
+        strcmp(name, "idle_timeout_ms") == 0           ? httpd_set_idle_timeout
+        : strcmp(name, "session_idle_timeout_ms") == 0 ? httpd_set_session_idle_timeout
+        : strcmp(name, "progress_timeout_ms") == 0     ? httpd_set_progress_timeout
+                                                       : nullptr;
+    if (timeout != nullptr) {
+        if (outside(1, 86400000) || s->daemon == nullptr) {
+            return 1;
+        }
+        timeout(s->daemon, value);
         return 0;
     }
     return -1;

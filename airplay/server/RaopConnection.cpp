@@ -213,6 +213,26 @@ void raop_connection_close(void* opaque) {
     delete c;
 }
 
+bool raop_connection_session(void* opaque, uint64_t* traffic) {
+    auto* c = static_cast<raop_connection*>(opaque);
+    bool live = false;
+    uint64_t total = 0;
+    if (c->mirror != nullptr && raop_rtp_mirror_is_running(c->mirror)) {
+        live = true;
+        total += raop_rtp_mirror_counts(c->mirror).packetsReceived;
+    }
+    if (c->rtp != nullptr && raop_rtp_is_running(c->rtp)) {
+        live = true;
+        total += raop_rtp_packets_received(c->rtp);
+    }
+    if (c->ntp != nullptr && raop_ntp_is_running(c->ntp)) {
+        live = true;
+        total += static_cast<uint64_t>(raop_ntp_sample_count(c->ntp));
+    }
+    *traffic = total;
+    return live;
+}
+
 void conn_request(void* opaque, daemon_request* request, daemon_response** responseOut) {
     auto* c = static_cast<raop_connection*>(opaque);
     raop* server = c->server;

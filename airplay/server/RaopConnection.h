@@ -51,5 +51,8 @@ void* raop_connection_open(void* server, const uint8_t* local, int localLength,
                            const uint8_t* remote, int remoteLength, uint32_t zoneId);
 void conn_request(void* connection, daemon_request* request, daemon_response** response);
 void raop_connection_close(void* connection);
+// Whether the connection's session has a running stream (timing, audio or
+// mirroring); *traffic grows with what those streams receive.
+bool raop_connection_session(void* connection, uint64_t* traffic);
 
 }  // namespace airplay

@@ -66,6 +66,7 @@ struct raop_rtp_mirror {
     std::thread thread;
 
     std::atomic<uint64_t> framesDelivered{0};
+    std::atomic<uint64_t> packetsReceived{0};
     std::atomic<uint64_t> invalidPackets{0};
     std::atomic<uint64_t> refusedPeers{0};
     std::atomic<uint64_t> oversizedPayloads{0};
@@ -317,6 +318,7 @@ MirrorSession::Step MirrorSession::readPayload() {
         connectionReset_ = connectionReset_ || error == ECONNRESET;
         return Step::EndThread;
     }
+    m_->packetsReceived++;
     dispatch();
     payload_.clear();
     payloadCount_ = 0;
@@ -593,12 +595,12 @@ void MirrorSession::finish() {
     if (connectionReset_ && cb.connection_lost != nullptr) {
         cb.connection_lost(cb.context, 0, false);
     }
-    if (endMark_) {
-        sock_close(m_->listener);
-        m_->listener = -1;
-        if (cb.video_restart != nullptr) {
-            cb.video_restart(cb.context);
-        }
+    // No sender is served any more: a sender that connects again is refused
+    // at once instead of streaming into nothing (a new SETUP listens anew).
+    sock_close(m_->listener);
+    m_->listener = -1;
+    if (endMark_ && cb.video_restart != nullptr) {
+        cb.video_restart(cb.context);
     }
     OPENSSL_cleanse(output_.data(), output_.size());
 }
@@ -660,9 +662,19 @@ void mirrorThread(raop_rtp_mirror* m) {
 
 void raop_rtp_mirror_start(raop_rtp_mirror* m, uint16_t* port, bool reportPerformance) {
     liblog_write(m->log, kLogInfo, "raop_rtp_mirror starting mirroring");
-    std::lock_guard lock(m->runMutex);
-    if (m->running || !m->joined) {
+    std::unique_lock lock(m->runMutex);
+    if (m->running) {
         return;
+    }
+    if (!m->joined) {
+        // The thread ended by itself (the sender went, or a read failed):
+        // the stream set up again starts a new one.
+        lock.unlock();
+        m->thread.join();
+        lock.lock();
+        m->joined = true;
+        sock_close(m->listener);
+        m->listener = -1;
     }
     uint16_t bound = *port;
     int s = sock_open_bound(&bound, m->remote.ss_family == AF_INET6, false);
@@ -715,6 +727,7 @@ bool raop_rtp_mirror_is_running(raop_rtp_mirror* m) {
 raop_rtp_mirror_counters raop_rtp_mirror_counts(raop_rtp_mirror* m) {
     raop_rtp_mirror_counters c;
     c.framesDelivered = m->framesDelivered;
+    c.packetsReceived = m->packetsReceived;
     c.invalidPackets = m->invalidPackets;
     c.refusedPeers = m->refusedPeers;
     c.oversizedPayloads = m->oversizedPayloads;

@@ -17,7 +17,11 @@
 // kMirrorMaxPayloadBytes closes the connection as a protocol error; failed
 // accepts (descriptor limits and the like) are logged now and then and the
 // listener waits briefly before accepting again. In each of these cases the
-// receiver goes on listening.
+// receiver goes on listening. When the thread ends (the sender closed the
+// connection inside a payload, a read failed, the end mark, or a stop) the
+// listener closes with it, so a sender that connects again is refused at
+// once; setting the stream up again (SETUP) starts a new listener and
+// thread.
 //
 // Threads: the request thread creates, starts, stops and destroys; the
 // "ap-mirror" thread owns the sockets, the cipher and the parameter sets and
@@ -48,6 +52,7 @@ bool raop_rtp_mirror_stream_key(raop_rtp_mirror* mirror, uint8_t key[16], uint8_
 // Diagnostics (any thread).
 struct raop_rtp_mirror_counters {
     uint64_t framesDelivered = 0;
+    uint64_t packetsReceived = 0;  // whole packets of any type
     uint64_t invalidPackets = 0;
     uint64_t refusedPeers = 0;       // connections from another host
     uint64_t oversizedPayloads = 0;  // protocol errors

@@ -19,6 +19,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -433,16 +434,20 @@ TEST_F(SenderLoopback, AdmissionSlotRefusesWithoutBody) {
 
 TEST_F(SenderLoopback, TwelveConnectionsAtMost) {
     startServer();
+    // Twelve clients each in the middle of a request (bytes still coming):
+    // none of them may be pushed out for a newcomer.
     std::vector<std::unique_ptr<RawClient>> clients;
     for (int i = 0; i < 12; i++) {
         clients.push_back(std::make_unique<RawClient>(port_));
-        ASSERT_TRUE(clients.back()->send(options(i)));
-        ASSERT_NE(clients.back()->response(), "") << i;
+        ASSERT_TRUE(clients.back()->send("OPTIONS * RTSP/1.0\r\n"));
     }
+    ASSERT_TRUE(waitFor([this](Events& e) {
+        return e.opened == 12 && httpd_open_connections(server_->daemon) == 12;
+    }));
     RawClient extra(port_);
     ASSERT_TRUE(extra.connected());
     ASSERT_TRUE(extra.send(options(13)));
-    EXPECT_EQ(extra.response(300), "") << "the 13th waits in the backlog";
+    EXPECT_EQ(extra.response(300), "") << "the 13th waits";
     clients.pop_back();
     EXPECT_NE(extra.response(5000), "") << "served once a slot is free";
 }
@@ -535,22 +540,109 @@ TEST_F(SenderLoopback, HandlerAnswers) {
     EXPECT_EQ(remoteControlCalls, 1) << "the remote-control slot is called once per connection";
 }
 
-TEST_F(SenderLoopback, IdleConnectionsGiveWayToAWaitingClient) {
+// Connections that hold a slot for nothing are closed by the time rules
+// (time-outs shortened here); one that keeps talking stays.
+TEST_F(SenderLoopback, TimeRulesCloseConnectionsThatHoldASlotForNothing) {
     startServer();
-    httpd_set_idle_limit(server_->daemon, 200);
-    std::vector<std::unique_ptr<RawClient>> idle;
-    for (int i = 0; i < 12; i++) {
-        idle.push_back(std::make_unique<RawClient>(port_));
+    httpd_set_idle_timeout(server_->daemon, 600);
+    httpd_set_progress_timeout(server_->daemon, 300);
+    struct Case {
+        const char* name;
+        std::string first;
+        bool readAnswer;
+        bool drip;  // then one byte of the body every 50 ms
+    } cases[] = {
+        {"sends nothing", "", false, false},
+        {"request left unanswered", "GET / HTTP/1.1\r\nHost: receiver\r\n\r\n", false, false},
+        {"answered, then silent", options(1), true, false},
+        {"header stalls", "OPTIONS * RTSP/1.0\r\nCSe", false, false},
+        {"body drips", "POST /feedback RTSP/1.0\r\nCSeq: 1\r\nContent-Length: 900\r\n\r\n", false,
+         true},
+    };
+    for (const Case& c : cases) {
+        RawClient client(port_);
+        ASSERT_TRUE(client.connected()) << c.name;
+        if (!c.first.empty()) {
+            ASSERT_TRUE(client.send(c.first)) << c.name;
+        }
+        if (c.readAnswer) {
+            EXPECT_EQ(client.response().rfind("RTSP/1.0 200 OK", 0), 0u) << c.name;
+        }
+        bool closed = false;
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (!closed && Clock::now() < deadline) {
+            if (c.drip) {
+                client.send("x");
+            }
+            closed = client.closedByPeer(50);
+        }
+        EXPECT_TRUE(closed) << c.name;
     }
-    RawClient waiting(port_);
-    ASSERT_TRUE(waiting.send(options(1)));
-    EXPECT_EQ(waiting.response(8000).rfind("RTSP/1.0 200 OK", 0), 0u);
-    int dropped = 0;
-    for (auto& client : idle) {
-        dropped += client->closedByPeer(10) ? 1 : 0;
+    // The client that went silent after its answer no longer holds the
+    // receiver: a new client is served, not refused.
+    RawClient next(port_);
+    ASSERT_TRUE(next.send(options(1)));
+    EXPECT_EQ(next.response().rfind("RTSP/1.0 200 OK", 0), 0u);
+    // A client that keeps asking stays well past the idle time-out.
+    const auto until = Clock::now() + std::chrono::milliseconds(1800);
+    for (int cseq = 2; Clock::now() < until; cseq++) {
+        ASSERT_TRUE(next.send(options(cseq)));
+        ASSERT_EQ(next.response().rfind("RTSP/1.0 200 OK", 0), 0u) << cseq;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    EXPECT_GE(dropped, 1);
-    EXPECT_LE(dropped, 12);
+}
+
+// Idle connections that each had a request left unanswered, and a flood of
+// connections that send nothing, do not keep a client out (the time-outs as
+// they are).
+TEST_F(SenderLoopback, HoldersAndFloodsLetAClientIn) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    startServer();
+    auto connectMany = [this](int count) {
+        std::vector<int> fds;
+        for (int i = 0; i < count; i++) {
+            int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(port_);
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            fds.push_back(s);
+        }
+        return fds;
+    };
+    struct Case {
+        const char* name;
+        int count;
+        std::string request;
+    } cases[] = {
+        {"12 holders", 12, "GET / HTTP/1.1\r\nHost: receiver\r\n\r\n"},
+        {"100 holders", 100, "GET / HTTP/1.1\r\nHost: receiver\r\n\r\n"},
+        {"2000 silent", 2000, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> fds = connectMany(c.count);
+        if (!c.request.empty()) {
+            for (int fd : fds) {
+                pollfd p{fd, POLLOUT, 0};
+                ASSERT_EQ(poll(&p, 1, 5000), 1) << c.name;
+                ASSERT_EQ(::send(fd, c.request.data(), c.request.size(), MSG_NOSIGNAL),
+                          static_cast<ssize_t>(c.request.size()))
+                    << c.name;
+            }
+        }
+        RawClient client(port_);
+        ASSERT_TRUE(client.send(options(1))) << c.name;
+        const std::string answer = client.response(8000);
+        EXPECT_EQ(answer.rfind("RTSP/1.0 200 OK", 0), 0u) << c.name << ": " << answer;
+        for (int fd : fds) {
+            close(fd);
+        }
+        // The client leaves; the next case starts with a free receiver.
+    }
 }
 
 TEST_F(SenderLoopback, BadInputIsRefusedAndOthersAreStillServed) {

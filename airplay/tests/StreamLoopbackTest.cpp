@@ -275,5 +275,35 @@ TEST_F(StreamLoopback, SilentConnectionIsClosedAndTheSenderStillServed) {
     EXPECT_EQ(received_.count("closed a connection that sent no valid header"), 1u);
 }
 
+TEST_F(StreamLoopback, MirrorCutShortSignalsTheSenderAndTheSessionMirrorsAgain) {
+    media::testing::StreamRecipe h264;
+    h264.frames = 5;
+    const testing::Mp4Clip first = testing::makeMp4Clip(h264, dir_, "first");
+    h264.firstIndex = 100;
+    const testing::Mp4Clip again = testing::makeMp4Clip(h264, dir_, "again");
+    ASSERT_TRUE(first.ok() && again.ok());
+    const std::string goAhead = dir_ + "/go-ahead";
+    testing::SenderRun sender(
+        senderArguments({"--clip", first.path, "--cut-payload", "--again-after", goAhead,
+                         "--again-clip", again.path}));
+    ASSERT_TRUE(sender.waitForStep("reconnect", 60000)) << sender.output();
+    // Nobody serves the mirroring port once its connection broke off inside
+    // a payload: the sender is refused (or dropped) at once.
+    const QString outcome = sender.steps()["reconnect"]["outcome"].toString();
+    EXPECT_TRUE(outcome == "refused" || outcome == "dropped") << sender.output();
+    EXPECT_LT(sender.steps()["reconnect"]["ms"].toInt(), 2000);
+    FILE* file = fopen(goAhead.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fclose(file);
+    ASSERT_EQ(sender.wait(60000), 0) << sender.output();
+    EXPECT_EQ(sender.steps()["setup-again"]["status"].toInt(), 200);
+    ASSERT_TRUE(waitFor([](Received& r) { return r.units.size() >= 10; }));
+    std::lock_guard lock(received_.mutex);
+    std::vector<int> expected = range(0, 5);
+    const std::vector<int> second = range(100, 5);
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(decodedIndexes(received_.units, false), expected);
+}
+
 }  // namespace
 }  // namespace airplay

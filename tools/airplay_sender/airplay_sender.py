@@ -847,6 +847,8 @@ def scenario_mirror(args):
         audio.join()
         emit(step="audio", **audio.summary())
     emit(step="mirror", frames=mirror.frames, bytes=mirror.bytes, closed=mirror.closed)
+    if args.cut_payload:
+        mirror = cut_and_mirror_again(args, conn, key, mirror, mirror_port)
     if args.reset_mirror:
         mirror.reset()
         emit(step="reset")
@@ -873,6 +875,46 @@ def scenario_mirror(args):
     conn.close()
     ntp.stop()
     emit(step="done")
+
+
+def cut_and_mirror_again(args, conn, key, mirror, mirror_port):
+    """Ends the mirroring connection inside a payload, connects to the
+    mirroring port again at once (reported: refused or taken), and, with
+    --again-after, sets the stream up again on the same session once that
+    file exists and mirrors the --again-clip clips."""
+    mirror.send(mirror_header(4096, 0, mirror.now()) + bytes(1000))
+    mirror.close()
+    emit(step="cut", sent_of_payload=1000, payload=4096)
+    start = time.monotonic()
+    # A connection the kernel took while the listener was still open is
+    # reset when the listener closes: either way the sender hears of it.
+    outcome = "open"
+    try:
+        probe = socket.create_connection((args.host, mirror_port), timeout=5)
+        outcome = "dropped" if MirrorSenderProbe(probe).closed(5.0) else "open"
+    except ConnectionRefusedError:
+        outcome = "refused"
+    except OSError:
+        outcome = "failed"
+    emit(step="reconnect", outcome=outcome, ms=int((time.monotonic() - start) * 1000))
+    if not args.again_after:
+        return mirror
+    deadline = time.monotonic() + 60
+    while not os.path.exists(args.again_after):
+        if time.monotonic() > deadline:
+            raise SystemExit("the go-ahead file never appeared")
+        time.sleep(0.05)
+    stream_id = 123123123123
+    r = plist_request(conn, "SETUP", "rtsp://%s/1" % args.host,
+                      {"streams": [{"type": 110, "streamConnectionID": stream_id}]})
+    answer = plistlib.loads(r["body"])
+    port = next(s["dataPort"] for s in answer["streams"] if s["type"] == 110)
+    emit(step="setup-again", status=r["status"], mirror_port=port)
+    again = MirrorSender(port, key, stream_id, args.offset_ns, args.host)
+    for path in args.again_clip:
+        again.send_clip(Clip(path), args.fps, args.split)
+    emit(step="mirror-again", frames=again.frames, closed=again.closed)
+    return again
 
 
 def dmap_listing(items):
@@ -964,6 +1006,13 @@ def main():
     parser.add_argument("--abuse-silent", action="store_true")
     parser.add_argument("--metadata", action="store_true")
     parser.add_argument("--no-teardown", action="store_true")
+    parser.add_argument("--cut-payload", action="store_true",
+                        help="after streaming, end the mirroring connection inside a payload "
+                        "and connect to the mirroring port again")
+    parser.add_argument("--again-after", default="",
+                        help="with --cut-payload: once this file exists, set the mirroring "
+                        "stream up again on the same session and send the --again-clip clips")
+    parser.add_argument("--again-clip", action="append", default=[])
     parser.add_argument("--reset-mirror", action="store_true",
                         help="end the mirroring connection with a reset")
     parser.add_argument("--hold-until", default="",
