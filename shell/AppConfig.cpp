@@ -99,6 +99,17 @@ AppConfig AppConfig::load(const QString& path) {
         file, QStringLiteral("Receivers/airplayAudioControlPort"), config.airplayAudioControlPort);
     config.airplayAudioDataPort = readPort(file, QStringLiteral("Receivers/airplayAudioDataPort"),
                                            config.airplayAudioDataPort);
+    const QVariant idle = file.value(QStringLiteral("Receivers/airplayIdleSeconds"));
+    if (idle.isValid()) {
+        bool ok = false;
+        const int seconds = idle.toString().trimmed().toInt(&ok);
+        if (ok && seconds >= 1 && seconds <= 3600) {
+            config.airplayIdleSeconds = seconds;
+        } else {
+            qWarning().noquote()
+                << "[shell/config] Receivers/airplayIdleSeconds ignored: not a number 1..3600";
+        }
+    }
     if (!baseUrl.isEmpty()) {
         if (isAcceptableServiceAddress(baseUrl)) {
             config.accountServiceBaseUrl = baseUrl;

@@ -26,6 +26,9 @@ namespace shell {
 //   airplayTimingPort=35100               ; AirPlay timing (UDP)
 //   airplayAudioControlPort=35101         ; AirPlay audio control (UDP)
 //   airplayAudioDataPort=35102            ; AirPlay audio data (UDP)
+//   airplayIdleSeconds=30                 ; a connection to the AirPlay
+//                                         ; server port silent this long
+//                                         ; with nothing under way is closed
 //   [Update]
 //   manualUpdateCheckUrl=https://...      ; the manual check's version
 //                                         ; endpoint; empty: the check fails
@@ -58,6 +61,9 @@ struct AppConfig {
     quint16 airplayTimingPort = 35100;
     quint16 airplayAudioControlPort = 35101;
     quint16 airplayAudioDataPort = 35102;
+    // Seconds (1..3600) a connection to the AirPlay server port may stay
+    // silent with nothing under way before it is closed.
+    int airplayIdleSeconds = 30;
     // The manual update check's full version-endpoint address.
     QString manualUpdateCheckUrl;
     // Base64 of the raw Ed25519 public key, as written (the update launcher

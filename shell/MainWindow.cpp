@@ -148,6 +148,7 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     airPlay_->setPorts({appConfig().airplayMirrorPort, appConfig().airplayServerPort,
                         appConfig().airplayTimingPort, appConfig().airplayAudioControlPort,
                         appConfig().airplayAudioDataPort});
+    airplay::airplay_set_idle_timeout_ms(appConfig().airplayIdleSeconds * 1000);
     shutdown_->addWaiter(QStringLiteral("the AirPlay thread"),
                          [this] { return airPlay_->runningThread() != nullptr; });
     casts_->setFrameRateThreadStarter(

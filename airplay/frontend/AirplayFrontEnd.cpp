@@ -50,6 +50,7 @@ struct FrontEndState {
 
     std::atomic<bool> restartRequested{false};
     std::atomic<uint16_t> boundPort{0};
+    std::atomic<int> idleTimeoutMs{0};
     std::atomic<AppleWifiAudioPlayer*> audioOutput{nullptr};
 };
 
@@ -167,6 +168,10 @@ void airplay_set_ports(const AirplayPorts& ports) {
     s.ports = ports;
 }
 
+void airplay_set_idle_timeout_ms(int milliseconds) {
+    state().idleTimeoutMs.store(milliseconds > 0 ? milliseconds : 0);
+}
+
 AirplayPorts airplay_ports() {
     FrontEndState& s = state();
     std::lock_guard lock(s.mutex);
@@ -268,6 +273,9 @@ int start_raop_server(uint16_t width, uint16_t height, int maxFps, const Airplay
         }
     }
     raop_set_option(s.server, "max_ntp_timeouts", kAirplayMaxNtpTimeouts);
+    if (const int idle = s.idleTimeoutMs.load(); idle > 0) {
+        raop_set_option(s.server, "idle_timeout_ms", idle);
+    }
     // A test stand-in for the AAC-ELD decoder (no AAC-ELD encoder exists to
     // make test streams); never set in a deployment.
     if (const char* decoder = getenv("OZRA_AIRPLAY_AUDIO_DECODER")) {

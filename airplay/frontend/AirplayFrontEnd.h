@@ -42,6 +42,10 @@ struct AirplayPorts {
 // Set by the shell before the receiver starts; read at each start.
 void airplay_set_ports(const AirplayPorts& ports);
 AirplayPorts airplay_ports();
+// How long a connection to the server port may stay silent with nothing
+// under way (airplay/server/Httpd.h); 0 keeps the library's 30 s. Read at
+// each start.
+void airplay_set_idle_timeout_ms(int milliseconds);
 
 constexpr int kAirplayLogLevel = 6;
 constexpr int kAirplayMaxNtpTimeouts = 5;

@@ -93,21 +93,25 @@ TEST(AppConfigTest, ReceiverPortsAndDiscovery) {
         quint16 audio;
         quint16 http;
         std::array<quint16, 5> airplay;  // server, mirror, timing, control, data
+        int airplayIdleSeconds = 30;
     };
     const Case cases[] = {
         {"defaults", "", true, 3299, 10186, 10187, {35101, 35100, 35100, 35101, 35102}},
         {"all set",
          "[Receivers]\ndiscovery=false\nandroidVideoPort=4000\nandroidAudioPort=4001\n"
          "discoveryHttpPort=0\nairplayServerPort=5001\nairplayMirrorPort=5002\n"
-         "airplayTimingPort=5003\nairplayAudioControlPort=5004\nairplayAudioDataPort=0\n",
+         "airplayTimingPort=5003\nairplayAudioControlPort=5004\nairplayAudioDataPort=0\n"
+         "airplayIdleSeconds=2\n",
          false,
          4000,
          4001,
          0,
-         {5001, 5002, 5003, 5004, 0}},
+         {5001, 5002, 5003, 5004, 0},
+         2},
         {"bad values keep the defaults",
          "[Receivers]\ndiscovery=yes\nandroidVideoPort=70000\nandroidAudioPort=-1\n"
-         "discoveryHttpPort=port\nairplayServerPort=65536\nairplayAudioDataPort=x\n",
+         "discoveryHttpPort=port\nairplayServerPort=65536\nairplayAudioDataPort=x\n"
+         "airplayIdleSeconds=0\n",
          true,
          3299,
          10186,
@@ -125,6 +129,7 @@ TEST(AppConfigTest, ReceiverPortsAndDiscovery) {
                                           config.airplayTimingPort, config.airplayAudioControlPort,
                                           config.airplayAudioDataPort}),
                   c.airplay);
+        EXPECT_EQ(config.airplayIdleSeconds, c.airplayIdleSeconds);
     }
 }
 
