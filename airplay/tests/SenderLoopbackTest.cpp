@@ -638,6 +638,7 @@ TEST_F(SenderLoopback, HoldersAndFloodsLetAClientIn) {
         ASSERT_TRUE(client.send(options(1))) << c.name;
         const std::string answer = client.response(8000);
         EXPECT_EQ(answer.rfind("RTSP/1.0 200 OK", 0), 0u) << c.name << ": " << answer;
+        EXPECT_LE(httpd_waiting_connections(server_->daemon), kHttpdWaitingMax) << c.name;
         for (int fd : fds) {
             close(fd);
         }
