@@ -279,6 +279,9 @@ protected:
         ASSERT_NE(suite->program, nullptr);
         ASSERT_TRUE(suite->sandbox.waitForLog(QStringLiteral("开始监听苹果无线投屏..."), 1, 30000))
             << suite->sandbox.log().toStdString();
+        ASSERT_TRUE(
+            suite->sandbox.waitForLog(QStringLiteral("[preview] virtual camera "), 1, 30000))
+            << suite->sandbox.log().toStdString();
     }
     void TearDown() override {
         if (HasFailure()) {
