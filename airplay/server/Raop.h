@@ -120,7 +120,10 @@ raop* raop_create(const raop_host_callbacks* callbacks);
 int raop_init_server(raop* server, bool noHold, const char* device, const char* keyFilePath);
 void raop_log_sink(raop* server, raop_log_sink_fn sink, void* context);
 void raop_log_level(raop* server, int level);
-// 0 stored, 1 out of range (see the option table), -1 unknown name.
+// 0 stored, 1 out of range (see the option table), -1 unknown name. After
+// raop_init_server also the server port's time-outs in milliseconds (1 to
+// 86400000; airplay/server/Httpd.h): "idle_timeout_ms",
+// "session_idle_timeout_ms", "progress_timeout_ms".
 int raop_set_option(raop* server, const char* name, int32_t value);
 void raop_assign_udp_ports(raop* server, uint16_t timing, uint16_t audioControl,
                            uint16_t audioData);
