@@ -191,8 +191,12 @@ void CastAudioDecoder::retrySpeaker() {
         }
     }
     if (openDevice()) {
+        // A device that could not be opened before and opens now is a
+        // speaker that appeared, whether or not the system's list has
+        // caught up yet.
         qInfo().nospace() << "[media/audio type=" << type_
                           << "] a speaker opened: the cast's sound plays on it again";
+        levels_.outputAvailable.store(true);
         updatePlayback();
     }
 }

@@ -66,8 +66,9 @@ public:
     // A playback device that cannot be opened is no failure: the sound goes
     // on to the hub, and the device is tried again every
     // kDeviceRetryInterval while packets are decoded (a speaker plugged in
-    // later plays). A device opened while no output is available stays
-    // paused until one is (SpeakerLevels::outputAvailable).
+    // later plays; it marks the output available). A device opened while no
+    // output is available stays paused until one is
+    // (SpeakerLevels::outputAvailable).
     bool open(std::int64_t targetLatencyUs, std::int64_t deviceBufferUs, int type);
 
     // Decodes one payload stamped `ptsUs` (microseconds, or INT64_MIN). False

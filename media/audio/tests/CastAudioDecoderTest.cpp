@@ -488,8 +488,7 @@ TEST_F(CastAudioDecoderTest, WithoutASpeakerTheHubGetsTheSoundAndAPluggedSpeaker
     captureLog();
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     ASSERT_NE(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << "no speaker to begin with";
-    SpeakerLevels levels;
-    levels.outputAvailable = true;
+    SpeakerLevels levels;  // no output available (the system lists none)
     SourcePcmHub hub;
     hub.setConsumerEnabled(SourcePcmConsumer::VirtualMicrophone, true);
     auto owned = std::make_unique<CastAudioDecoder>(levels, hub);
@@ -530,6 +529,7 @@ TEST_F(CastAudioDecoderTest, WithoutASpeakerTheHubGetsTheSoundAndAPluggedSpeaker
         20000ms));
     sdlStarted_ = true;  // the decoder started the subsystem; TearDown ends it
     EXPECT_TRUE(logContains(log_, "a speaker opened"));
+    EXPECT_TRUE(levels.outputAvailable.load()) << "the speaker that appeared is an output";
     EXPECT_EQ(decoder.hubSession(), session);
     // The regulator fills from the first packets after the speaker opened,
     // and the device plays them.
