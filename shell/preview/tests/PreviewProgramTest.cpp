@@ -395,6 +395,15 @@ TEST_F(PreviewProgramTest, APushWhoseMicrophoneCannotOpenCarriesTheCastsSound) {
     EXPECT_EQ(prompts.warnings.front(), teskarText("麦克风无法打开，推流只包含投屏的声音。"));
     EXPECT_TRUE(logHolds(QStringLiteral("the microphone could not be opened")));
     EXPECT_TRUE(livestream::LocalMediaRtmpAudioCapture::instance().isRunning());
+    // Three seconds of the cast's sound handed to the encoder, then the stop.
+    const std::uint64_t before =
+        livestream::LocalMediaRtmpAudioCapture::instance().counters().blocksEmitted;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return livestream::LocalMediaRtmpAudioCapture::instance().counters().blocksEmitted >=
+                   before + 300;
+        },
+        60000));
     stopFromTheLiveButton();
     processSettings().micIndex = -1;
     const auto files = server.recordings();
