@@ -4,7 +4,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/CameraDependencies.cmake)
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Multimedia Concurrent Svg
-             LinguistTools)
+             DBus LinguistTools)
 
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)

@@ -22,6 +22,7 @@ targets=(
     "StoredPresetsFuzz livestream/publisher/tests/fuzz/corpus/stored_presets"
     "LauncherArgumentsFuzz launcher/tests/fuzz/corpus/arguments"
     "ProcTextFuzz platform/process/tests/fuzz/corpus/proc_text"
+    "DefaultRouteFuzz platform/net/tests/fuzz/corpus/route"
     "SupportReplyFuzz shell/support/tests/fuzz/corpus/support_reply"
     "SsdpFuzz receivers/ssdp/tests/fuzz/corpus/ssdp"
     "SettingsFileFuzz shell/tests/fuzz/corpus/settings_file"

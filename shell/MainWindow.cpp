@@ -37,6 +37,7 @@
 #include "media/session/MediaNotifier.h"
 #include "media/session/SessionFlags.h"
 #include "platform/window/WindowLayer.h"
+#include "preview/PreviewEnvironment.h"
 #include "preview/cameraWidget.h"
 #include "receivers/castsource/CastSession.h"
 #include "shell/AppConfig.h"
@@ -67,6 +68,7 @@
 #include "shell/support/SupportContactService.h"
 #include "shell/tray/TrayIcon.h"
 #include "shell/usbwatch/UsbDeviceWatch.h"
+#include "ui/account/qrcodewidget.h"
 #include "ui/account/updatewidget.h"
 #include "ui/dialogs/exitWidget.h"
 #include "ui/kit/ClickableWidget.h"
@@ -133,6 +135,12 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
             &OzraIntermidate::changeWindowSizeSig);
     casts_ = new CastReceiverControl(hub_, this);
     liveStream_ = new LiveStreamWiring(hub_, this);
+    liveStream_->setChosenMicrophone([this] {
+        const int index = processSettings().micIndex;
+        const QStringList ids =
+            audioDevices_ != nullptr ? audioDevices_->microphoneIds() : QStringList{};
+        return index >= 0 && index < ids.size() ? ids[index].toStdWString() : std::wstring();
+    });
     casts_->setPorts({appConfig().androidVideoPort, appConfig().androidAudioPort,
                       CastReceiverControl::Ports{}.ssdp, appConfig().discoveryHttpPort});
     casts_->setDiscoveryEnabled(appConfig().discoveryEnabled);
@@ -180,6 +188,13 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
         {settingAction_, checkingAction_, aboutAction_, communicateAction_, helpAction_});
     SignInFlow::Hooks signInHooks;
     signInHooks.accountPanel = [this] { return windows_->account(); };
+    signInHooks.closeSignInWindow = [this] {
+        qrcodewidget* page = accountWindows_ != nullptr ? accountWindows_->signIn() : nullptr;
+        if (page != nullptr && page->isVisible()) {
+            qInfo().noquote() << "[shell/account] account arrived: closing the sign-in window";
+            page->onCloseBtn();
+        }
+    };
     signInHooks.removeStoredAccount = [this] {
         if (settingsStore_) {
             settingsStore_->removeUserInfo();
@@ -217,6 +232,8 @@ MainWindow::~MainWindow() {
         setPreviewWindow(nullptr);
         delete preview;
     }
+    // The microphone lists it names go with this window.
+    preview::setPreviewEnvironment(preview::PreviewEnvironment{});
     media::MediaNotifier::install(nullptr);
     if (settingsStore_ && appSettings() == &settingsStore_->settings()) {
         appSettings() = nullptr;
@@ -335,12 +352,23 @@ void MainWindow::loadPayLoad() {
         qInfo().noquote() << "[shell/audio] sound output through the chosen driver"
                           << qEnvironmentVariable("SDL_AUDIODRIVER");
         speaker.outputAvailable.store(true);
-    } else if (QMediaDevices::defaultAudioOutput().isNull()) {
-        qputenv("SDL_AUDIODRIVER", "dummy");
-        speaker.outputAvailable.store(false);
-        onPopupNotification(kMsgNoAudioOutput);
     } else {
-        speaker.outputAvailable.store(true);
+        // SDL keeps the system's own sound driver (not its dummy one): with
+        // no speaker now the cast's sound still reaches the PCM hub, and a
+        // speaker plugged in later is played on (the cast audio tries its
+        // device again; this follows the system's list).
+        const bool available = !QMediaDevices::defaultAudioOutput().isNull();
+        speaker.outputAvailable.store(available);
+        if (!available) {
+            onPopupNotification(kMsgNoAudioOutput);
+        }
+        auto* outputs = new QMediaDevices(this);
+        connect(outputs, &QMediaDevices::audioOutputsChanged, this, [] {
+            const bool now = !QMediaDevices::defaultAudioOutput().isNull();
+            if (media::processSpeakerLevels().outputAvailable.exchange(now) != now) {
+                qInfo().noquote() << "[shell/audio] sound output" << (now ? "appeared" : "gone");
+            }
+        });
     }
     qDebug() << "检测音视频驱动完成";
 
@@ -602,8 +630,13 @@ void MainWindow::startReceivers() {
 }
 
 void MainWindow::showSysTray() {
-    tray_->showInTray();
-    hide();
+    if (tray_->showInTray()) {
+        hide();
+        return;
+    }
+    // No tray to come back from: the task bar keeps the way back.
+    qInfo().noquote() << "[shell/window] no system tray: minimised to the task bar";
+    showMinimized();
 }
 
 void MainWindow::onStartAirPlay() {
@@ -800,6 +833,7 @@ void MainWindow::needUpdate() {
 void MainWindow::refreshLanguage(int index) {
     Q_UNUSED(index);
     page_->refreshLanguage();
+    tray_->retranslate();
 }
 
 // Shutdown -------------------------------------------------------------------

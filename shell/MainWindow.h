@@ -123,6 +123,9 @@ public:
     // account is loaded).
     CastReceiverControl* castReceivers() const { return casts_; }
     SecondaryWindows* secondaryWindows() const { return windows_; }
+    // The sign-in, update-check and update windows.
+    AccountWindows* accountWindows() const { return accountWindows_; }
+    OzraUser& user() { return user_; }
     // The iPhone cable sessions (started per phone through its direct start).
     AppleCableControl* appleCable() const { return appleCable_; }
     // The AirPlay receiver's start, restart and stop.

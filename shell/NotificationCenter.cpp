@@ -51,7 +51,8 @@ void NotificationCenter::onPopupNotification(testDialogMsgCode code) {
 }
 
 void NotificationCenter::showNextNotification() {
-    if (shutdownRequested_() || confirmDialog_ || shownNotification_) {
+    // One dialog at a time: a notice also waits for the sign-in suggestion.
+    if (shutdownRequested_() || confirmDialog_ || shownNotification_ || suggestion_) {
         return;
     }
     while (!queue_.isEmpty()) {
@@ -125,8 +126,15 @@ void NotificationCenter::showLoginSuggestion() {
     if (!target->isVisible() || target->isMinimized()) {
         return;
     }
+    // Notices waiting in the queue come first; the suggestion is offered
+    // again at its next turn.
+    showNextNotification();
+    if (shownNotification_) {
+        return;
+    }
     auto* suggestion = new ZivaVuvoDialog(notificationParentFor(target));
     suggestion_ = suggestion;
+    connect(suggestion, &QObject::destroyed, this, &NotificationCenter::scheduleShowNext);
     presentModalDialog(suggestion);
 }
 

@@ -16,7 +16,8 @@ class QWidget;
 namespace shell {
 
 // Turns notice requests (hub popupNotificationSig) into modal notice dialogs,
-// one at a time, over the window the user is looking at; drops a request for
+// one at a time (never over the end-the-cast question or the sign-in
+// suggestion), over the window the user is looking at; drops a request for
 // a notice already shown or already waiting for the same window. Also hosts
 // the end-the-cast question, during which notices wait.
 //
@@ -38,7 +39,8 @@ public:
     // at, shown as a notice is shown; skipped while a secondary window, the
     // close-cast question, any application-modal window or a suggestion is
     // open, while the program shuts down, and while that window is hidden or
-    // minimised.
+    // minimised. Queued notices go first (the suggestion is skipped when one
+    // comes up); notices requested while it is open wait until it closes.
     void showLoginSuggestion();
     ZivaVuvoDialog* loginSuggestion() const { return suggestion_; }
     // Final shutdown: drop the queue, reject open dialogs.

@@ -1,8 +1,10 @@
 #include "media/audio/CastAudioDecoder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include <QtCore/QDebug>
 #include <SDL2/SDL.h>
@@ -130,27 +132,73 @@ bool CastAudioDecoder::openOutput() {
     }
     deviceFrames = std::clamp<std::int64_t>(deviceFrames, 1, 65535);
 
+    deviceFrames_ = static_cast<int>(deviceFrames);
+    deviceChannels_ = channels;
+    if (!openDevice()) {
+        // No speaker (none plugged in, or the sound server has none): the
+        // phone's sound still goes to the PCM hub, and the speaker is tried
+        // again while packets arrive.
+        qWarning().noquote() << "无法打开音频设备:" << SDL_GetError()
+                             << "- the cast's sound goes on without a speaker";
+        nextDeviceAttempt_ = std::chrono::steady_clock::now() + kDeviceRetryInterval;
+    }
+    if (feedsHub_) {
+        hubSession_ = hub_.beginSession();
+    }
+    updatePlayback();
+    return true;
+}
+
+bool CastAudioDecoder::openDevice() {
     SDL_AudioSpec wanted{};
-    wanted.freq = rate;
+    wanted.freq = codecContext_->sample_rate;
     wanted.format = AUDIO_S16LSB;
-    wanted.channels = static_cast<Uint8>(channels);
-    wanted.samples = static_cast<Uint16>(deviceFrames);
+    wanted.channels = static_cast<Uint8>(deviceChannels_);
+    wanted.samples = static_cast<Uint16>(deviceFrames_);
     wanted.callback = &CastAudioDecoder::audioCallback;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
     // No allowed changes: SDL converts when the hardware differs.
     audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (audioDevice_ == 0) {
-        qCritical() << "无法打开音频设备:" << SDL_GetError();
-        return false;
-    }
-    if (feedsHub_) {
-        hubSession_ = hub_.beginSession();
-    }
-    if (levels_.outputAvailable.load()) {
+    devicePlaying_ = false;
+    return audioDevice_ != 0;
+}
+
+void CastAudioDecoder::updatePlayback() {
+    if (audioDevice_ != 0 && !devicePlaying_ && levels_.outputAvailable.load()) {
         SDL_PauseAudioDevice(audioDevice_, 0);
+        devicePlaying_ = true;
     }
-    return true;
+}
+
+void CastAudioDecoder::retrySpeaker() {
+    if (audioDevice_ != 0) {
+        updatePlayback();
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextDeviceAttempt_) {
+        return;
+    }
+    nextDeviceAttempt_ = now + kDeviceRetryInterval;
+    {
+        // The audio subsystem may have failed to start with no device at
+        // all; it is tried again too (the lock keeps two decoders apart).
+        static std::mutex initMutex;
+        std::lock_guard<std::mutex> lock(initMutex);
+        if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            return;
+        }
+    }
+    if (openDevice()) {
+        // A device that could not be opened before and opens now is a
+        // speaker that appeared, whether or not the system's list has
+        // caught up yet.
+        qInfo().nospace() << "[media/audio type=" << type_
+                          << "] a speaker opened: the cast's sound plays on it again";
+        levels_.outputAvailable.store(true);
+        updatePlayback();
+    }
 }
 
 void CastAudioDecoder::close() {
@@ -159,6 +207,8 @@ void CastAudioDecoder::close() {
         SDL_CloseAudioDevice(audioDevice_);
         audioDevice_ = 0;
     }
+    devicePlaying_ = false;
+    nextDeviceAttempt_ = {};
     if (hubSession_ != 0) {
         hub_.endSession(hubSession_);
         hubSession_ = 0;
@@ -274,6 +324,7 @@ void CastAudioDecoder::decodePendingPacket() {
 }
 
 void CastAudioDecoder::decodeStep() {
+    retrySpeaker();
     const std::int64_t packetTime = packet_->pts == AV_NOPTS_VALUE ? kNoTime : packet_->pts;
     const int sent = avcodec_send_packet(codecContext_, packet_);
     av_packet_unref(packet_);
@@ -297,7 +348,9 @@ void CastAudioDecoder::decodeStep() {
         if (feedsHub_ && hubSession_ != 0) {
             pushFrameToHub(frame_);
         }
-        regulator_.feed(frame_);
+        if (audioDevice_ != 0) {
+            regulator_.feed(frame_);
+        }
         decodedSamples += frame_->nb_samples;
         av_frame_unref(frame_);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -49,6 +50,7 @@ public:
     // frames) holds all three; the 20 ms those casts ask for holds none, and
     // the sound of a slow phone had gaps.
     static constexpr std::int64_t kMinAndroidTargetUs = 60000;
+    static constexpr std::chrono::milliseconds kDeviceRetryInterval{2000};
 
     explicit CastAudioDecoder(SpeakerLevels& levels = processSpeakerLevels(),
                               SourcePcmHub& hub = SourcePcmHub::instance());
@@ -61,6 +63,12 @@ public:
     // default SDL playback device (buffer `deviceBufferUs`) and, when feeding
     // the hub, a hub session. Type 3 decodes 48 kHz stereo S16 PCM, any other
     // type AAC at 44.1 kHz. Logs and returns false on failure (fully closed).
+    // A playback device that cannot be opened is no failure: the sound goes
+    // on to the hub, and the device is tried again every
+    // kDeviceRetryInterval while packets are decoded (a speaker plugged in
+    // later plays; it marks the output available). A device opened while no
+    // output is available stays paused until one is
+    // (SpeakerLevels::outputAvailable).
     bool open(std::int64_t targetLatencyUs, std::int64_t deviceBufferUs, int type);
 
     // Decodes one payload stamped `ptsUs` (microseconds, or INT64_MIN). False
@@ -109,6 +117,9 @@ public:
 
 private:
     bool openOutput();
+    bool openDevice();
+    void updatePlayback();
+    void retrySpeaker();
     void close();
     void decodeStep();
     void pushFrameToHub(const AVFrame* frame);
@@ -126,6 +137,12 @@ private:
     std::int64_t targetLatencyUs_ = 0;
     std::int64_t deviceBufferUs_ = 0;
     std::uint32_t audioDevice_ = 0;
+    // Owner thread: the device's request, whether it was unpaused, and when
+    // a missing device is tried again.
+    int deviceFrames_ = 0;
+    int deviceChannels_ = 0;
+    bool devicePlaying_ = false;
+    std::chrono::steady_clock::time_point nextDeviceAttempt_{};
     AudioRegulator regulator_;
     bool warmUpPending_ = true;
     AVPacket* packet_ = nullptr;

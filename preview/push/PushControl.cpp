@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include "livestream/encoders/audio/LocalMediaRtmpAudioCapture.h"
@@ -160,6 +161,24 @@ void PushControl::fail(const QString& text) {
     pushPrompts().warn(window_.parent, text);
 }
 
+void PushControl::noteMicrophoneLeftOut() {
+    const std::string reason = livestream::LocalMediaRtmpAudioCapture::instance().microphoneError();
+    if (reason.empty()) {
+        return;
+    }
+    qWarning().noquote() << "[push] the microphone could not be opened; pushing the cast's sound:"
+                         << QString::fromStdString(reason);
+    QPointer<PushControl> guarded(this);
+    QTimer::singleShot(0, this, [guarded] {
+        // Not after the push has failed or ended meanwhile.
+        if (guarded && !(guarded->window_.closing && guarded->window_.closing()) &&
+            livestream::LocalMediaRtmpAudioCapture::instance().isRunning()) {
+            pushPrompts().warn(guarded->window_.parent,
+                               teskarText("麦克风无法打开，推流只包含投屏的声音。"));
+        }
+    });
+}
+
 void PushControl::onStreamPushActionTriggered() {
     const int source = currentSource();
     if (static_cast<unsigned>(source) > 4U || busy_) {
@@ -273,6 +292,7 @@ void PushControl::startLocalMedia() {
             pushStartFailureText(QT_TRANSLATE_NOOP("TeskarTextDef", "推流音频启动失败。"), detail));
         return;
     }
+    noteMicrophoneLeftOut();
     publisherState_ = kPublisherConnecting;
     std::string urlText = serverUrl_.toStdString();
     std::string keyText = streamKey_.toStdString();
@@ -362,6 +382,7 @@ void PushControl::startDevice(int castSource) {
         return;
     }
     flags[kAudioCapture] = true;
+    noteMicrophoneLeftOut();
     std::string urlText = request.serverUrl.toStdString();
     std::string keyText = request.streamKey.toStdString();
     const bool started = startPublisher(castSource, urlText, keyText, request.requestId,

@@ -111,6 +111,9 @@ signals:
 private:
     void setState(int state);
     void fail(const QString& text);
+    // After a started push whose microphone could not be opened: a notice
+    // (once the start has returned) that only the cast's sound is pushed.
+    void noteMicrophoneLeftOut();
     void startLocalMedia();
     void startDevice(int castSource);
     // The publisher's state callback of one push: it only queues the report

@@ -1,12 +1,13 @@
 #include "shell/casts/CastReceiverControl.h"
 
 #include <QDebug>
-#include <QProcess>
 
 #include "media/audio/SpeakerLevels.h"
 #include "media/frames/OutputGeometry.h"
 #include "media/session/SessionFlags.h"
 #include "platform/memory/FreedMemory.h"
+#include "platform/net/DefaultRoute.h"
+#include "platform/net/WirelessNetworkName.h"
 #include "receivers/androidwifi/AndroidSessionGeometry.h"
 #include "receivers/androidwifi/OzraAudioTcpServer.h"
 #include "receivers/androidwifi/OzraVideoTcpServer.h"
@@ -183,8 +184,41 @@ void CastReceiverControl::returnCastMemoryWhenGone() {
                       << platform::residentMemoryBytes() / 1024 << "KiB";
 }
 
+namespace {
+
+// The first private IPv4 address of an interface, or "".
+QString privateAddressOf(const receivers::SsdpInterfaceInfo& iface) {
+    for (const QHostAddress& address : iface.addresses) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol &&
+            platform::isPrivateIpv4(address.toIPv4Address())) {
+            return address.toString();
+        }
+    }
+    return QString();
+}
+
+}  // namespace
+
 QString CastReceiverControl::localIpFrom(const QList<receivers::SsdpInterfaceInfo>& interfaces,
+                                         const std::vector<platform::DefaultRoute>& defaultRoutes,
                                          bool ethernet) {
+    // The interface that carries the default route is the one the phone's
+    // network reaches, whatever its kind or name.
+    for (const platform::DefaultRoute& route : defaultRoutes) {
+        const QString routeName = QString::fromStdString(route.interfaceName);
+        for (const receivers::SsdpInterfaceInfo& iface : interfaces) {
+            if (iface.name != routeName || !iface.up || !iface.running || iface.loopback) {
+                continue;
+            }
+            const QString address = privateAddressOf(iface);
+            if (!address.isEmpty()) {
+                qInfo().noquote() << "[LocalIP] currentIsEthernet =" << ethernet
+                                  << "adapter =" << iface.name << "ip =" << address
+                                  << "(default route)";
+                return address;
+            }
+        }
+    }
     static const char* const excluded[] = {"vmware",    "virtual", "hyper-v", "loopback",
                                            "bluetooth", "vpn",     "tap"};
     // The names the system gives its adapters; Linux names them by kind
@@ -219,13 +253,13 @@ QString CastReceiverControl::localIpFrom(const QList<receivers::SsdpInterfaceInf
         if (!kind) {
             continue;
         }
-        for (const QHostAddress& address : iface.addresses) {
-            if (address.protocol() == QAbstractSocket::IPv4Protocol &&
-                address.toString().startsWith(QLatin1String("192.168."))) {
-                qInfo().noquote() << "[LocalIP] currentIsEthernet =" << ethernet
-                                  << "adapter =" << name << "ip =" << address.toString();
-                return address.toString();
-            }
+        // Any private range: a phone is told an address it can reach, and
+        // home, office and hotspot networks use all three.
+        const QString address = privateAddressOf(iface);
+        if (!address.isEmpty()) {
+            qInfo().noquote() << "[LocalIP] currentIsEthernet =" << ethernet << "adapter =" << name
+                              << "ip =" << address;
+            return address;
         }
     }
     qWarning().noquote() << "[LocalIP] no matched adapter, currentIsEthernet =" << ethernet;
@@ -233,19 +267,11 @@ QString CastReceiverControl::localIpFrom(const QList<receivers::SsdpInterfaceInf
 }
 
 QString CastReceiverControl::LocalIP(bool ethernet) {
-    return localIpFrom(receivers::SsdpInterfaceInfo::fromSystem(), ethernet);
+    return localIpFrom(receivers::SsdpInterfaceInfo::fromSystem(), platform::systemDefaultRoutes(),
+                       ethernet);
 }
 
 QString CastReceiverControl::currentWifiName() {
-    // The wireless tools answer with the SSID of the connected network (or
-    // nothing); a system without them cannot tell.
-    QProcess iwgetid;
-    iwgetid.start(QStringLiteral("iwgetid"), {QStringLiteral("-r")});
-    if (iwgetid.waitForFinished(1000) && iwgetid.exitStatus() == QProcess::NormalExit &&
-        iwgetid.exitCode() == 0) {
-        return QString::fromUtf8(iwgetid.readAllStandardOutput().trimmed());
-    }
-    iwgetid.kill();
-    iwgetid.waitForFinished(1000);
-    return QString();
+    // Asked of the system itself (no helper program is started).
+    return platform::connectedWifiName();
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QList>
 #include <QObject>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QThread>
 
+#include "platform/net/DefaultRoute.h"
 #include "receivers/ssdp/SsdpDeviceIdentity.h"
 #include "shell/casts/CastSteps.h"
 
@@ -115,14 +117,17 @@ public:
     receivers::OzraAudioTcpServer* audioServer() const { return audioServer_.get(); }
     QThread* ssdpThread() const { return ssdpThread_.data(); }
 
-    // The first "192.168." address of an up, running, non-loopback, non-
-    // virtual interface of the wanted kind (wired when `ethernet`, else
-    // wireless); "" when none.
+    // The address phones are told: the first private IPv4 address (10/8,
+    // 172.16/12, 192.168/16) of the up interface that carries the default
+    // route (lowest metric first); without one, the first private address of
+    // an up, running, non-loopback, non-virtual interface of the wanted kind
+    // (wired when `ethernet`, else wireless); "" when none.
     static QString LocalIP(bool ethernet);
     static QString localIpFrom(const QList<receivers::SsdpInterfaceInfo>& interfaces,
+                               const std::vector<platform::DefaultRoute>& defaultRoutes,
                                bool ethernet);
     // The SSID of the connected wireless network, "" when the system cannot
-    // tell or none is connected.
+    // tell or none is connected. Starts no program.
     static QString currentWifiName();
 
 private:

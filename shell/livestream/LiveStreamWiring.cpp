@@ -29,6 +29,12 @@ LiveStreamWiring::~LiveStreamWiring() {
     platform::thread::setPriorityLog({});
 }
 
+void LiveStreamWiring::setChosenMicrophone(std::function<std::wstring()> chosen) {
+    if (recording_) {
+        recording_->setChosenMicrophone(std::move(chosen));
+    }
+}
+
 std::function<void(const std::wstring&)> LiveStreamWiring::microphoneSetter() {
     return [](const std::wstring& endpointId) {
         livestream::LocalMediaRtmpAudioCapture::instance().setMicrophoneDeviceId(endpointId);

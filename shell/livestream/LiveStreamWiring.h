@@ -31,6 +31,9 @@ public:
     // The live-stream audio capture's microphone choice, for the microphone
     // settings (an empty id: no microphone).
     static std::function<void(const std::wstring& endpointId)> microphoneSetter();
+    // The user's microphone (its endpoint id, "" for none) for the pushes
+    // of the off-by-default push hook.
+    void setChosenMicrophone(std::function<std::wstring()> chosen);
 
 private:
     std::unique_ptr<PushRecordingHook> recording_;

@@ -169,6 +169,9 @@ void PushRecordingHook::onCastStarted() {
         livestream::LocalMediaRtmpAudioCaptureSettings settings;
         settings.sourcePcmSessionId = media::SourcePcmHub::instance().currentSession();
         settings.sourcePcmOptional = true;
+        if (publish_ && chosenMicrophone_) {
+            settings.microphoneDeviceId = chosenMicrophone_();
+        }
         if (!livestream::LocalMediaRtmpAudioCapture::instance().start(
                 settings, [](const std::int16_t* samples, int frames) {
                     livestream::LocalMediaRtmpAudioEncoder::instance().submitPcm(samples, frames);
@@ -177,6 +180,12 @@ void PushRecordingHook::onCastStarted() {
                 << "[shell/livestream] push recording: sound did not start:"
                 << QString::fromStdString(
                        livestream::LocalMediaRtmpAudioCapture::instance().lastError());
+        } else if (const std::string reason =
+                       livestream::LocalMediaRtmpAudioCapture::instance().microphoneError();
+                   !reason.empty()) {
+            qWarning().noquote() << "[shell/livestream] push: the microphone could not be opened; "
+                                    "pushing the cast's sound:"
+                                 << QString::fromStdString(reason);
         }
     }
     source_ = source;

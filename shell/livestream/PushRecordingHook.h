@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include <QtCore/QString>
 
@@ -22,7 +24,10 @@ class PushRecorder;
 // With OZRA_PUSH_PUBLISH also set (off by default; for tests and
 // diagnosis), the same chain is published live as a push would be: to the
 // selected preset of the push settings, through the publisher, which is
-// stopped first at the cast's end.
+// stopped first at the cast's end, with the user's microphone mixed in (a
+// microphone that cannot be opened is left out, as a push leaves it, with
+// the log line "[shell/livestream] push: the microphone could not be
+// opened; pushing the cast's sound: <reason>").
 //
 // Threads: GUI thread only.
 namespace shell {
@@ -40,6 +45,11 @@ public:
     void onCastStopped();
     // Also publish each recorded cast to the selected push preset.
     void setPublishToSelectedPreset(bool publish) { publish_ = publish; }
+    // The endpoint id of the user's microphone ("" for none), asked at each
+    // published cast's start.
+    void setChosenMicrophone(std::function<std::wstring()> chosen) {
+        chosenMicrophone_ = std::move(chosen);
+    }
 
 private:
     bool startVideo(int source);
@@ -53,6 +63,7 @@ private:
     std::uint64_t requestId_ = 0;
     std::unique_ptr<livestream::PushRecorder> recorder_;
     bool publish_ = false;
+    std::function<std::wstring()> chosenMicrophone_;
 };
 
 }  // namespace shell

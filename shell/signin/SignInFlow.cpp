@@ -52,6 +52,9 @@ void SignInFlow::accountLoaded(bool isAvtarEmpty) {
     if (UserInfoWidget* panel = hooks_.accountPanel ? hooks_.accountPanel() : nullptr) {
         panel->loadUserInfo(useDefault);
     }
+    if (hooks_.closeSignInWindow) {
+        hooks_.closeSignInWindow();
+    }
     page_.showSignedIn(true);
     suggestion_.stop();
     qInfo().noquote() << "[shell/account] signed-in account loaded; starting the cast receivers";

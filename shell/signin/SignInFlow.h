@@ -21,8 +21,8 @@ class MainPage;
 //   start-up, stored account -> avatar, user button; one event-loop turn
 //     later accountLoaded (accountSignedIn set first)
 //   start-up, none           -> sign-in button, suggestion every 20000 ms
-//   accountLoaded            -> avatar, account panel, user button,
-//     suggestion stopped, receivers started
+//   accountLoaded            -> avatar, account panel, sign-in window
+//     closed, user button, suggestion stopped, receivers started
 //   logOut                   -> suggestion started, stored account removed,
 //     account cleared, sign-in button, receivers' stop (which acts only
 //     while the program quits: a running cast stays)
@@ -34,6 +34,8 @@ class SignInFlow : public QObject {
 public:
     struct Hooks {
         std::function<UserInfoWidget*()> accountPanel;
+        // Closes the QR-code sign-in window when it is open.
+        std::function<void()> closeSignInWindow;
         // Removes the "UserInfo" group and syncs.
         std::function<void()> removeStoredAccount;
         std::function<void()> startReceivers;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,18 +17,22 @@
 #include "account/OzraUser.h"
 #include "preview/cameraWidget.h"
 #include "shell/WindowOperations.h"
+#include "shell/account/AccountWindows.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
 #include "shell/mainwindow/MainForm.h"
 #include "shell/support/tests/ManualTimers.h"
 #include "shell/tests/MainWindowFixture.h"
 #include "shell/tray/TrayIcon.h"
+#include "ui/account/qrcodewidget.h"
 #include "ui/dialogs/exitWidget.h"
 #include "ui/kit/ClickableLabel.h"
+#include "ui/kit/TeskarText.h"
 #include "ui/kit/roundbutton.h"
 #include "ui/panels/AboutWidget.h"
 #include "ui/panels/UserInfoWidget.h"
 #include "ui/panels/techSupWidget.h"
+#include "ui/settings/LanguageSettingPage.h"
 #include "ui/settings/SettingWidget.h"
 
 namespace {
@@ -98,23 +103,47 @@ TEST_F(MainWindowBehaviourTest, SpaceKeyIsSwallowed) {
     EXPECT_EQ(signIn.count(), 0);
 }
 
-TEST_F(MainWindowBehaviourTest, WithoutASystemTrayTheProgramStillComesBack) {
+// A stock desktop without a tray: "minimise to the tray" must not hide the
+// window with no way back. The exit dialog offers minimising, and the
+// choice leaves the window on the task bar, from where it comes back.
+TEST_F(MainWindowBehaviourTest, WithoutASystemTrayTheWindowStaysReachable) {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());  // offscreen
     build();
     EXPECT_GE(capturedIndexOf(QStringLiteral("系统不支持托盘图标，无法显示系统托盘")), 0);
     EXPECT_FALSE(window_->tray()->visible());
     window_->show();
-    emit window_->hub()->showSysTraySig();
-    EXPECT_FALSE(window_->isVisible());
-    // A click on the icon, as the system would deliver it.
-    window_->tray()->onTrayIconActivated(QSystemTrayIcon::Trigger);
-    EXPECT_TRUE(window_->isVisible());
-    window_->hide();
-    window_->tray()->restoreAction()->trigger();
-    EXPECT_TRUE(window_->isVisible());
-    window_->hide();
-    window_->tray()->onTrayIconActivated(QSystemTrayIcon::Context);
-    EXPECT_FALSE(window_->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+
+    const bool asked = processSettings().askOnClose;
+    processSettings().askOnClose = true;
+    window_->onCloseBtn();
+    exitWidget* exit = window_->secondaryWindows()->exitDialog();
+    ASSERT_TRUE(waitUntil([&] { return exit->isVisible(); }));
+    EXPECT_EQ(exit->minimizeChoice()->text(), teskarText("最小化"));
+    exit->minimizeChoice()->setChecked(true);
+    exit->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return window_->isMinimized(); }));
+    EXPECT_TRUE(window_->isVisible()) << "on the task bar, not hidden";
+    EXPECT_FALSE(window_->tray()->visible());
+    EXPECT_GE(capturedIndexOf(QStringLiteral("no system tray: minimised to the task bar")), 0);
+
+    // Back, as a second launch or the task bar would bring it.
+    window_->trayShowNormal();
+    EXPECT_TRUE(waitUntil([&] { return !window_->isMinimized() && window_->isVisible(); }));
+    processSettings().askOnClose = asked;
+}
+
+// The tray menu follows the interface language: the one stored (installed
+// after the icon was made, as at start-up) and every later change.
+TEST_F(MainWindowBehaviourTest, TrayMenuSpeaksTheInterfaceLanguage) {
+    writeIni("[CacheInfo]\nlastlanguage=15\n");  // German
+    build();
+    EXPECT_EQ(window_->tray()->restoreAction()->text(), QStringLiteral("Wiederherstellen"));
+    EXPECT_EQ(window_->tray()->quitAction()->text(), QStringLiteral("Beenden"));
+    window_->secondaryWindows()->settings()->languagePage()->onGetCurrentLauguageIndex(
+        0);  // English
+    EXPECT_EQ(window_->tray()->restoreAction()->text(), QStringLiteral("Restore"));
+    EXPECT_EQ(window_->tray()->quitAction()->text(), QStringLiteral("Quit"));
 }
 
 TEST_F(MainWindowBehaviourTest, PinFollowsTheSetting) {
@@ -177,6 +206,14 @@ TEST_F(MainWindowBehaviourTest, SignInSuggestionEveryTwentySecondsWhileNobodyIsS
     clock.advance(19999);
     EXPECT_EQ(window_->notifications().loginSuggestion(), nullptr);
     clock.advance(1);
+    // A notice of the start-up (no sound output here) waited in the queue
+    // while the window was hidden: it comes first, alone, and the
+    // suggestion at the next turn.
+    if (window_->notifications().shownNotification() != nullptr) {
+        EXPECT_EQ(window_->notifications().loginSuggestion(), nullptr);
+        closeNotices();
+        clock.advance(20000);
+    }
     QPointer<ZivaVuvoDialog> shown = window_->notifications().loginSuggestion();
     ASSERT_NE(shown, nullptr);
     shown->reject();
@@ -221,6 +258,32 @@ TEST_F(MainWindowBehaviourTest, LogOutClearsTheAccountAndSuggestsSigningInAgain)
     EXPECT_FALSE(stored.childGroups().contains(QStringLiteral("UserInfo")));
     // Outside a shutdown the receivers stay (a log-out leaves a cast alone).
     EXPECT_NE(window_->castReceivers()->videoServer(), nullptr);
+}
+
+// A QR sign-in completes while its window is open: once the account's data
+// has arrived the window closes (it is no child window any more), the
+// avatar button replaces the sign-in button and the receivers start.
+TEST_F(MainWindowBehaviourTest, SignInWindowClosesWhenTheAccountArrives) {
+    build();
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    closeNotices();
+    window_->onShowQrcode();
+    qrcodewidget* page = window_->accountWindows()->signIn();
+    ASSERT_TRUE(waitUntil([&] { return page->isVisible(); }));
+    ASSERT_TRUE(mainPopupOpen());
+
+    signedInAccount().email = QStringLiteral("qr@example.test");
+    signedInAccount().token = QStringLiteral("tok-qr");
+    emit window_->user().updateUsberBtnAvtarSig(true);
+    EXPECT_TRUE(waitUntil([&] { return !page->isVisible(); }));
+    EXPECT_FALSE(mainPopupOpen());
+    EXPECT_TRUE(window_->form().userBtn->isVisibleTo(window_.get()));
+    EXPECT_FALSE(window_->form().notloginBtn->isVisibleTo(window_.get()));
+    EXPECT_TRUE(window_->castReceivers()->castsEnabled());
+    EXPECT_GE(capturedIndexOf(QStringLiteral("account arrived: closing the sign-in window")), 0);
+    signedInAccount() = SignedInAccount{};
+    accountSignedIn().store(false);
 }
 
 TEST_F(MainWindowBehaviourTest, HelpOpensThePageOfTheInterfaceLanguage) {

@@ -8,6 +8,7 @@
 #include "shell/hub/ProcessValues.h"
 #include "shell/tests/TestApp.h"
 #include "ui/dialogs/TestDialog.h"
+#include "ui/dialogs/ZivaVuvoDialog.h"
 #include "ui/dialogs/testNotification.h"
 
 namespace {
@@ -173,6 +174,48 @@ TEST_F(NotificationCenterTest, SignInSuggestionOnlyOverAFreeVisibleWindow) {
     EXPECT_EQ(center_->loginSuggestion(), shown);
     shown->reject();
     ASSERT_TRUE(waitUntil([&] { return center_->loginSuggestion() == nullptr; }));
+}
+
+// First start: a notice queued while the window was still hidden (no sound
+// output), then the sign-in suggestion and later requests. Never two of
+// these dialogs at once; the queue's order holds.
+TEST_F(NotificationCenterTest, FirstStartShowsOneDialogAtATime) {
+    const auto openDialogs = [] {
+        int count = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if ((qobject_cast<testNotification*>(w) != nullptr ||
+                 qobject_cast<ZivaVuvoDialog*>(w) != nullptr) &&
+                w->isVisible()) {
+                ++count;
+            }
+        }
+        return count;
+    };
+    center_->onPopupNotification(kMsgNoAudioOutput);
+    mainWindow_->show();
+    EXPECT_EQ(openDialogs(), 0);
+
+    // The suggestion's turn: the waiting notice comes first, alone.
+    center_->showLoginSuggestion();
+    EXPECT_EQ(shownCode(), kMsgNoAudioOutput);
+    EXPECT_EQ(center_->loginSuggestion(), nullptr);
+    EXPECT_EQ(openDialogs(), 1);
+    closeShown();
+    EXPECT_EQ(openDialogs(), 0);
+
+    // The suggestion up, a request waits behind it and shows once it closes.
+    center_->showLoginSuggestion();
+    ZivaVuvoDialog* suggestion = center_->loginSuggestion();
+    ASSERT_NE(suggestion, nullptr);
+    center_->onPopupNotification(kMsgConnectTimeout);
+    EXPECT_EQ(center_->shownNotification(), nullptr);
+    EXPECT_EQ(center_->queuedCount(), 1);
+    EXPECT_EQ(openDialogs(), 1);
+    suggestion->reject();
+    ASSERT_TRUE(waitUntil([&] { return shownCode() == kMsgConnectTimeout; }));
+    EXPECT_EQ(center_->loginSuggestion(), nullptr);
+    EXPECT_EQ(openDialogs(), 1);
+    closeShown();
 }
 
 }  // namespace

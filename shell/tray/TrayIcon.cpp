@@ -19,13 +19,24 @@ TrayIcon::TrayIcon(QObject* parent)
     : QObject(parent),
       icon_(new QSystemTrayIcon(this)),
       menu_(std::make_unique<QMenu>()),
-      restore_(new QAction(tr8("还原"), this)),
-      quit_(new QAction(tr8("退出"), this)) {
+      restore_(new QAction(this)),
+      quit_(new QAction(this)) {
+    retranslate();
+}
+
+void TrayIcon::retranslate() {
+    restore_->setText(tr8("还原"));
+    quit_->setText(tr8("退出"));
+}
+
+bool TrayIcon::available() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::init() {
+    retranslate();
     icon_->setIcon(QIcon(QStringLiteral(":/images/main/morvane.ico")));
     icon_->setToolTip(QStringLiteral("Morvane"));
     connect(restore_, &QAction::triggered, this, &TrayIcon::restoreRequested);
@@ -34,20 +45,24 @@ void TrayIcon::init() {
     menu_->addAction(quit_);
     icon_->setContextMenu(menu_.get());
     connect(icon_, &QSystemTrayIcon::activated, this, &TrayIcon::onTrayIconActivated);
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (available()) {
         icon_->setVisible(true);
     } else {
         qWarning() << "系统不支持托盘图标，无法显示系统托盘";
     }
 }
 
-void TrayIcon::showInTray() {
+bool TrayIcon::showInTray() {
+    if (!available()) {
+        return false;
+    }
     icon_->setToolTip(QStringLiteral("Morvane"));
     icon_->setVisible(true);
+    return true;
 }
 
 void TrayIcon::showIfAvailable() {
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (available()) {
         icon_->show();
     }
 }

@@ -11,10 +11,12 @@ class QMenu;
 namespace shell {
 
 // The program's system tray icon with its menu, restore ("还原") and quit
-// ("退出"); the texts are translated once, when it is made. A click or
-// double click on the icon asks for the program to come back, as the
-// restore action does. Where the system has no tray, the icon stays hidden
-// and a warning says so.
+// ("退出"); the texts follow the installed language (retranslate(), run by
+// init() and on every language change). A click or double click on the
+// icon asks for the program to come back, as the restore action does.
+// Where the system has no tray, the icon stays hidden and a warning says
+// so; available() tells the rest of the program, which then offers no way
+// into a tray that cannot bring the window back.
 //
 // Threads: GUI thread only.
 class TrayIcon : public QObject {
@@ -26,8 +28,14 @@ public:
 
     // Icon, tool tip, menu; shown when the system has a tray.
     void init();
-    // Keep running in the tray: tool tip and icon shown.
-    void showInTray();
+    // The menu's texts in the installed language.
+    void retranslate();
+    // Keep running in the tray: tool tip and icon shown. False (and nothing
+    // shown) when the system has no tray.
+    bool showInTray();
+    // Whether the system has a tray now (it may come and go with the
+    // desktop's panel).
+    static bool available();
     // The icon back after a cancelled shutdown (when there is a tray).
     void showIfAvailable();
     void hide();

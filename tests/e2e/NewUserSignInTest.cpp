@@ -5,8 +5,9 @@
 // stored account. The user presses the sign-in button (xdotool), the
 // program asks the service for a QR code, and a person confirms the login on
 // the service's own pages (the list of waiting sign-ins, then the
-// confirmation form). Checked: the receivers start only after that, the
-// phone simulator casts a clip, and a capture client in another process
+// confirmation form). Checked: the sign-in window closes by itself once the
+// account has arrived, the receivers start only after that, the phone
+// simulator casts a clip, and a capture client in another process
 // sees the clip's frames at the virtual camera.
 
 #include <cstdint>
@@ -76,8 +77,9 @@ QByteArray fetch(QNetworkAccessManager& network, const QString& url, const QByte
     return body;
 }
 
-// The program's main window (890 x 530) on the display; 0 while none shows.
-QString mainWindowId(qint64 pid, const QProcessEnvironment& environment) {
+// The program's visible window of `width` x `height` on the display; empty
+// while none shows.
+QString windowOfSize(qint64 pid, int width, int height, const QProcessEnvironment& environment) {
     const QByteArray ids =
         toolOutput(QStringLiteral("xdotool"),
                    {"search", "--onlyvisible", "--pid", QString::number(pid)}, environment);
@@ -88,11 +90,22 @@ QString mainWindowId(qint64 pid, const QProcessEnvironment& environment) {
         const QByteArray geometry = toolOutput(
             QStringLiteral("xdotool"),
             {"getwindowgeometry", "--shell", QString::fromLatin1(id.trimmed())}, environment);
-        if (geometry.contains("WIDTH=890\n") && geometry.contains("HEIGHT=530\n")) {
+        if (geometry.contains("WIDTH=" + QByteArray::number(width) + "\n") &&
+            geometry.contains("HEIGHT=" + QByteArray::number(height) + "\n")) {
             return QString::fromLatin1(id.trimmed());
         }
     }
     return {};
+}
+
+// The main window (890 x 530).
+QString mainWindowId(qint64 pid, const QProcessEnvironment& environment) {
+    return windowOfSize(pid, 890, 530, environment);
+}
+
+// The QR sign-in window (300 x 345).
+QString signInWindowId(qint64 pid, const QProcessEnvironment& environment) {
+    return windowOfSize(pid, 300, 345, environment);
 }
 
 TEST(OzracastNewUserE2eTest, SignsInOnTheConfirmationPageAndCasts) {
@@ -234,6 +247,9 @@ TEST(OzracastNewUserE2eTest, SignsInOnTheConfirmationPageAndCasts) {
 
     // The person: the service's list of waiting sign-ins leads to the
     // confirmation page, whose form confirms.
+    EXPECT_TRUE(waitWhilePumping(
+        [&] { return !signInWindowId(program->processId(), environment).isEmpty(); }, 15000))
+        << "the sign-in window shows its QR code";
     const QRegularExpressionMatch link =
         QRegularExpression(QStringLiteral("/confirm\\?uuid=([A-Za-z0-9_-]+)")).match(list);
     ASSERT_TRUE(link.hasMatch()) << list.toStdString();
@@ -259,6 +275,10 @@ TEST(OzracastNewUserE2eTest, SignsInOnTheConfirmationPageAndCasts) {
         },
         15000))
         << "the account reaches the settings file";
+    // The account arrived: the sign-in window has closed by itself.
+    EXPECT_TRUE(waitWhilePumping(
+        [&] { return signInWindowId(program->processId(), environment).isEmpty(); }, 15000))
+        << "the sign-in window stays open after the sign-in";
 
     QProcess capture;
     capture.setProcessEnvironment(environment);

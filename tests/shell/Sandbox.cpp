@@ -63,6 +63,14 @@ bool Sandbox::copyCameraLibraries() const {
 
 void Sandbox::setEnvironmentValue(const QString& name, const QString& value) {
     extra_.insert(name, value);
+    removed_.removeAll(name);
+}
+
+void Sandbox::removeEnvironmentValue(const QString& name) {
+    extra_.remove(name);
+    if (!removed_.contains(name)) {
+        removed_.append(name);
+    }
 }
 
 void Sandbox::setOpenFileLimit(quint64 soft, quint64 hard) {
@@ -109,6 +117,9 @@ QProcessEnvironment Sandbox::environment() const {
                QStringLiteral("sbx-") + QFileInfo(root_.path()).fileName());
     for (const QString& name : extra_.keys()) {
         env.insert(name, extra_.value(name));
+    }
+    for (const QString& name : removed_) {
+        env.remove(name);
     }
     return env;
 }

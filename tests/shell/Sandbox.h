@@ -42,6 +42,8 @@ public:
     bool writeConfig(const QByteArray& contents) const;
     // Sets a variable of the launched programs' environment.
     void setEnvironmentValue(const QString& name, const QString& value);
+    // Leaves a variable out of it (also one the sandbox sets itself).
+    void removeEnvironmentValue(const QString& name);
     // Launched programs start with this open-file limit (soft and hard).
     void setOpenFileLimit(quint64 soft, quint64 hard);
     QString appFolder() const;
@@ -68,6 +70,7 @@ public:
 private:
     QTemporaryDir root_;
     QProcessEnvironment extra_;
+    QStringList removed_;
     quint64 openFileSoft_ = 0;  // 0: inherited
     quint64 openFileHard_ = 0;
     std::vector<std::unique_ptr<QProcess>> processes_;

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSystemTrayIcon>
 
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
@@ -84,7 +85,11 @@ exitWidget::exitWidget(QWidget* parent)
 void exitWidget::setTexts() {
     setWindowTitle(QCoreApplication::translate("exitWidget", "Form"));
     titleLabel_->setText(teskarText("提示"));
-    radioMinimize_->setText(teskarText("最小化到系统托盘"));
+    // Without a system tray a window sent there could not be brought back:
+    // the choice then minimises to the task bar.
+    radioMinimize_->setText(QSystemTrayIcon::isSystemTrayAvailable()
+                                ? teskarText("最小化到系统托盘")
+                                : teskarText("最小化"));
     exitRadio_->setText(teskarText("确认退出"));
     cancelBtn_->setText(teskarText("取消"));
     confirmBtn_->setText(teskarText("确认"));
@@ -104,6 +109,12 @@ void exitWidget::onConfirmBtn() {
     if (radioMinimize_->isChecked()) {
         emit hub->showSysTraySig();
     }
+}
+
+void exitWidget::showEvent(QShowEvent* event) {
+    // The tray may have come or gone with the desktop's panel.
+    setTexts();
+    QWidget::showEvent(event);
 }
 
 void exitWidget::onCloseBtn() {

@@ -9,11 +9,11 @@ class QPushButton;
 class QRadioButton;
 class SwitchBgImgBtn;
 
-// The exit dialog of the main window's close button: minimise to the tray or
-// quit. Confirm closes it and emits the hub's showSysTraySig or
-// closeMainWindowSig; cancel and close only close. The choice lasts for the
-// run (the one instance lives as long as the main window); every start begins
-// with "确认退出" checked. GUI thread.
+// The exit dialog of the main window's close button: minimise to the tray
+// (to the task bar where the system has no tray) or quit. Confirm closes it and emits the hub's
+// showSysTraySig or closeMainWindowSig; cancel and close only close. The choice lasts for the run
+// (the one instance lives as long as the main window); every start begins with "确认退出" checked.
+// GUI thread.
 class exitWidget : public QWidget {
     Q_OBJECT
 
@@ -31,6 +31,7 @@ public slots:
     void refreshLanguage(int index);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -112,6 +112,7 @@ bool LocalMediaRtmpAudioCapture::start(const LocalMediaRtmpAudioCaptureSettings&
     initialized_ = false;
     running_ = false;
     lastError_.clear();
+    microphoneError_.clear();
     try {
         worker_ = std::thread([this] { run(); });
     } catch (const std::system_error&) {
@@ -157,6 +158,11 @@ bool LocalMediaRtmpAudioCapture::isRunning() const {
 std::string LocalMediaRtmpAudioCapture::lastError() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return lastError_;
+}
+
+std::string LocalMediaRtmpAudioCapture::microphoneError() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return microphoneError_;
 }
 
 void LocalMediaRtmpAudioCapture::setMicrophoneDeviceId(const std::wstring& id) {
@@ -217,12 +223,12 @@ void LocalMediaRtmpAudioCapture::run() {
         return;
     }
     MicrophoneStream microphone;
-    if (!settings.microphoneDeviceId.empty()) {
-        std::string error;
-        if (!openMicrophone(microphone, settings.microphoneDeviceId, true, &error)) {
-            reportStartResult(false, error);
-            return;
-        }
+    // A microphone that cannot be opened does not keep the phone's sound
+    // off the push: the capture starts without it and says why.
+    std::string microphoneError;
+    if (!settings.microphoneDeviceId.empty() &&
+        !openMicrophone(microphone, settings.microphoneDeviceId, true, &microphoneError)) {
+        microphone.close();
     }
     if (!optional && followedSession != hub.currentSession()) {
         microphone.close();
@@ -234,7 +240,11 @@ void LocalMediaRtmpAudioCapture::run() {
         // Capture runs in the "Pro Audio" class: the highest level we use.
         platform::thread::ScopedThreadPriority priority(
             platform::thread::ThreadPriority::AudioCritical, "push-audio");
-        reportStartResult(true, {});
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            microphoneError_ = microphoneError;
+        }
+        reportStartResult(true, microphoneError);
 
         media::SourcePcmConverter converter(kSourceConversionTexts);
         std::vector<std::int16_t> readBuffer(kHubReadSamples);

@@ -21,8 +21,9 @@
 // blocks arrive when started without one, and survives its end). Required:
 // no block before 20 ms of phone sound are buffered, and none while it
 // pauses. The schedule runs against the steady clock; more than 100 ms of
-// lag drops the queued sound and restarts it. A microphone that fails while
-// running is closed and the capture goes on without it.
+// lag drops the queued sound and restarts it. A microphone that cannot be
+// opened at the start, or fails while running, is left out and the capture
+// goes on without it (microphoneError() and lastError() tell why).
 //
 // Threads: start(), stop(), setVolume(), setMuted() and
 // setMicrophoneDeviceId() on the GUI thread; isRunning() and lastError()
@@ -53,6 +54,10 @@ public:
     void stop();
     bool isRunning() const;
     std::string lastError() const;
+    // Why the microphone of the last start() could not be opened (the
+    // capture then runs with the phone's sound alone); "" when it opened or
+    // none was asked for.
+    std::string microphoneError() const;
 
     // While running: the microphone to use from the next pass (empty: none).
     // Ignored while not running.
@@ -95,6 +100,7 @@ private:
     bool initialized_ = false;
     bool running_ = false;
     std::string lastError_;
+    std::string microphoneError_;
     std::thread worker_;
     Counters counters_;
 };

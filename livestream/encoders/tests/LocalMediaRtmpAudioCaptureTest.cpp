@@ -118,8 +118,6 @@ protected:
 
 TEST_F(LocalMediaRtmpAudioCaptureTest, StartFailures) {
     const std::uint64_t current = hub().beginSession();
-    auto broken = addMicrophone();
-    broken->failNextOpen(audio::AudioResult::DeviceInvalidated);
     struct Case {
         const char* what;
         LocalMediaRtmpAudioCaptureSettings settings;
@@ -136,14 +134,6 @@ TEST_F(LocalMediaRtmpAudioCaptureTest, StartFailures) {
          {L"", 1.0, false, current + 5, false},
          true,
          "source PCM session is unavailable"},
-        {"a microphone nobody has",
-         {L"no-such-endpoint", 1.0, false, current, false},
-         true,
-         "open selected microphone: 0x80070490"},
-        {"a microphone that cannot open",
-         {idOf(broken), 1.0, false, current, true},
-         true,
-         "activate WASAPI endpoint: 0x88890004"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(capture().start(c.settings, c.withSink ? sink_.sink() : nullptr)) << c.what;
@@ -151,6 +141,56 @@ TEST_F(LocalMediaRtmpAudioCaptureTest, StartFailures) {
         EXPECT_FALSE(capture().isRunning()) << c.what;
     }
     EXPECT_FALSE(hub().isConsumerEnabled(media::SourcePcmConsumer::RtmpAudio));
+}
+
+// The chosen microphone cannot be opened (gone, or refusing): the push
+// still carries the phone's sound, and the reason is kept for the notice.
+TEST_F(LocalMediaRtmpAudioCaptureTest, AMicrophoneThatCannotOpenLeavesThePhonesSound) {
+    auto broken = addMicrophone();
+    struct Case {
+        const char* what;
+        std::wstring microphone;
+        bool optional;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a microphone nobody has", L"no-such-endpoint", false,
+         "open selected microphone: 0x80070490"},
+        {"a microphone that cannot open", idOf(broken), false,
+         "activate WASAPI endpoint: 0x88890004"},
+        {"optional session, microphone that cannot open", idOf(broken), true,
+         "activate WASAPI endpoint: 0x88890004"},
+    };
+    std::int16_t value = 700;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        broken->failNextOpen(audio::AudioResult::DeviceInvalidated);
+        const std::uint64_t session = hub().beginSession();
+        LocalMediaRtmpAudioCaptureSettings settings;
+        settings.microphoneDeviceId = c.microphone;
+        settings.sourcePcmSessionId = session;
+        settings.sourcePcmOptional = c.optional;
+        SinkRecorder sink;
+        ASSERT_TRUE(capture().start(settings, sink.sink())) << capture().lastError();
+        EXPECT_TRUE(capture().isRunning());
+        EXPECT_EQ(capture().microphoneError(), c.error);
+        EXPECT_EQ(capture().lastError(), c.error);
+        {
+            Paced phone([&] { writePhone(session, value); });
+            ASSERT_TRUE(waitFor([&] { return sink.blocks() >= 10 && sink.lastSample() == value; }));
+        }
+        capture().stop();
+        hub().endSession(session);
+        value = static_cast<std::int16_t>(value + 100);
+    }
+    // A start whose microphone opens clears the old reason.
+    const std::uint64_t session = hub().beginSession();
+    LocalMediaRtmpAudioCaptureSettings settings;
+    settings.microphoneDeviceId = idOf(broken);
+    settings.sourcePcmSessionId = session;
+    ASSERT_TRUE(capture().start(settings, sink_.sink())) << capture().lastError();
+    EXPECT_EQ(capture().microphoneError(), "");
+    EXPECT_EQ(capture().lastError(), "");
 }
 
 TEST_F(LocalMediaRtmpAudioCaptureTest, OptionalModeSendsSilenceThenAdoptsASession) {

@@ -480,19 +480,74 @@ TEST_F(CastAudioDecoderTest, CallbackAnswersOddLengthsAndMissingOutputWithSilenc
     EXPECT_FALSE(std::all_of(out.begin(), out.end(), [](std::uint8_t b) { return b == 0; }));
 }
 
-TEST_F(CastAudioDecoderTest, OpenWithoutAudioDeviceFailsClosedWithLogLine) {
-    captureLog();  // SDL audio is not initialised in this case
-    SpeakerLevels levels;
+// No speaker at all (the audio subsystem cannot even start): the phone's
+// sound still reaches the hub, at once. When a speaker becomes available
+// (here: SDL's file driver), the next decode steps open it and the tone
+// plays there too, with no new session (the hub's readers keep theirs).
+TEST_F(CastAudioDecoderTest, WithoutASpeakerTheHubGetsTheSoundAndAPluggedSpeakerPlays) {
+    captureLog();
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ASSERT_NE(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << "no speaker to begin with";
+    SpeakerLevels levels;  // no output available (the system lists none)
     SourcePcmHub hub;
-    CastAudioDecoder decoder(levels, hub);
+    hub.setConsumerEnabled(SourcePcmConsumer::VirtualMicrophone, true);
+    auto owned = std::make_unique<CastAudioDecoder>(levels, hub);
+    CastAudioDecoder& decoder = *owned;
     decoder.setFeedsHub(true);
-    EXPECT_FALSE(decoder.open(20000, 1000, CastAudioDecoder::kTypeAndroidCable));
+    ASSERT_TRUE(decoder.open(20000, 5000, CastAudioDecoder::kTypeAndroidWifi));
     EXPECT_TRUE(logContains(log_, "无法打开音频设备:"));
-    EXPECT_FALSE(decoder.isOpen());
-    EXPECT_EQ(decoder.hubSession(), 0u);
+    EXPECT_EQ(decoder.audioDevice(), 0u);
+    const std::uint64_t session = decoder.hubSession();
+    ASSERT_NE(session, 0u);
+    EXPECT_EQ(hub.currentSession(), session);
+
+    std::vector<std::int16_t> pcm;
+    std::size_t next = 0;
+    auto feed = [&](std::size_t count) {
+        for (std::size_t end = next + count; next < end; ++next) {
+            const auto& packet = streams->sine[next % streams->sine.size()];
+            decoder.decodePacket(packet.data(), static_cast<int>(packet.size()),
+                                 static_cast<std::int64_t>(next) * kAacFrameUs);
+            drainHub(hub, SourcePcmConsumer::VirtualMicrophone, pcm);
+        }
+    };
+    feed(100);
+    ASSERT_GT(pcm.size(), 48000u * 2 / 2) << "half a second of the tone in the hub";
+    const auto left = test::channel(pcm, 2, 0, 4800, pcm.size() / 2);
+    EXPECT_NEAR(test::zeroCrossingFrequency(left, 48000), 1000.0, 1.0);
+
+    // A speaker appears.
+    const std::string diskFile = streams->dir + "/plugged.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", diskFile.c_str(), 1);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            feed(1);
+            std::this_thread::sleep_for(10ms);
+            return decoder.audioDevice() != 0;
+        },
+        20000ms));
+    sdlStarted_ = true;  // the decoder started the subsystem; TearDown ends it
+    EXPECT_TRUE(logContains(log_, "a speaker opened"));
+    EXPECT_TRUE(levels.outputAvailable.load()) << "the speaker that appeared is an output";
+    EXPECT_EQ(decoder.hubSession(), session);
+    // The regulator fills from the first packets after the speaker opened,
+    // and the device plays them.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            feed(1);
+            std::this_thread::sleep_for(5ms);
+            return fileSize(diskFile) >= 44100 * 4;
+        },
+        30000ms));
+    owned.reset();
     EXPECT_EQ(hub.currentSession(), 0u);
-    const std::uint8_t data[4] = {1, 2, 3, 4};
-    EXPECT_FALSE(decoder.decodePacket(data, 4, 0));
+    const auto played = test::readS16File(diskFile);
+    const std::size_t loud = test::firstLoudFrame(played, 2, 100);
+    ASSERT_LT(loud + 4410 * 2, played.size() / 2) << "the tone reached the plugged speaker";
+    EXPECT_NEAR(
+        test::zeroCrossingFrequency(test::channel(played, 2, 0, loud + 441, loud + 8820), 44100),
+        1000.0, 30.0);  // the regulator stretches while this loop's pace settles
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ TEST_F(CastReceiverControlTest, SourcesStepsRunInTheirPlace) {
                                   "airplay after servers"}));
 }
 
-TEST(CastReceiverControlNetTest, LocalIpMatchesTheWantedKindOfAdapter) {
+TEST(CastReceiverControlNetTest, LocalIpPrefersTheDefaultRouteThenTheWantedKindOfAdapter) {
     auto iface = [](const char* name, QList<QHostAddress> a, bool up = true) {
         receivers::SsdpInterfaceInfo info;
         info.name = name;
@@ -205,29 +205,70 @@ TEST(CastReceiverControlNetTest, LocalIpMatchesTheWantedKindOfAdapter) {
         info.addresses = a;
         return info;
     };
-    const QHostAddress home("192.168.1.7"), office("10.1.2.3"), wifi("192.168.8.9");
+    auto routes = [](std::initializer_list<const char*> names) {
+        std::vector<platform::DefaultRoute> out;
+        for (const char* name : names) {
+            out.push_back(platform::DefaultRoute{name, 0});
+        }
+        return out;
+    };
+    const QHostAddress home("192.168.1.7"), office("10.1.2.3"), wifi("192.168.8.9"),
+        hotspot("172.20.10.4"), outside("172.32.0.9"), test("192.0.2.5"), v6("fe80::1");
     struct Case {
         const char* name;
         QList<receivers::SsdpInterfaceInfo> interfaces;
+        std::vector<platform::DefaultRoute> defaultRoutes;
         bool ethernet;
         QString expected;
     };
     const Case cases[] = {
-        {"windows ethernet name", {iface("Ethernet 2", {office, home})}, true, "192.168.1.7"},
-        {"linux wired name", {iface("enp3s0", {home})}, true, "192.168.1.7"},
-        {"wired without 192.168", {iface("eth0", {office})}, true, ""},
+        {"windows ethernet name", {iface("Ethernet 2", {office, home})}, {}, true, "10.1.2.3"},
+        {"linux wired name", {iface("enp3s0", {home})}, {}, true, "192.168.1.7"},
+        {"wired in 10/8", {iface("eth0", {v6, office})}, {}, true, "10.1.2.3"},
+        {"wired in 172.16/12", {iface("eth0", {hotspot})}, {}, true, "172.20.10.4"},
+        {"public and documentation ranges are not private",
+         {iface("eth0", {outside, test})},
+         {},
+         true,
+         ""},
         {"virtual adapter skipped",
          {iface("VMware Virtual Ethernet", {home}), iface("eth1", {wifi})},
+         {},
          true,
          "192.168.8.9"},
-        {"down adapter skipped", {iface("eth0", {home}, false)}, true, ""},
-        {"wireless wanted", {iface("eth0", {home}), iface("wlan0", {wifi})}, false, "192.168.8.9"},
-        {"chinese wireless name", {iface("无线网络连接", {wifi})}, false, "192.168.8.9"},
-        {"vpn skipped", {iface("wlan-vpn", {wifi})}, false, ""},
+        {"down adapter skipped", {iface("eth0", {home}, false)}, {}, true, ""},
+        {"wireless wanted",
+         {iface("eth0", {home}), iface("wlan0", {wifi})},
+         {},
+         false,
+         "192.168.8.9"},
+        {"chinese wireless name", {iface("无线网络连接", {wifi})}, {}, false, "192.168.8.9"},
+        {"vpn skipped", {iface("wlan-vpn", {wifi})}, {}, false, ""},
+        {"the default route's interface, whatever its name",
+         {iface("dummy0", {home}), iface("veth-a", {office})},
+         routes({"veth-a"}),
+         false,
+         "10.1.2.3"},
+        {"the default route's interface before the wanted kind",
+         {iface("wlan0", {wifi}), iface("enp3s0", {hotspot})},
+         routes({"enp3s0"}),
+         false,
+         "172.20.10.4"},
+        {"default route without a private address: the wanted kind",
+         {iface("ppp0", {outside}), iface("wlan0", {wifi})},
+         routes({"ppp0"}),
+         false,
+         "192.168.8.9"},
+        {"default route on a down interface: the next one",
+         {iface("eth0", {home}, false), iface("eth1", {office})},
+         routes({"eth0", "eth1"}),
+         true,
+         "10.1.2.3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CastReceiverControl::localIpFrom(c.interfaces, c.ethernet), c.expected);
+        EXPECT_EQ(CastReceiverControl::localIpFrom(c.interfaces, c.defaultRoutes, c.ethernet),
+                  c.expected);
     }
 }
 

@@ -112,6 +112,10 @@
         <translation>تعذر بدء صوت البث.</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>تعذّر فتح الميكروفون، لذا يتضمن البث صوت البث المنعكس فقط.</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>تعذر بدء البث.</translation>
     </message>

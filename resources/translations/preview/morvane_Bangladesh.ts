@@ -112,6 +112,10 @@
         <translation>স্ট্রিমের শব্দ চালু হয়নি।</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>মাইক্রোফোন খোলা যায়নি; স্ট্রিমে শুধু কাস্টের শব্দ থাকবে।</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>স্ট্রিম চালু হয়নি।</translation>
     </message>

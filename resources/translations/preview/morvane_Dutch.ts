@@ -112,6 +112,10 @@
         <translation>Het geluid van de stream kon niet starten.</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>De microfoon kon niet worden geopend; de stream bevat alleen het geluid van de cast.</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>De stream kon niet starten.</translation>
     </message>

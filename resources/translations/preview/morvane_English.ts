@@ -112,6 +112,10 @@
         <translation>The stream's sound could not start.</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>The microphone could not be opened; the stream carries only the cast's sound.</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>The stream could not start.</translation>
     </message>

@@ -112,6 +112,10 @@
         <translation>Le son de la diffusion n'a pas pu démarrer.</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>Impossible d'ouvrir le microphone ; le direct ne contient que le son de la diffusion.</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>La diffusion n'a pas pu démarrer.</translation>
     </message>

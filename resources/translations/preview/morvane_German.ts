@@ -112,6 +112,10 @@
         <translation>Der Ton des Streams konnte nicht starten.</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>Das Mikrofon konnte nicht geöffnet werden; der Stream enthält nur den Ton der Übertragung.</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>Der Stream konnte nicht starten.</translation>
     </message>

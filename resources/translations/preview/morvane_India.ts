@@ -112,6 +112,10 @@
         <translation>स्ट्रीम की आवाज़ शुरू नहीं हो सकी।</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>माइक्रोफ़ोन नहीं खुल सका; स्ट्रीम में केवल कास्ट की आवाज़ है।</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>स्ट्रीम शुरू नहीं हो सकी।</translation>
     </message>

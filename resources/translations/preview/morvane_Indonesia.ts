@@ -112,6 +112,10 @@
         <translation>Audio streaming gagal dimulai.</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>Mikrofon tidak dapat dibuka; siaran hanya berisi suara dari cast.</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>Streaming gagal dimulai.</translation>
     </message>

@@ -112,6 +112,10 @@
         <translation>Impossibile avviare l'audio dello streaming.</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>Impossibile aprire il microfono; lo streaming contiene solo l'audio della trasmissione.</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>Impossibile avviare lo streaming.</translation>
     </message>

@@ -112,6 +112,10 @@
         <translation>配信の音声を開始できません。</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>マイクを開けませんでした。配信にはキャストの音声のみが含まれます。</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>配信を開始できません。</translation>
     </message>

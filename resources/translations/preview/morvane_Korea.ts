@@ -112,6 +112,10 @@
         <translation>스트리밍 오디오를 시작할 수 없습니다.</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>마이크를 열 수 없습니다. 스트림에는 캐스트 소리만 포함됩니다.</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>스트리밍을 시작할 수 없습니다.</translation>
     </message>

@@ -112,6 +112,10 @@
         <translation>Audio penstriman gagal dimulakan.</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>Mikrofon tidak dapat dibuka; strim hanya mengandungi bunyi cast.</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>Penstriman gagal dimulakan.</translation>
     </message>

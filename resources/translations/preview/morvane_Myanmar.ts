@@ -112,6 +112,10 @@
         <translation>ထုတ်လွှင့်မှု အသံ မစနိုင်ပါ။</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>မိုက်ခရိုဖုန်းကို ဖွင့်၍မရပါ။ စထရင်းတွင် ကတ်စ်အသံသာ ပါဝင်ပါသည်။</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>ထုတ်လွှင့်မှု မစနိုင်ပါ။</translation>
     </message>

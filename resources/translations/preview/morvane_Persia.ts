@@ -112,6 +112,10 @@
         <translation>صدای پخش شروع نشد.</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>میکروفون باز نشد؛ پخش زنده فقط صدای بازتاب صفحه را دارد.</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>پخش شروع نشد.</translation>
     </message>

@@ -112,6 +112,10 @@
         <translation>Hindi masimulan ang tunog ng stream.</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>Hindi mabuksan ang mikropono; ang tunog lang ng cast ang nasa stream.</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>Hindi masimulan ang stream.</translation>
     </message>

@@ -112,6 +112,10 @@
         <translation>Nie można uruchomić dźwięku transmisji.</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>Nie udało się otworzyć mikrofonu; transmisja zawiera tylko dźwięk przesyłania.</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>Nie można rozpocząć transmisji.</translation>
     </message>

@@ -112,6 +112,10 @@
         <translation>O áudio da transmissão não pôde iniciar.</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>Não foi possível abrir o microfone; a transmissão contém apenas o som do espelhamento.</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>A transmissão não pôde iniciar.</translation>
     </message>

@@ -112,6 +112,10 @@
         <translation>Не удалось запустить звук трансляции.</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>Не удалось открыть микрофон; в трансляции будет только звук трансляции экрана.</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>Не удалось начать трансляцию.</translation>
     </message>

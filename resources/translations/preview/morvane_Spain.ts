@@ -112,6 +112,10 @@
         <translation>No se pudo iniciar el audio de la transmisión.</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>No se pudo abrir el micrófono; la transmisión solo incluye el sonido de la proyección.</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>No se pudo iniciar la transmisión.</translation>
     </message>

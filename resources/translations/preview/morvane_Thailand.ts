@@ -112,6 +112,10 @@
         <translation>เริ่มเสียงของสตรีมไม่ได้</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>ไม่สามารถเปิดไมโครโฟนได้ สตรีมจะมีเฉพาะเสียงจากการแคสต์</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>เริ่มสตรีมไม่ได้</translation>
     </message>

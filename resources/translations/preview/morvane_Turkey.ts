@@ -112,6 +112,10 @@
         <translation>Yayın sesi başlatılamadı.</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>Mikrofon açılamadı; yayında yalnızca yansıtmanın sesi var.</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>Yayın başlatılamadı.</translation>
     </message>

@@ -112,6 +112,10 @@
         <translation>سٹریم کی آواز شروع نہیں ہو سکی۔</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>مائیکروفون نہیں کھل سکا؛ اسٹریم میں صرف کاسٹ کی آواز ہے۔</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>سٹریم شروع نہیں ہو سکی۔</translation>
     </message>

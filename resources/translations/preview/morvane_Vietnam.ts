@@ -112,6 +112,10 @@
         <translation>Không thể bắt đầu âm thanh phát.</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>Không thể mở micrô; luồng phát chỉ có âm thanh của phiên truyền.</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>Không thể bắt đầu phát.</translation>
     </message>

@@ -112,6 +112,10 @@
         <translation>推流音频启动失败。</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>麦克风无法打开，推流只包含投屏的声音。</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>推流启动失败。</translation>
     </message>

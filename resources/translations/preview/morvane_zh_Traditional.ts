@@ -112,6 +112,10 @@
         <translation>推流音訊啟動失敗。</translation>
     </message>
     <message>
+        <source>麦克风无法打开，推流只包含投屏的声音。</source>
+        <translation>麥克風無法開啟，推流只包含投屏的聲音。</translation>
+    </message>
+    <message>
         <source>推流启动失败。</source>
         <translation>推流啟動失敗。</translation>
     </message>

@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "livestream/encoders/audio/LocalMediaRtmpAudioCapture.h"
 #include "livestream/encoders/tests/support/LiveStreamTestSupport.h"
 #include "livestream/publisher/rtmp/LocalMediaRtmpPublisher.h"
 #include "livestream/publisher/tests/support/PublishTestSupport.h"
@@ -63,6 +64,7 @@
 #include "shell/AppConfig.h"
 #include "shell/CameraBindingStarter.h"
 #include "shell/MainWindow.h"
+#include "shell/audiodevices/AudioDeviceSettings.h"
 #include "shell/cables/AppleCableControl.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
@@ -217,14 +219,21 @@ protected:
     }
 
     // `realMicrophone`: the platform's capture devices and the microphone
-    // library beside the program (else none of either).
-    void build(bool realMicrophone = false) {
+    // library beside the program (else none of either, or, with
+    // `listedMicrophone`, one listed microphone that no capture can open).
+    void build(bool realMicrophone = false, bool listedMicrophone = false) {
         shell::MainWindowServices services{
             camera, *secrets, dir.filePath(QStringLiteral("Morvane/morvane.ini")), binFolder};
         if (!realMicrophone) {
-            services.audioDevices = [this] {
+            services.audioDevices = [this, listedMicrophone] {
                 shell::AudioDeviceSettings::Dependencies deps;
                 auto backend = std::make_shared<platform::audio::ScriptedAudioBackend>();
+                if (listedMicrophone) {
+                    backend->addCaptureEndpoint(
+                        "Headset microphone",
+                        platform::audio::AudioFormat::make(platform::audio::SampleEncoding::Float,
+                                                           48000, 2, 32));
+                }
                 deps.lister = shell::makePlatformCaptureEndpointLister(backend);
                 const std::string library =
                     dir.filePath(QStringLiteral("no-mic/MorvaneMic.so")).toStdString();
@@ -366,6 +375,48 @@ TEST_F(PreviewProgramTest, APushToAClosedPortShowsTheFailureText) {
         preview::PushControl::kVideoSource));
     EXPECT_TRUE(logHolds(QStringLiteral("[RTMP] publisher failure detail=")));
     EXPECT_FALSE(logHolds(kKey));
+    previewWindow()->onConfirm();
+}
+
+// The chosen microphone cannot be opened (it is listed, but the capture
+// finds no such device): the push starts all the same with the cast's
+// sound, and a notice says the microphone could not be opened.
+TEST_F(PreviewProgramTest, APushWhoseMicrophoneCannotOpenCarriesTheCastsSound) {
+    livestream::testing::HttpNoticeReceiver notices;
+    livestream::testing::NginxRtmpServer server(dir.path().toStdString() + "/nginx",
+                                                notices.port());
+    ASSERT_TRUE(server.start()) << server.errorLog();
+    build(false, true);
+    ASSERT_EQ(window->audioDevices()->microphoneIds().size(), 1);
+    processSettings().micIndex = 0;
+    castFromPhone(480, 1040);
+    ASSERT_NO_FATAL_FAILURE(pushUntilRecorded(server, 64 * 1024));
+    ASSERT_TRUE(waitUntil([&] { return !prompts.warnings.empty(); }));
+    EXPECT_EQ(prompts.warnings.front(), teskarText("麦克风无法打开，推流只包含投屏的声音。"));
+    EXPECT_TRUE(logHolds(QStringLiteral("the microphone could not be opened")));
+    EXPECT_TRUE(livestream::LocalMediaRtmpAudioCapture::instance().isRunning());
+    // Three seconds of the cast's sound handed to the encoder, then the stop.
+    const std::uint64_t before =
+        livestream::LocalMediaRtmpAudioCapture::instance().counters().blocksEmitted;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return livestream::LocalMediaRtmpAudioCapture::instance().counters().blocksEmitted >=
+                   before + 300;
+        },
+        60000));
+    stopFromTheLiveButton();
+    processSettings().micIndex = -1;
+    const auto files = server.recordings();
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_EQ(streamCodecs(files.front()), (QStringList{"audio:aac", "video:h264"}));
+    int rate = 0;
+    int channels = 0;
+    const std::vector<std::int16_t> sound =
+        livestream::testing::decodeAudioFile(files.front(), &rate, &channels);
+    ASSERT_EQ(rate, 48000);
+    const std::size_t loud = media::test::firstLoudFrame(sound, 2, 500);
+    ASSERT_LT(loud + 9600, sound.size() / 2) << "the cast's tone was pushed";
+    EXPECT_NEAR(media::test::leftChannelFrequency(sound, loud + 2400, 48000), 1000.0, 30.0);
     previewWindow()->onConfirm();
 }
 
