@@ -1,0 +1,181 @@
+#include "audiodriver/host/NodePublisher.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "audiodriver/host/EndpointRegistry.h"
+#include "platform/pipewire/AudioSinkNode.h"
+#include "platform/pipewire/AudioSourceNode.h"
+#include "platform/pipewire/PipeWireConnection.h"
+#include "platform/registry/RegistryWatch.h"
+
+namespace audiodriver::host {
+
+namespace pw = platform::pipewire;
+
+namespace {
+
+constexpr const char* kMicrophoneNode = "morvane_microphone";
+constexpr const char* kSpeakerNode = "morvane_speaker";
+// Sound kept ahead of the graph: two packets of the capture stream and
+// some room for the scheduling of both sides.
+constexpr int kLatencyMs = 40;
+
+void say(const std::string& line) {
+    std::fprintf(stderr, "morvane_audio_host: %s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+// The name the system shows for the virtual audio device.
+std::string deviceName() {
+    const std::string name =
+        EndpointRegistry(platform::RegistryStore::fromEnvironment()).deviceName();
+    return name.empty() ? std::string("Teskar Audio Driver") : name;
+}
+
+}  // namespace
+
+void NodePublisher::requestStop() {
+    stop_ = true;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (watch_ != nullptr) {
+            static_cast<platform::RegistryWatch*>(watch_)->wake();
+        }
+    }
+    changed_.notify_all();
+}
+
+int NodePublisher::run() {
+    StreamFormat format;
+    parseFormat("48k16", &format);
+    const pw::AudioFormat nodeFormat{format.sampleRate, 2};
+
+    // The microphone node of the moment (none while reconnecting); the
+    // capture thread writes into it.
+    std::mutex nodeMutex;
+    pw::AudioSourceNode* microphone = nullptr;
+    std::string captureError;
+    std::atomic<bool> captureFailed{false};
+    std::thread capture([&] {
+        const bool opened = host_.capture(
+            format,
+            [&](const std::uint8_t* bytes, std::uint32_t count) {
+                std::lock_guard<std::mutex> lock(nodeMutex);
+                if (microphone != nullptr) {
+                    microphone->write(reinterpret_cast<const std::int16_t*>(bytes), count / 4);
+                }
+                return true;
+            },
+            stop_, &captureError);
+        if (!opened) {
+            captureFailed = true;
+            requestStop();
+        }
+    });
+
+    platform::RegistryWatch watch(platform::RegistryStore::fromEnvironment());
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        watch_ = &watch;
+    }
+    if (stop_) {
+        watch.wake();
+    }
+    std::thread watcher([&] {
+        while (!stop_) {
+            if (watch.wait(std::chrono::hours(1))) {
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    renamed_ = true;
+                }
+                changed_.notify_all();
+            }
+        }
+    });
+
+    bool announcedWait = false;
+    while (!stop_) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lost_ = false;
+        }
+        int error = 0;
+        auto connection = pw::Connection::open("morvane_audio_host", &error);
+        if (!connection) {
+            if (!announcedWait) {
+                say("waiting for the PipeWire daemon");
+                announcedWait = true;
+            }
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait_for(lock, std::chrono::milliseconds(200), [&] { return stop_.load(); });
+            continue;
+        }
+        announcedWait = false;
+        connection->setLostCallback([this] {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                lost_ = true;
+            }
+            changed_.notify_all();
+        });
+        std::string name = deviceName();
+        auto source = pw::AudioSourceNode::publish(*connection, kMicrophoneNode, name, nodeFormat,
+                                                   kLatencyMs, &error);
+        std::unique_ptr<pw::AudioSinkNode> sink;
+        if (source) {
+            sink = pw::AudioSinkNode::publish(*connection, kSpeakerNode, name, nodeFormat, &error);
+        }
+        if (!source || !sink) {
+            say("the sound nodes were refused: error " + std::to_string(error));
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait_for(lock, std::chrono::seconds(1), [&] { return stop_.load() || lost_; });
+            continue;
+        }
+        {
+            std::lock_guard<std::mutex> lock(nodeMutex);
+            microphone = source.get();
+        }
+        say("sound nodes \"" + name + "\" published");
+        for (;;) {
+            bool renamed = false;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] { return stop_.load() || lost_ || renamed_; });
+                if (stop_ || lost_) {
+                    break;
+                }
+                std::swap(renamed, renamed_);
+            }
+            const std::string now = deviceName();
+            if (renamed && now != name && source->rename(now) == 0 && sink->rename(now) == 0) {
+                say("sound nodes renamed \"" + now + "\"");
+                name = now;
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(nodeMutex);
+            microphone = nullptr;
+        }
+        if (connection->lost()) {
+            say("the PipeWire daemon went away");
+        }
+    }
+    watch.wake();
+    watcher.join();
+    capture.join();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        watch_ = nullptr;
+    }
+    if (captureFailed) {
+        say(captureError);
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace audiodriver::host
