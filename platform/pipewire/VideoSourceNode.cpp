@@ -16,6 +16,9 @@ namespace platform::pipewire {
 
 namespace {
 
+// The largest side the camera filter converts into.
+constexpr std::uint32_t kMaxSide = 4096;
+
 spa_video_format spaFormat(PixelFormat pixel) {
     return pixel == PixelFormat::Yuy2 ? SPA_VIDEO_FORMAT_YUY2 : SPA_VIDEO_FORMAT_NV12;
 }
@@ -46,11 +49,19 @@ const spa_pod* buildEnumFormat(spa_pod_builder* b, const VideoOffer& offer) {
         spa_pod_builder_id(b, spaFormat(pixel));
     }
     spa_pod_builder_pop(b, &choice);
-    const spa_rectangle size{static_cast<std::uint32_t>(offer.width),
-                             static_cast<std::uint32_t>(offer.height)};
+    // The camera's size first; any other even size up to the filter's
+    // limit is letterboxed into, as for any capture client.
+    spa_pod_builder_prop(b, SPA_FORMAT_VIDEO_size, 0);
+    spa_pod_frame sizes{};
+    spa_pod_builder_push_choice(b, &sizes, SPA_CHOICE_Step, 0);
+    spa_pod_builder_rectangle(b, static_cast<std::uint32_t>(offer.width),
+                              static_cast<std::uint32_t>(offer.height));
+    spa_pod_builder_rectangle(b, 2, 2);
+    spa_pod_builder_rectangle(b, kMaxSide, kMaxSide);
+    spa_pod_builder_rectangle(b, 2, 2);
+    spa_pod_builder_pop(b, &sizes);
     const spa_fraction rate{static_cast<std::uint32_t>(offer.fps), 1};
-    spa_pod_builder_add(b, SPA_FORMAT_VIDEO_size, SPA_POD_Rectangle(&size),
-                        SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate), 0);
+    spa_pod_builder_add(b, SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate), 0);
     return static_cast<const spa_pod*>(spa_pod_builder_pop(b, &object));
 }
 
@@ -97,7 +108,9 @@ struct VideoSourceNode::Impl {
 void VideoSourceNode::Impl::onStateChanged(void* data, pw_stream_state /*old*/,
                                            pw_stream_state state, const char* /*error*/) {
     auto* impl = static_cast<Impl*>(data);
-    const bool streaming = state == PW_STREAM_STATE_STREAMING;
+    // Streaming only counts with a format this node accepted.
+    const bool streaming =
+        state == PW_STREAM_STATE_STREAMING && impl->format.pixel != PixelFormat::Invalid;
     if (streaming == impl->streaming) {
         return;
     }
@@ -110,7 +123,11 @@ void VideoSourceNode::Impl::onStateChanged(void* data, pw_stream_state /*old*/,
 
 void VideoSourceNode::Impl::onParamChanged(void* data, std::uint32_t id, const spa_pod* param) {
     auto* impl = static_cast<Impl*>(data);
-    if (id != SPA_PARAM_Format || param == nullptr) {
+    if (id != SPA_PARAM_Format) {
+        return;
+    }
+    if (param == nullptr) {
+        impl->format = VideoFormat{};
         return;
     }
     std::uint32_t mediaType = 0;
@@ -119,7 +136,7 @@ void VideoSourceNode::Impl::onParamChanged(void* data, std::uint32_t id, const s
     if (spa_format_parse(param, &mediaType, &mediaSubtype) < 0 ||
         mediaType != SPA_MEDIA_TYPE_video || mediaSubtype != SPA_MEDIA_SUBTYPE_raw ||
         spa_format_video_raw_parse(param, &raw) < 0) {
-        pw_stream_set_error(impl->stream, -EINVAL, "unsupported format");
+        impl->format = VideoFormat{};
         return;
     }
     const VideoOffer& offer = impl->owner->offer_;
@@ -128,10 +145,13 @@ void VideoSourceNode::Impl::onParamChanged(void* data, std::uint32_t id, const s
                        raw.framerate.denom != 0
                            ? static_cast<int>(raw.framerate.num / raw.framerate.denom)
                            : offer.fps};
-    if (format.pixel == PixelFormat::Invalid || format.width != offer.width ||
-        format.height != offer.height) {
-        // Negotiation keeps within the offer; anything else is refused.
-        pw_stream_set_error(impl->stream, -EINVAL, "unsupported format");
+    // The filter's own limits: even widths, even heights for NV12.
+    if (format.pixel == PixelFormat::Invalid || format.width < 2 || format.height < 2 ||
+        format.width > static_cast<int>(kMaxSide) || format.height > static_cast<int>(kMaxSide) ||
+        format.width % 2 != 0 || (format.pixel == PixelFormat::Nv12 && format.height % 2 != 0)) {
+        // Refused: nothing is produced for that client; the node itself
+        // stays as it was for the next one.
+        impl->format = VideoFormat{};
         return;
     }
     impl->format = format;
@@ -145,6 +165,11 @@ void VideoSourceNode::Impl::onParamChanged(void* data, std::uint32_t id, const s
         SPA_PARAM_BUFFERS_stride, SPA_POD_Int(format.strideBytes()), SPA_PARAM_BUFFERS_dataType,
         SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr))));
     pw_stream_update_params(impl->stream, params, 1);
+    // A new format while streaming (the offer changed): the producer starts
+    // over with it.
+    if (impl->streaming && impl->onState) {
+        impl->onState(true, impl->format);
+    }
 }
 
 void VideoSourceNode::Impl::onRemoveBuffer(void* data, pw_buffer* buffer) {

@@ -17,8 +17,9 @@ class Connection;
 
 enum class PixelFormat { Invalid = 0, Nv12, Yuy2 };
 
-// What a camera node offers: its pixel formats in order of preference, one
-// picture size and one frame rate.
+// What a camera node offers: its pixel formats in order of preference, its
+// picture size (the one clients get unless they ask for another even size,
+// which the producer then fits the picture into) and one frame rate.
 struct VideoOffer {
     std::vector<PixelFormat> formats;
     int width = 0;
@@ -49,7 +50,8 @@ struct VideoFormat {
 // node (it should hand the news to another thread).
 class VideoSourceNode {
 public:
-    // `streaming` true: a client linked with `format`; false: no client
+    // `streaming` true: a client linked with `format` (again, with the new
+    // one, when the format changes while streaming); false: no client
     // streams any more.
     using StateCallback = std::function<void(bool streaming, const VideoFormat& format)>;
 

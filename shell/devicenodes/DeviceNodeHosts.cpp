@@ -37,11 +37,15 @@ DeviceNodeHosts::~DeviceNodeHosts() {
 }
 
 bool DeviceNodeHosts::start() {
+    if (started_) {
+        return true;
+    }
     if (!platform::pipewire::daemonAnswers()) {
         qInfo().noquote() << "[shell/devicenodes] no PipeWire daemon answers; the virtual camera "
                              "and microphone are not in the desktop's device lists";
         return false;
     }
+    started_ = true;
     stopping_ = false;
     for (Host& host : hosts_) {
         if (!QFileInfo(host.program).isExecutable()) {

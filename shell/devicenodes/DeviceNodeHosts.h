@@ -28,7 +28,8 @@ public:
     explicit DeviceNodeHosts(QString applicationFolder, QObject* parent = nullptr);
     ~DeviceNodeHosts() override;
 
-    // True when a daemon answered and the hosts were started.
+    // True when a daemon answered and the hosts were started (once; later
+    // calls change nothing).
     bool start();
     // Ends the hosts (termination, then a kill after `waitMs`).
     void stop(int waitMs = 3000);
@@ -51,6 +52,7 @@ private:
 
     const QString applicationFolder_;
     std::array<Host, 2> hosts_;
+    bool started_ = false;
     bool stopping_ = false;
 };
 

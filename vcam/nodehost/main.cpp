@@ -102,6 +102,16 @@ pw::PixelFormat pixelOf(const dshow::MediaType& type) {
                                                  : pw::PixelFormat::Invalid;
 }
 
+// Gives `type` another picture size (a VIDEOINFOHEADER from the caps).
+void resize(dshow::MediaType& type, int width, int height) {
+    auto* bih = const_cast<dshow::BitmapInfoHeader*>(type.bitmapHeader());
+    bih->biWidth = width;
+    bih->biHeight = height;
+    bih->biSizeImage = static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(height) *
+                       bih->biBitCount / 8;
+    type.lSampleSize = bih->biSizeImage;
+}
+
 // The camera filter opened like a capture program opens it, connected to a
 // sink whose samples are the node's buffers while a client streams.
 class CameraFilter {
@@ -170,17 +180,27 @@ public:
             if (com::failed(config_->getStreamCaps(i, &type, caps))) {
                 continue;
             }
-            const dshow::BitmapInfoHeader* bih = type->bitmapHeader();
-            if (bih != nullptr && pixelOf(*type) == format.pixel && bih->biWidth == format.width &&
-                std::abs(bih->biHeight) == format.height) {
+            if (type->bitmapHeader() != nullptr && pixelOf(*type) == format.pixel) {
                 chosen = *type;
                 found = true;
             }
             dshow::deleteMediaType(type);
         }
-        if (!found || com::failed(config_->setFormat(&chosen))) {
+        if (!found) {
             say("the camera no longer offers the format the client chose");
             return false;
+        }
+        // The camera's own size is selected as offered; another size the
+        // client asked for is connected directly, and the filter fits the
+        // picture into it.
+        const dshow::BitmapInfoHeader* bih = chosen.bitmapHeader();
+        if (bih->biWidth == format.width && std::abs(bih->biHeight) == format.height) {
+            if (com::failed(config_->setFormat(&chosen))) {
+                say("the camera refused its own format");
+                return false;
+            }
+        } else {
+            resize(chosen, format.width, format.height);
         }
         allocator_ = ComPtr<NodeAllocator>(NodeAllocator::create(node));
         NodeAllocator* allocator = allocator_.get();

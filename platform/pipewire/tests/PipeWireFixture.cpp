@@ -164,6 +164,8 @@ void PipeWireSession::stop() {
         std::error_code ignored;
         std::filesystem::remove(folder_ + "/pipewire-0", ignored);
         std::filesystem::remove(folder_ + "/pipewire-0.lock", ignored);
+        std::filesystem::remove(folder_ + "/pulse/native", ignored);
+        std::filesystem::remove(folder_ + "/pulse/pid", ignored);
     }
 }
 

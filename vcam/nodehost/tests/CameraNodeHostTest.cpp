@@ -97,7 +97,8 @@ TEST_F(CameraNodeHostTest, ClientsReadTheCameraInOrderAndSeeRenames) {
     // A rename through the camera library is listed within a second.
     ChildProcess rename({tool("vcam_test_writer"), "rename", "Studio Cam"});
     ASSERT_EQ(rename.wait(20000), 0);
-    EXPECT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Studio Cam\"", 1000));
+    EXPECT_TRUE(
+        PipeWireSession::waitForOutput("pw-dump", "\"node.description\": \"Studio Cam\"", 1000));
 }
 
 TEST_F(CameraNodeHostTest, OneCameraPerSessionAndBackAfterDaemonRestart) {
