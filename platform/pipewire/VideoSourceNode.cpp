@@ -53,12 +53,13 @@ const spa_pod* buildEnumFormat(spa_pod_builder* b, const VideoOffer& offer) {
     // limit is letterboxed into, as for any capture client.
     spa_pod_builder_prop(b, SPA_FORMAT_VIDEO_size, 0);
     spa_pod_frame sizes{};
-    spa_pod_builder_push_choice(b, &sizes, SPA_CHOICE_Step, 0);
+    // A range: negotiation cannot intersect a stepped range with the range
+    // a client without wishes offers. Odd sizes are refused when chosen.
+    spa_pod_builder_push_choice(b, &sizes, SPA_CHOICE_Range, 0);
     spa_pod_builder_rectangle(b, static_cast<std::uint32_t>(offer.width),
                               static_cast<std::uint32_t>(offer.height));
     spa_pod_builder_rectangle(b, 2, 2);
     spa_pod_builder_rectangle(b, kMaxSide, kMaxSide);
-    spa_pod_builder_rectangle(b, 2, 2);
     spa_pod_builder_pop(b, &sizes);
     const spa_fraction rate{static_cast<std::uint32_t>(offer.fps), 1};
     spa_pod_builder_add(b, SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate), 0);
@@ -94,6 +95,10 @@ struct VideoSourceNode::Impl {
     // A dequeued buffer given back unused, kept for the next frame (under
     // the loop lock):
     pw_buffer* spare = nullptr;
+    // Buffers the producer fills now (under the loop lock): a buffer is not
+    // taken away from under it when the clients agree on new ones.
+    std::vector<pw_buffer*> outstanding;
+    pw_thread_loop* loop = nullptr;
     // Wakes a producer that waits for a free buffer.
     std::mutex freedMutex;
     std::condition_variable freed;
@@ -177,6 +182,16 @@ void VideoSourceNode::Impl::onRemoveBuffer(void* data, pw_buffer* buffer) {
     if (impl->spare == buffer) {
         impl->spare = nullptr;
     }
+    // Waits (lock released) until the producer is done with it; a producer
+    // holds a buffer for at most about one frame.
+    timespec until{};
+    pw_thread_loop_get_time(impl->loop, &until, 500 * SPA_NSEC_PER_MSEC);
+    while (std::find(impl->outstanding.begin(), impl->outstanding.end(), buffer) !=
+           impl->outstanding.end()) {
+        if (pw_thread_loop_timed_wait_full(impl->loop, &until) != 0) {
+            break;
+        }
+    }
 }
 
 void VideoSourceNode::Impl::onProcess(void* data) {
@@ -214,6 +229,7 @@ std::unique_ptr<VideoSourceNode> VideoSourceNode::publish(Connection& connection
     impl.events.param_changed = &Impl::onParamChanged;
     impl.events.process = &Impl::onProcess;
     impl.events.remove_buffer = &Impl::onRemoveBuffer;
+    impl.loop = connection.threadLoop();
 
     Connection::Lock lock(connection);
     pw_properties* props =
@@ -294,6 +310,7 @@ bool VideoSourceNode::dequeue(Frame* frame, std::chrono::milliseconds wait) {
             if (buffer != nullptr) {
                 spa_data& d = buffer->buffer->datas[0];
                 if (d.data != nullptr && d.maxsize >= impl_->format.frameBytes()) {
+                    impl_->outstanding.push_back(buffer);
                     frame->buffer = buffer;
                     frame->data = static_cast<std::uint8_t*>(d.data);
                     frame->capacity = d.maxsize;
@@ -320,6 +337,10 @@ void VideoSourceNode::queue(Frame* frame, std::size_t bytes, bool deliver) {
         return;
     }
     Connection::Lock lock(connection_);
+    auto& outstanding = impl_->outstanding;
+    outstanding.erase(std::remove(outstanding.begin(), outstanding.end(), frame->buffer),
+                      outstanding.end());
+    pw_thread_loop_signal(impl_->loop, false);
     if (!deliver) {
         impl_->spare = frame->buffer;
     } else {
@@ -332,6 +353,12 @@ void VideoSourceNode::queue(Frame* frame, std::size_t bytes, bool deliver) {
         pw_stream_trigger_process(impl_->stream);
     }
     *frame = Frame{};
+}
+
+bool VideoSourceNode::streamingFormat(VideoFormat* format) {
+    Connection::Lock lock(connection_);
+    *format = impl_->format;
+    return impl_->streaming && impl_->format.pixel != PixelFormat::Invalid;
 }
 
 }  // namespace platform::pipewire

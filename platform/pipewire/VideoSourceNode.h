@@ -83,6 +83,8 @@ public:
     // Hands the filled buffer (`bytes` of picture) to the clients, or back
     // unused when `deliver` is false.
     void queue(Frame* frame, std::size_t bytes, bool deliver);
+    // The agreed format while a client streams; false otherwise.
+    bool streamingFormat(VideoFormat* format);
 
 private:
     struct Impl;

@@ -413,7 +413,7 @@ TEST_F(DesktopDevicesE2eTest, PhoneCastReachesCameraAndMicrophoneClients) {
     int exitCode = -1;
     PipeWireSession::run(
         "timeout 30 gst-launch-1.0 -q pipewiresrc target-object=morvane_camera "
-        "num-buffers=3 ! fakesink",
+        "num-buffers=3 ! video/x-raw ! fakesink",
         &exitCode);
     EXPECT_EQ(exitCode, 0);
 

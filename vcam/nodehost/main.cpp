@@ -299,10 +299,15 @@ void serveConnection(pw::Connection& connection, const std::string& nodeName, Ev
         pw::VideoFormat format;
         {
             std::unique_lock<std::mutex> lock(events.mutex);
-            events.changed.wait(lock, [&] {
+            // Without a client no frame tells of a new camera size: it is
+            // looked at once a second then.
+            const bool news = events.changed.wait_for(lock, std::chrono::seconds(1), [&] {
                 return events.stop || events.lost || events.renamed || events.sizeCheck ||
                        events.streamingNews;
             });
+            if (!news) {
+                events.sizeCheck = true;
+            }
             if (events.stop || events.lost) {
                 break;
             }
@@ -329,10 +334,16 @@ void serveConnection(pw::Connection& connection, const std::string& nodeName, Ev
         if (sizeCheck || renamed) {
             const pw::VideoOffer now = filter.offer();
             if (!(now == node->currentOffer()) && !now.formats.empty()) {
-                // The client negotiates again; the filter restarts with
-                // the streaming news that follows.
+                // The filter stops while the offer changes (a client may
+                // agree on new buffers meanwhile) and goes on with the format
+                // the client streams in then; a later change of format
+                // restarts it through the streaming news.
                 filter.stop();
                 node->offer(now);
+                pw::VideoFormat streamingFormat;
+                if (node->streamingFormat(&streamingFormat)) {
+                    filter.start(*node, streamingFormat, events);
+                }
                 say("camera node offers " + std::to_string(now.width) + "x" +
                     std::to_string(now.height) + " at " + std::to_string(now.fps) + " fps");
             }

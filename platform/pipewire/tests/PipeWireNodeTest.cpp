@@ -174,7 +174,8 @@ TEST_F(PipeWireNodeTest, ClientsGetTheFormatTheyAskOrNothing) {
         PipeWireSession::run(std::string("timeout ") + (c.delivered ? "20" : "4") +
                                  " gst-launch-1.0 -q pipewiresrc target-object=ozra_test_camera"
                                  " num-buffers=5 ! " +
-                                 c.caps + " ! filesink location=" + out,
+                                 (*c.caps != '\0' ? c.caps + std::string(" ! ") : std::string()) +
+                                 "filesink location=" + out,
                              &exitCode);
         const std::string bytes = readFile(out);
         if (!c.delivered) {

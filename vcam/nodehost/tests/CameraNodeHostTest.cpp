@@ -44,10 +44,6 @@ protected:
 };
 
 TEST_F(CameraNodeHostTest, ClientsReadTheCameraInOrderAndSeeRenames) {
-    // The camera's size before the node host looks at it.
-    ChildProcess sized({tool("vcam_test_writer"), "publish", std::to_string(kWidth),
-                        std::to_string(kHeight), "0", "30"});
-    ASSERT_EQ(sized.wait(20000), 0);
     ChildProcess host({tool("morvane_camera_node")});
     ASSERT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Morvane\"", 10000));
     EXPECT_EQ(cameraNodes(), 1);
@@ -117,7 +113,7 @@ TEST_F(CameraNodeHostTest, OneCameraPerSessionAndBackAfterDaemonRestart) {
     int exitCode = -1;
     PipeWireSession::run(
         "timeout 30 gst-launch-1.0 -q pipewiresrc target-object=morvane_camera "
-        "num-buffers=3 ! fakesink",
+        "num-buffers=3 ! video/x-raw ! fakesink",
         &exitCode);
     EXPECT_EQ(exitCode, 0);
 }
