@@ -66,7 +66,8 @@ public:
 
 pd::NtStatus openNotificationStream(pd::DeviceHost& device, const char* subdevice,
                                     std::uint32_t pin, bool capture, const StreamFormat& format,
-                                    OpenStream* open, std::uint8_t** buffer, std::string* error) {
+                                    OpenStream* open, std::uint8_t** buffer, std::string* error,
+                                    std::uint32_t packets = kPackets) {
     const pd::KsDataFormatWaveFormatExtensible dataFormat = makeDataFormat(format);
     pd::IMiniportWaveRTStream* stream = nullptr;
     pd::NtStatus status =
@@ -89,7 +90,7 @@ pd::NtStatus openNotificationStream(pd::DeviceHost& device, const char* subdevic
     std::uint32_t offset = 0;
     std::uint32_t cacheType = 0;
     status = open->stream->allocateBufferWithNotification(
-        kPackets, packetBytes * kPackets, &open->mdl, &open->size, &offset, &cacheType);
+        packets, packetBytes * packets, &open->mdl, &open->size, &offset, &cacheType);
     if (!pd::ntSuccess(status)) {
         *error = std::string("allocating the buffer failed: ") + statusText(status);
         return status;
@@ -291,11 +292,11 @@ bool AudioHost::record(const StreamFormat& format, double seconds, const std::st
 
 bool AudioHost::capture(const StreamFormat& format, const PacketConsumer& consume,
                         const std::atomic<bool>& stop, std::string* error,
-                        const std::function<bool()>& givenUp) {
+                        const std::function<bool()>& givenUp, std::uint32_t packets) {
     OpenStream open;
     std::uint8_t* buffer = nullptr;
     if (!pd::ntSuccess(openNotificationStream(device_, kMicWave, kMicPin, true, format, &open,
-                                              &buffer, error))) {
+                                              &buffer, error, packets))) {
         return false;
     }
     pd::IMiniportWaveRTInputStream* input = nullptr;
@@ -312,7 +313,7 @@ bool AudioHost::capture(const StreamFormat& format, const PacketConsumer& consum
     pd::KernelEvent event(pd::KernelEvent::Kind::Synchronization);
     open.stream->registerNotificationEvent(&event);
     open.event = &event;
-    const std::uint32_t packetBytes = open.size / kPackets;
+    const std::uint32_t packetBytes = open.size / packets;
     std::vector<std::uint8_t> packetCopy(packetBytes);
     open.stream->setState(pd::KsState::Acquire);
     open.stream->setState(pd::KsState::Pause);
@@ -330,25 +331,33 @@ bool AudioHost::capture(const StreamFormat& format, const PacketConsumer& consum
             if (input->getReadPacket(&packet, &flags, &qpc, &morePackets) != pd::kStatusSuccess) {
                 break;
             }
+            // The stream names its newest whole packet; the ones completed
+            // since the last read are still in the cyclic buffer unless it
+            // came round to them again.
+            std::uint64_t from = packet;
             if (lastPacket != UINT64_MAX && packet > lastPacket + 1) {
-                missed += packet - lastPacket - 1;
+                from = std::max<std::uint64_t>(lastPacket + 1,
+                                               packet + 2 > packets ? packet + 2 - packets : 0);
+                missed += from - lastPacket - 1;
             }
             lastPacket = packet;
-            // The driver goes on writing the cyclic buffer while the packet is
-            // read, as a device would; the copy is whole only if the stream did
-            // not come round to this packet's slot again meanwhile. Asking for
-            // the count after the copy also orders the copy before the
-            // stream's next writes.
-            copyFromCyclicBuffer(buffer + (packet % kPackets) * packetBytes, packetBytes,
-                                 packetCopy);
-            std::uint32_t completed = 0;
-            if (counter != nullptr && counter->getPacketCount(&completed) == pd::kStatusSuccess &&
-                static_cast<std::uint64_t>(completed) >= packet + kPackets) {
-                ++missed;  // overwritten while it was copied
-                continue;
+            for (std::uint64_t p = from; p <= packet && more; ++p) {
+                // The driver goes on writing the cyclic buffer while the
+                // packet is read, as a device would; the copy is whole only
+                // if the stream did not come round to this packet's slot
+                // again meanwhile. Asking for the count after the copy also
+                // orders the copy before the stream's next writes.
+                copyFromCyclicBuffer(buffer + (p % packets) * packetBytes, packetBytes, packetCopy);
+                std::uint32_t completed = 0;
+                if (counter != nullptr &&
+                    counter->getPacketCount(&completed) == pd::kStatusSuccess &&
+                    static_cast<std::uint64_t>(completed) >= p + packets) {
+                    ++missed;  // overwritten while it was copied
+                    continue;
+                }
+                more = consume(packetCopy.data(), packetBytes);
             }
-            if (!consume(packetCopy.data(), packetBytes)) {
-                more = false;
+            if (!more) {
                 break;
             }
         }

@@ -54,9 +54,11 @@ public:
     // until `stop` or `givenUp` says so. False with *error when the stream
     // could not be opened.
     using PacketConsumer = std::function<bool(const std::uint8_t* bytes, std::uint32_t count)>;
+    // `packets`: 10 ms packets in the stream's cyclic buffer (how late the
+    // reader may come without losing sound).
     bool capture(const StreamFormat& format, const PacketConsumer& consume,
                  const std::atomic<bool>& stop, std::string* error,
-                 const std::function<bool()>& givenUp = {});
+                 const std::function<bool()>& givenUp = {}, std::uint32_t packets = 4);
     // Plays a sine of `frequencyHz` into the virtual speaker for `seconds`.
     bool render(const StreamFormat& format, double seconds, double frequencyHz, std::string* error);
 

@@ -11,6 +11,7 @@
 #include "platform/pipewire/AudioSourceNode.h"
 #include "platform/pipewire/PipeWireConnection.h"
 #include "platform/registry/RegistryWatch.h"
+#include "platform/thread/ThreadPriority.h"
 
 namespace audiodriver::host {
 
@@ -22,7 +23,10 @@ constexpr const char* kMicrophoneNode = "morvane_microphone";
 constexpr const char* kSpeakerNode = "morvane_speaker";
 // Sound kept ahead of the graph: two packets of the capture stream and
 // some room for the scheduling of both sides.
-constexpr int kLatencyMs = 40;
+constexpr int kLatencyMs = 100;
+// The capture stream's cyclic buffer: 200 ms, so a capture thread that a
+// loaded machine holds up for a while loses nothing.
+constexpr std::uint32_t kCapturePackets = 20;
 
 void say(const std::string& line) {
     std::fprintf(stderr, "morvane_audio_host: %s\n", line.c_str());
@@ -58,19 +62,27 @@ int NodePublisher::run() {
     // capture thread writes into it.
     std::mutex nodeMutex;
     pw::AudioSourceNode* microphone = nullptr;
+    std::uint64_t silentFrames = 0;  // of nodes gone before, under nodeMutex
+    std::atomic<std::uint64_t> capturedFrames{0};
+    const auto started = std::chrono::steady_clock::now();
     std::string captureError;
     std::atomic<bool> captureFailed{false};
     std::thread capture([&] {
+        // Sound is lost when this thread comes late: it runs as an audio
+        // thread where the system allows it.
+        platform::thread::setCurrentThreadPriority(platform::thread::ThreadPriority::AudioCritical,
+                                                   "mic-capture");
         const bool opened = host_.capture(
             format,
             [&](const std::uint8_t* bytes, std::uint32_t count) {
+                capturedFrames += count / 4;
                 std::lock_guard<std::mutex> lock(nodeMutex);
                 if (microphone != nullptr) {
                     microphone->write(reinterpret_cast<const std::int16_t*>(bytes), count / 4);
                 }
                 return true;
             },
-            stop_, &captureError);
+            stop_, &captureError, {}, kCapturePackets);
         if (!opened) {
             captureFailed = true;
             requestStop();
@@ -159,6 +171,7 @@ int NodePublisher::run() {
         {
             std::lock_guard<std::mutex> lock(nodeMutex);
             microphone = nullptr;
+            silentFrames += source->silentFrames();
         }
         if (connection->lost()) {
             say("the PipeWire daemon went away");
@@ -171,6 +184,14 @@ int NodePublisher::run() {
         std::lock_guard<std::mutex> lock(mutex_);
         watch_ = nullptr;
     }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    char summary[160];
+    std::snprintf(summary, sizeof summary,
+                  "microphone: %.2f s of sound captured in %.2f s, %.2f s of silence given",
+                  static_cast<double>(capturedFrames.load()) / format.sampleRate, seconds,
+                  static_cast<double>(silentFrames) / format.sampleRate);
+    say(summary);
     if (captureFailed) {
         say(captureError);
         return 2;

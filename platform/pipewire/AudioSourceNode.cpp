@@ -102,7 +102,7 @@ std::unique_ptr<AudioSourceNode> AudioSourceNode::publish(Connection& connection
     impl.format = format;
     impl.targetFrames =
         static_cast<std::size_t>(std::max(latencyMs, 1)) * format.sampleRateHz / 1000;
-    impl.limitFrames = impl.targetFrames * 4;
+    impl.limitFrames = impl.targetFrames + format.sampleRateHz / 4;
     impl.ring.assign((impl.limitFrames + format.sampleRateHz) * std::max(format.channels, 1u), 0);
     impl.events.version = PW_VERSION_STREAM_EVENTS;
     impl.events.process = &Impl::onProcess;

@@ -19,7 +19,8 @@ struct AudioFormat {
 // "Audio/Source". The producer writes PCM as it comes; the graph takes it
 // at its own pace. Up to `latencyMs` of sound is kept ahead: after a gap
 // the node first gathers that much again (and gives silence meanwhile), and
-// sound older than four times that is dropped so the delay stays bounded.
+// when more than that plus 250 ms piles up, the oldest is dropped so the
+// delay stays bounded.
 //
 // Threads: publish(), rename() and the destructor on the owning thread;
 // write() on one producer thread; the graph runs on the connection's event

@@ -332,18 +332,14 @@ void serveConnection(pw::Connection& connection, const std::string& nodeName, Ev
             }
         }
         if (sizeCheck || renamed) {
+            // A client that streams keeps the format it agreed on, as a
+            // connected capture client does: the filter fits the camera's
+            // new size into it. The new size is offered once no client
+            // streams.
+            pw::VideoFormat streamingFormat;
             const pw::VideoOffer now = filter.offer();
-            if (!(now == node->currentOffer()) && !now.formats.empty()) {
-                // The filter stops while the offer changes (a client may
-                // agree on new buffers meanwhile) and goes on with the format
-                // the client streams in then; a later change of format
-                // restarts it through the streaming news.
-                filter.stop();
-                node->offer(now);
-                pw::VideoFormat streamingFormat;
-                if (node->streamingFormat(&streamingFormat)) {
-                    filter.start(*node, streamingFormat, events);
-                }
+            if (!node->streamingFormat(&streamingFormat) && !(now == node->currentOffer()) &&
+                !now.formats.empty() && node->offer(now) == 0) {
                 say("camera node offers " + std::to_string(now.width) + "x" +
                     std::to_string(now.height) + " at " + std::to_string(now.fps) + " fps");
             }
