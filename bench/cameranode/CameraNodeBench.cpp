@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include "bench/support/Interleaved.h"
+#include "platform/dshow/MemoryAllocator.h"
 #include "platform/pipewire/PipeWireConnection.h"
 #include "platform/pipewire/VideoSourceNode.h"
 #include "platform/pipewire/tests/PipeWireFixture.h"
@@ -187,9 +188,26 @@ void benchFill(int rounds) {
                               });
                           },
                           {}};
-    bench::runInterleaved({&ours, &peer}, rounds);
+    // The same filling into a sample of plain memory: what the PipeWire
+    // side adds to the filter's own work.
+    ComPtr<dshow::MemoryAllocator> plain(dshow::MemoryAllocator::create());
+    plain->setProperties({1, static_cast<std::int32_t>(type.lSampleSize), 1, 0}, &actual);
+    plain->commit();
+    ComPtr<dshow::IMediaSample> plainSample;
+    plain->getBuffer(plainSample.put());
+    bench::Contender plainFill{"FillBuffer into plain memory",
+                               [&] {
+                                   return roundUs(CLOCK_THREAD_CPUTIME_ID, [&] {
+                                       memory.increment(vcam::CameraHeaderField::FrameSequence);
+                                       stream->fillBuffer(plainSample.get());
+                                   });
+                               },
+                               {}};
+    bench::runInterleaved({&ours, &peer, &plainFill}, rounds);
     bench::printRatio("camera section -> PipeWire buffer, NV12 1080x1920 (CPU)", ours.median(),
                       peer.name, peer.median(), "us");
+    bench::printRatio("camera section -> PipeWire buffer, NV12 1080x1920 (CPU)", ours.median(),
+                      plainFill.name, plainFill.median(), "us");
     allocator->decommit();
     stopProcess(client.pid);
     node.reset();
