@@ -43,29 +43,38 @@ RegistryWatch::~RegistryWatch() {
 }
 
 bool RegistryWatch::wait(std::chrono::milliseconds timeout) {
-    pollfd fds[2] = {{inotify_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
     if (inotify_ < 0 || wakeFd_ < 0) {
         return false;
     }
-    if (::poll(fds, 2, static_cast<int>(timeout.count())) <= 0 || (fds[1].revents & POLLIN)) {
-        return false;
-    }
-    // Drains what came; one change notice for all of it.
-    alignas(inotify_event) char events[4096];
-    bool changed = false;
-    ssize_t n = 0;
-    while ((n = ::read(inotify_, events, sizeof events)) > 0) {
-        for (ssize_t at = 0; at < n;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-            const std::string name = event->len > 0 ? event->name : "";
-            // Hive files end in ".reg"; their temporary siblings do not.
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".reg") == 0) {
-                changed = true;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd fds[2] = {{inotify_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        if (left.count() < 0 || ::poll(fds, 2, static_cast<int>(left.count())) <= 0 ||
+            (fds[1].revents & POLLIN) != 0) {
+            return false;
+        }
+        // Drains what came; one change notice for all of it. Notices of
+        // temporary files alone (a write still under way) wait on.
+        alignas(inotify_event) char events[4096];
+        bool changed = false;
+        ssize_t n = 0;
+        while ((n = ::read(inotify_, events, sizeof events)) > 0) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                const std::string name = event->len > 0 ? event->name : "";
+                // Hive files end in ".reg"; their temporary siblings do not.
+                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".reg") == 0) {
+                    changed = true;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+        if (changed) {
+            return true;
         }
     }
-    return changed;
 }
 
 void RegistryWatch::wake() {

@@ -14,6 +14,7 @@
 #include <map>
 #include <vector>
 
+#include <dlfcn.h>
 #include <signal.h>
 
 #include <QColor>
@@ -485,6 +486,40 @@ TEST_F(DesktopDevicesE2eTest, PhoneCastReachesCameraAndMicrophoneClients) {
     if (::testing::Test::HasFailure()) {
         std::cout << "program log:\n" << program.sandbox.log().toStdString() << '\n';
     }
+}
+
+// Renames through the program's libraries (the camera library's
+// SetFriendlyName, the microphone library's setTeskarmicDeviceName, loaded
+// here with the program's environment) are listed within a second.
+TEST_F(DesktopDevicesE2eTest, RenamesThroughTheLibrariesAreListed) {
+    Program program;
+    ASSERT_TRUE(program.launch(runtime_, true)) << program.sandbox.log().toStdString();
+    ASSERT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"morvane_camera\"", 15000));
+    ASSERT_TRUE(PipeWireSession::waitForOutput("pactl list sources", "morvane_microphone", 15000));
+    program.sandbox.applyToThisProcess();
+    void* camera = ::dlopen(
+        (program.sandbox.appFolder() + QStringLiteral("/libMorvane.so")).toLocal8Bit().constData(),
+        RTLD_NOW | RTLD_LOCAL);
+    void* microphone = ::dlopen((program.sandbox.appFolder() + QStringLiteral("/libMorvaneMic.so"))
+                                    .toLocal8Bit()
+                                    .constData(),
+                                RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(camera, nullptr) << ::dlerror();
+    ASSERT_NE(microphone, nullptr) << ::dlerror();
+    auto setFriendlyName =
+        reinterpret_cast<std::uint32_t (*)(const char16_t*)>(::dlsym(camera, "SetFriendlyName"));
+    auto setDeviceName =
+        reinterpret_cast<int (*)(const wchar_t*)>(::dlsym(microphone, "setTeskarmicDeviceName"));
+    ASSERT_NE(setFriendlyName, nullptr);
+    ASSERT_NE(setDeviceName, nullptr);
+
+    ASSERT_EQ(setFriendlyName(u"Studio Cam"), 0u);
+    EXPECT_TRUE(
+        PipeWireSession::waitForOutput("pw-dump", "\"node.description\": \"Studio Cam\"", 1000));
+    ASSERT_EQ(setDeviceName(L"Studio Mic"), 0);
+    EXPECT_TRUE(PipeWireSession::waitForOutput("pactl list sources", "Studio Mic", 1000));
+    EXPECT_TRUE(PipeWireSession::waitForOutput("pactl list sinks", "Studio Mic", 1000));
+    program.sandbox.killAll();
 }
 
 // The camera switched off: a client of the camera node sees the switch's
