@@ -21,9 +21,10 @@ namespace {
 
 constexpr const char* kMicrophoneNode = "morvane_microphone";
 constexpr const char* kSpeakerNode = "morvane_speaker";
-// Sound kept ahead of the graph: two packets of the capture stream and
-// some room for the scheduling of both sides.
-constexpr int kLatencyMs = 100;
+// Sound kept ahead of the graph. The capture stream and the graph run on
+// their own threads; on a loaded machine either may be held up for a good
+// part of this, and less gave audible gaps there.
+constexpr int kLatencyMs = 250;
 // The capture stream's cyclic buffer: 200 ms, so a capture thread that a
 // loaded machine holds up for a while loses nothing.
 constexpr std::uint32_t kCapturePackets = 20;

@@ -8,6 +8,7 @@
 
 #include "platform/pipewire/PipeWireConnection.h"
 #include "platform/pipewire/StreamHelpers.h"
+#include "platform/thread/ThreadPriority.h"
 
 namespace platform::pipewire {
 
@@ -59,6 +60,12 @@ std::size_t AudioSourceNode::Impl::take(std::int16_t* out, std::size_t frames) {
 
 void AudioSourceNode::Impl::onProcess(void* data) {
     auto* impl = static_cast<Impl*>(data);
+    // The graph's data thread: an audio thread where the system allows it
+    // (a late cycle is a gap at every client).
+    thread_local const bool raised = platform::thread::setCurrentThreadPriority(
+                                         platform::thread::ThreadPriority::AudioCritical, "pw-data")
+                                         .applied;
+    (void)raised;
     pw_buffer* buffer = pw_stream_dequeue_buffer(impl->stream);
     if (buffer == nullptr) {
         return;

@@ -300,6 +300,16 @@ protected:
 
 TEST_F(DesktopDevicesE2eTest, PhoneCastReachesCameraAndMicrophoneClients) {
     Program program;
+    // The program's log (with the hosts' lines) when anything failed.
+    struct LogOnFailure {
+        Program& program;
+        ~LogOnFailure() {
+            if (::testing::Test::HasFailure()) {
+                program.sandbox.killAll();
+                std::cout << "program log:\n" << program.sandbox.log().toStdString() << '\n';
+            }
+        }
+    } logOnFailure{program};
     ASSERT_TRUE(program.launch(runtime_, true)) << program.sandbox.log().toStdString();
     const QString work = program.sandbox.tmpFolder();
 
@@ -383,6 +393,29 @@ TEST_F(DesktopDevicesE2eTest, PhoneCastReachesCameraAndMicrophoneClients) {
     EXPECT_EQ(summary.value(QStringLiteral("frames_sent")).toInt(), kFrames);
     ASSERT_TRUE(program.sandbox.waitForLog(QStringLiteral("重置投屏对象"), 1))
         << program.sandbox.log().toStdString();
+    // The sound comes later than the pictures: the recording goes on until
+    // it holds the whole tone (4 s) or the tone ended.
+    auto toneDone = [&] {
+        QFile file(micRaw);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        const QByteArray bytes = file.readAll();
+        std::vector<std::int16_t> pcm(static_cast<std::size_t>(bytes.size()) / 2);
+        std::memcpy(pcm.data(), bytes.constData(), pcm.size() * 2);
+        const std::size_t start = media::test::firstLoudFrame(pcm, 2, 500);
+        if (start >= pcm.size() / 2) {
+            return false;
+        }
+        const std::size_t frames = pcm.size() / 2;
+        const std::size_t tail = frames > 24000 ? frames - 24000 : 0;
+        bool quietTail = tail > start;
+        for (std::size_t i = tail; i < frames && quietTail; ++i) {
+            quietTail = std::abs(pcm[i * 2]) < 200;
+        }
+        return frames - start > 48000 * 4 || quietTail;
+    };
+    EXPECT_TRUE(waitWhilePumping(toneDone, 20000)) << "the tone did not end at the microphone";
     ::kill(static_cast<pid_t>(microphone.processId()), SIGTERM);
     microphone.waitForFinished(5000);
     camera.process.kill();
@@ -482,10 +515,6 @@ TEST_F(DesktopDevicesE2eTest, PhoneCastReachesCameraAndMicrophoneClients) {
     EXPECT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"morvane_speaker\"", 5000));
 
     EXPECT_EQ(program.process->state(), QProcess::Running);
-    program.sandbox.killAll();
-    if (::testing::Test::HasFailure()) {
-        std::cout << "program log:\n" << program.sandbox.log().toStdString() << '\n';
-    }
 }
 
 // Renames through the program's libraries (the camera library's
