@@ -97,6 +97,7 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
       movie_(new QMovie(this)),
       responderHost_(std::make_unique<ResponderHostControl>(
           QDir::toNativeSeparators(services.applicationFolder).toStdString())) {
+    deviceNodes_ = new DeviceNodeHosts(services.applicationFolder, this);
     shutdown_ = makeShutdown();
     notifications_ = new NotificationCenter(
         *this, [this] { return shutdown_->requested(); }, this);
@@ -550,6 +551,8 @@ bool MainWindow::startCameraLibraryAndUpdateCheck() {
     }
     services_.cameraLibrary.initVirtualCameraLibrary(
         QDir(services_.applicationFolder).filePath(QLatin1String(kPortraitPlaceholderImage)));
+    // With the camera registered, its node and the sound nodes can follow.
+    deviceNodes_->start();
     // The preview window brings the library's output in line with the
     // camera switch.
     if (hub_ != nullptr) {
@@ -879,6 +882,7 @@ StagedShutdown* MainWindow::makeShutdown() {
                 &StagedShutdown::finishShutdown, Qt::UniqueConnection);
         androidCable_->stopForShutdown();
         stopMicrophoneBridge();
+        deviceNodes_->stop();
     };
     steps.stopResponderHost = [this] {
         return responderHost_->StopResponderHost(kResponderPipeName, kResponderStopWait, true);

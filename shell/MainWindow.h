@@ -17,6 +17,7 @@
 #include "shell/NotificationCenter.h"
 #include "shell/audiodevices/AudioDeviceSettings.h"
 #include "shell/casts/CastReceiverControl.h"
+#include "shell/devicenodes/DeviceNodeHosts.h"
 #include "shell/hub/TestDialogMsgCode.h"
 #include "shell/mainwindow/MainPage.h"
 #include "shell/secondary/SecondaryWindows.h"
@@ -260,6 +261,8 @@ private:
     // The microphone side (child; owns the physical-microphone controller).
     AudioDeviceSettings* audioDevices_ = nullptr;
     std::unique_ptr<ResponderHostControl> responderHost_;
+    // The camera and sound nodes in the desktop's device lists (child).
+    DeviceNodeHosts* deviceNodes_ = nullptr;
     CastReceiverControl* casts_ = nullptr;         // child of the window
     AppleCableControl* appleCable_ = nullptr;      // child of the window
     LiveStreamWiring* liveStream_ = nullptr;       // child of the window

@@ -66,7 +66,8 @@ public:
 
 pd::NtStatus openNotificationStream(pd::DeviceHost& device, const char* subdevice,
                                     std::uint32_t pin, bool capture, const StreamFormat& format,
-                                    OpenStream* open, std::uint8_t** buffer, std::string* error) {
+                                    OpenStream* open, std::uint8_t** buffer, std::string* error,
+                                    std::uint32_t packets = kPackets) {
     const pd::KsDataFormatWaveFormatExtensible dataFormat = makeDataFormat(format);
     pd::IMiniportWaveRTStream* stream = nullptr;
     pd::NtStatus status =
@@ -89,7 +90,7 @@ pd::NtStatus openNotificationStream(pd::DeviceHost& device, const char* subdevic
     std::uint32_t offset = 0;
     std::uint32_t cacheType = 0;
     status = open->stream->allocateBufferWithNotification(
-        kPackets, packetBytes * kPackets, &open->mdl, &open->size, &offset, &cacheType);
+        packets, packetBytes * packets, &open->mdl, &open->size, &offset, &cacheType);
     if (!pd::ntSuccess(status)) {
         *error = std::string("allocating the buffer failed: ") + statusText(status);
         return status;
@@ -259,10 +260,43 @@ void AudioHost::list(std::FILE* out) const {
 
 bool AudioHost::record(const StreamFormat& format, double seconds, const std::string& wavPath,
                        std::string* error) {
+    WavWriter wav;
+    if (!wav.open(wavPath, format.sampleRate, 2, format.bitsPerSample, format.isFloat)) {
+        *error = "cannot write " + wavPath;
+        return false;
+    }
+    const std::uint64_t wantBytes =
+        static_cast<std::uint64_t>(std::llround(seconds * format.sampleRate)) *
+        (2u * format.bitsPerSample / 8u);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<long>(seconds * 1000) + 10000);
+    std::atomic<bool> stop{false};
+    const bool opened = capture(
+        format,
+        [&](const std::uint8_t* bytes, std::uint32_t count) {
+            const std::uint64_t left = wantBytes - wav.dataBytes();
+            wav.write(bytes, static_cast<std::uint32_t>(std::min<std::uint64_t>(count, left)));
+            return wav.dataBytes() < wantBytes && std::chrono::steady_clock::now() < deadline;
+        },
+        stop, error, [&] { return std::chrono::steady_clock::now() >= deadline; });
+    wav.close();
+    if (!opened) {
+        return false;
+    }
+    if (wav.dataBytes() < wantBytes) {
+        *error = "the capture stream stopped delivering packets";
+        return false;
+    }
+    return true;
+}
+
+bool AudioHost::capture(const StreamFormat& format, const PacketConsumer& consume,
+                        const std::atomic<bool>& stop, std::string* error,
+                        const std::function<bool()>& givenUp, std::uint32_t packets) {
     OpenStream open;
     std::uint8_t* buffer = nullptr;
     if (!pd::ntSuccess(openNotificationStream(device_, kMicWave, kMicPin, true, format, &open,
-                                              &buffer, error))) {
+                                              &buffer, error, packets))) {
         return false;
     }
     pd::IMiniportWaveRTInputStream* input = nullptr;
@@ -279,58 +313,51 @@ bool AudioHost::record(const StreamFormat& format, double seconds, const std::st
     pd::KernelEvent event(pd::KernelEvent::Kind::Synchronization);
     open.stream->registerNotificationEvent(&event);
     open.event = &event;
-    WavWriter wav;
-    if (!wav.open(wavPath, format.sampleRate, 2, format.bitsPerSample, format.isFloat)) {
-        if (counter != nullptr) {
-            counter->release();
-        }
-        input->release();
-        *error = "cannot write " + wavPath;
-        return false;
-    }
-    const std::uint32_t packetBytes = open.size / kPackets;
+    const std::uint32_t packetBytes = open.size / packets;
     std::vector<std::uint8_t> packetCopy(packetBytes);
-    const std::uint64_t wantBytes =
-        static_cast<std::uint64_t>(std::llround(seconds * format.sampleRate)) *
-        (2u * format.bitsPerSample / 8u);
     open.stream->setState(pd::KsState::Acquire);
     open.stream->setState(pd::KsState::Pause);
     open.stream->setState(pd::KsState::Run);
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(static_cast<long>(seconds * 1000) + 10000);
     std::uint64_t lastPacket = UINT64_MAX;
     std::uint64_t missed = 0;
-    while (wav.dataBytes() < wantBytes && std::chrono::steady_clock::now() < deadline) {
+    bool more = true;
+    while (more && !stop.load() && !(givenUp && givenUp())) {
         event.wait(50);
         for (;;) {
             std::uint32_t packet = 0;
             std::uint32_t flags = 0;
             std::uint64_t qpc = 0;
-            bool more = false;
-            if (input->getReadPacket(&packet, &flags, &qpc, &more) != pd::kStatusSuccess) {
+            bool morePackets = false;
+            if (input->getReadPacket(&packet, &flags, &qpc, &morePackets) != pd::kStatusSuccess) {
                 break;
             }
+            // The stream names its newest whole packet; the ones completed
+            // since the last read are still in the cyclic buffer unless it
+            // came round to them again.
+            std::uint64_t from = packet;
             if (lastPacket != UINT64_MAX && packet > lastPacket + 1) {
-                missed += packet - lastPacket - 1;
+                from = std::max<std::uint64_t>(lastPacket + 1,
+                                               packet + 2 > packets ? packet + 2 - packets : 0);
+                missed += from - lastPacket - 1;
             }
             lastPacket = packet;
-            const std::uint64_t left = wantBytes - wav.dataBytes();
-            const std::uint32_t take =
-                static_cast<std::uint32_t>(std::min<std::uint64_t>(packetBytes, left));
-            // The driver goes on writing the cyclic buffer while the packet is
-            // read, as a device would; the copy is whole only if the stream did
-            // not come round to this packet's slot again meanwhile. Asking for
-            // the count after the copy also orders the copy before the
-            // stream's next writes.
-            copyFromCyclicBuffer(buffer + (packet % kPackets) * packetBytes, take, packetCopy);
-            std::uint32_t completed = 0;
-            if (counter != nullptr && counter->getPacketCount(&completed) == pd::kStatusSuccess &&
-                static_cast<std::uint64_t>(completed) >= packet + kPackets) {
-                ++missed;  // overwritten while it was copied
-                continue;
+            for (std::uint64_t p = from; p <= packet && more; ++p) {
+                // The driver goes on writing the cyclic buffer while the
+                // packet is read, as a device would; the copy is whole only
+                // if the stream did not come round to this packet's slot
+                // again meanwhile. Asking for the count after the copy also
+                // orders the copy before the stream's next writes.
+                copyFromCyclicBuffer(buffer + (p % packets) * packetBytes, packetBytes, packetCopy);
+                std::uint32_t completed = 0;
+                if (counter != nullptr &&
+                    counter->getPacketCount(&completed) == pd::kStatusSuccess &&
+                    static_cast<std::uint64_t>(completed) >= p + packets) {
+                    ++missed;  // overwritten while it was copied
+                    continue;
+                }
+                more = consume(packetCopy.data(), packetBytes);
             }
-            wav.write(packetCopy.data(), take);
-            if (wav.dataBytes() >= wantBytes) {
+            if (!more) {
                 break;
             }
         }
@@ -340,14 +367,9 @@ bool AudioHost::record(const StreamFormat& format, double seconds, const std::st
         counter->release();
     }
     input->release();
-    wav.close();
     if (missed > 0) {
-        std::fprintf(stderr, "recording missed %llu packets\n",
+        std::fprintf(stderr, "capture missed %llu packets\n",
                      static_cast<unsigned long long>(missed));
-    }
-    if (wav.dataBytes() < wantBytes) {
-        *error = "the capture stream stopped delivering packets";
-        return false;
     }
     return true;
 }

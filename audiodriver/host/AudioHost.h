@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,16 @@ public:
     // Records `seconds` of capture in `format` to a WAV file.
     bool record(const StreamFormat& format, double seconds, const std::string& wavPath,
                 std::string* error);
+    // Runs the virtual microphone's capture stream in `format` and hands
+    // every whole packet to `consume` (false from it ends the capture),
+    // until `stop` or `givenUp` says so. False with *error when the stream
+    // could not be opened.
+    using PacketConsumer = std::function<bool(const std::uint8_t* bytes, std::uint32_t count)>;
+    // `packets`: 10 ms packets in the stream's cyclic buffer (how late the
+    // reader may come without losing sound).
+    bool capture(const StreamFormat& format, const PacketConsumer& consume,
+                 const std::atomic<bool>& stop, std::string* error,
+                 const std::function<bool()>& givenUp = {}, std::uint32_t packets = 4);
     // Plays a sine of `frequencyHz` into the virtual speaker for `seconds`.
     bool render(const StreamFormat& format, double seconds, double frequencyHz, std::string* error);
 

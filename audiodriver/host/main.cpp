@@ -4,17 +4,28 @@
 //   morvane_audio_host [--driver PATH] list
 //   morvane_audio_host [--driver PATH] record --format F --seconds S --out FILE.wav
 //   morvane_audio_host [--driver PATH] render --format F --seconds S [--frequency HZ]
+//   morvane_audio_host [--driver PATH] publish
+//
+// publish: the microphone and the speaker in the system's sound device list
+// (PipeWire nodes) until a signal ends it; one per user session (a second
+// one ends with 4).
 //
 // Formats: 48k16, 44k16, 96k24, 48kf (48 kHz float), 48k32, 192k24.
 // Exit codes: 0 success, 1 bad usage, 2 the driver failed, 3 the driver left
-// pool blocks allocated after unload.
+// pool blocks allocated after unload, 4 another process already publishes
+// the sound nodes.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include "audiodriver/host/AudioHost.h"
+#include "audiodriver/host/NodePublisher.h"
+#include "platform/pipewire/PipeWireConnection.h"
 
 namespace {
 
@@ -37,6 +48,7 @@ int usage() {
                  "--out FILE.wav\n"
                  "       morvane_audio_host [--driver PATH] render --format F --seconds S "
                  "[--frequency HZ]\n"
+                 "       morvane_audio_host [--driver PATH] publish\n"
                  "formats: 48k16 44k16 96k24 48kf 48k32 192k24\n");
     return 1;
 }
@@ -82,7 +94,8 @@ int main(int argc, char** argv) {
                 return usage();
             }
             (arg == "--seconds" ? seconds : frequency) = parsed;
-        } else if (command.empty() && (arg == "list" || arg == "record" || arg == "render")) {
+        } else if (command.empty() &&
+                   (arg == "list" || arg == "record" || arg == "render" || arg == "publish")) {
             command = arg;
         } else {
             return usage();
@@ -94,6 +107,25 @@ int main(int argc, char** argv) {
         return usage();
     }
 
+    int sessionLock = -1;
+    sigset_t signals;
+    sigemptyset(&signals);
+    if (command == "publish") {
+        bool held = false;
+        sessionLock = platform::pipewire::claimSessionNode("sound", &held);
+        if (sessionLock < 0) {
+            std::fprintf(stderr, "morvane_audio_host: %s\n",
+                         held ? "another process publishes the sound nodes"
+                              : "cannot make the session lock");
+            return held ? 4 : 2;
+        }
+        // Signals are taken by one thread; the others never see them.
+        sigaddset(&signals, SIGTERM);
+        sigaddset(&signals, SIGINT);
+        sigaddset(&signals, SIGHUP);
+        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    }
+
     audiodriver::host::AudioHost host;
     std::string error;
     if (!host.start(driver, &error)) {
@@ -103,6 +135,21 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (command == "list") {
         host.list(stdout);
+    } else if (command == "publish") {
+        audiodriver::host::NodePublisher publisher(host);
+        std::thread signalThread([&] {
+            int received = 0;
+            sigwait(&signals, &received);
+            publisher.requestStop();
+        });
+        ok = publisher.run() == 0;
+        if (!ok) {
+            // Capture failed: the signal thread still waits for its signal.
+            error = "the sound nodes ended: the capture stream failed";
+            ::kill(::getpid(), SIGTERM);
+        }
+        signalThread.join();
+        ::close(sessionLock);
     } else if (command == "record") {
         ok = host.record(format, seconds, out, &error);
     } else {

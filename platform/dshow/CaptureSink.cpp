@@ -8,6 +8,36 @@ CaptureSink* CaptureSink::create(Acceptor accept, Receiver receiver) {
     return new CaptureSink(std::move(accept), std::move(receiver));
 }
 
+CaptureSink::~CaptureSink() {
+    if (allocator_ != nullptr) {
+        allocator_->release();
+    }
+}
+
+void CaptureSink::setAllocator(IMemAllocator* allocator) {
+    if (allocator != nullptr) {
+        allocator->addRef();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (allocator_ != nullptr) {
+        allocator_->release();
+    }
+    allocator_ = allocator;
+}
+
+HResult CaptureSink::getAllocator(IMemAllocator** out) {
+    if (out == nullptr) {
+        return com::kPointer;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    *out = allocator_;
+    if (allocator_ == nullptr) {
+        return com::kNotImplemented;
+    }
+    allocator_->addRef();
+    return com::kOk;
+}
+
 HResult CaptureSink::queryInterface(const com::Guid& iid, void** out) {
     if (out == nullptr) {
         return com::kPointer;

@@ -53,6 +53,11 @@ public:
     HResult endOfStream() override;
 
     HResult receive(IMediaSample* sample) override;
+    HResult getAllocator(IMemAllocator** out) override;
+
+    // The allocator to offer the source (samples in the receiver's own
+    // buffers); none by default. Set before the connection.
+    void setAllocator(IMemAllocator* allocator);
 
     bool endOfStreamSeen();
     // Waits up to `timeoutMs` for end-of-stream; true when it came.
@@ -61,7 +66,7 @@ public:
 private:
     CaptureSink(Acceptor accept, Receiver receiver)
         : accept_(std::move(accept)), receiver_(std::move(receiver)) {}
-    ~CaptureSink() = default;
+    ~CaptureSink();
 
     std::atomic<std::uint32_t> refs_{1};
     const Acceptor accept_;
@@ -73,6 +78,7 @@ private:
     IPin* connector_ = nullptr;  // not owned: the source pin outlives the connection
     MediaType type_;
     bool endOfStream_ = false;
+    IMemAllocator* allocator_ = nullptr;  // one reference held
 };
 
 }  // namespace platform::dshow

@@ -97,6 +97,16 @@ public:
     // Called on the source's streaming thread with each filled sample; the
     // sample returns to its allocator when the last reference is released.
     virtual HResult receive(IMediaSample* sample) = 0;
+    // The allocator whose samples the source should fill (the receiver's
+    // own buffers, so a sample reaches it without a copy); an added
+    // reference, or kNotImplemented when the source uses an allocator of
+    // its own.
+    virtual HResult getAllocator(IMemAllocator** out) {
+        if (out != nullptr) {
+            *out = nullptr;
+        }
+        return com::kNotImplemented;
+    }
 
 protected:
     ~IMemInputPin() = default;

@@ -71,7 +71,11 @@ HResult SourceStream::tryConnection(IPin* receiver, const MediaType& type) {
         receiver->disconnect();
         return hr;
     }
-    com::ComPtr<IMemAllocator> allocator(MemoryAllocator::create());
+    // The receiver's allocator when it offers one, else a pool of our own.
+    com::ComPtr<IMemAllocator> allocator;
+    if (com::failed(input->getAllocator(allocator.put())) || !allocator) {
+        allocator = com::ComPtr<IMemAllocator>(MemoryAllocator::create());
+    }
     AllocatorProperties request;
     if (hr = decideBufferSize(allocator.get(), &request); com::failed(hr)) {
         receiver->disconnect();

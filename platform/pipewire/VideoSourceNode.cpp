@@ -1,0 +1,364 @@
+#include "platform/pipewire/VideoSourceNode.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+
+#include <pipewire/pipewire.h>
+#include <spa/param/video/format-utils.h>
+#include <spa/pod/builder.h>
+
+#include "platform/pipewire/PipeWireConnection.h"
+#include "platform/pipewire/PipeWireFaults.h"
+
+namespace platform::pipewire {
+
+namespace {
+
+// The largest side the camera filter converts into.
+constexpr std::uint32_t kMaxSide = 4096;
+
+spa_video_format spaFormat(PixelFormat pixel) {
+    return pixel == PixelFormat::Yuy2 ? SPA_VIDEO_FORMAT_YUY2 : SPA_VIDEO_FORMAT_NV12;
+}
+
+PixelFormat pixelFormat(std::uint32_t format) {
+    switch (format) {
+        case SPA_VIDEO_FORMAT_NV12:
+            return PixelFormat::Nv12;
+        case SPA_VIDEO_FORMAT_YUY2:
+            return PixelFormat::Yuy2;
+        default:
+            return PixelFormat::Invalid;
+    }
+}
+
+// The one EnumFormat object of an offer: video/raw, the formats as an
+// enumeration (first = preferred), one size, one rate.
+const spa_pod* buildEnumFormat(spa_pod_builder* b, const VideoOffer& offer) {
+    spa_pod_frame object{};
+    spa_pod_builder_push_object(b, &object, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat);
+    spa_pod_builder_add(b, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
+                        SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), 0);
+    spa_pod_builder_prop(b, SPA_FORMAT_VIDEO_format, 0);
+    spa_pod_frame choice{};
+    spa_pod_builder_push_choice(b, &choice, SPA_CHOICE_Enum, 0);
+    spa_pod_builder_id(b, spaFormat(offer.formats.front()));
+    for (PixelFormat pixel : offer.formats) {
+        spa_pod_builder_id(b, spaFormat(pixel));
+    }
+    spa_pod_builder_pop(b, &choice);
+    // The camera's size first; any other even size up to the filter's
+    // limit is letterboxed into, as for any capture client.
+    spa_pod_builder_prop(b, SPA_FORMAT_VIDEO_size, 0);
+    spa_pod_frame sizes{};
+    // A range: negotiation cannot intersect a stepped range with the range
+    // a client without wishes offers. Odd sizes are refused when chosen.
+    spa_pod_builder_push_choice(b, &sizes, SPA_CHOICE_Range, 0);
+    spa_pod_builder_rectangle(b, static_cast<std::uint32_t>(offer.width),
+                              static_cast<std::uint32_t>(offer.height));
+    spa_pod_builder_rectangle(b, 2, 2);
+    spa_pod_builder_rectangle(b, kMaxSide, kMaxSide);
+    spa_pod_builder_pop(b, &sizes);
+    const spa_fraction rate{static_cast<std::uint32_t>(offer.fps), 1};
+    spa_pod_builder_add(b, SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate), 0);
+    return static_cast<const spa_pod*>(spa_pod_builder_pop(b, &object));
+}
+
+bool validOffer(const VideoOffer& offer) {
+    return !offer.formats.empty() && offer.width > 1 && offer.height > 1 && offer.fps > 0 &&
+           std::none_of(offer.formats.begin(), offer.formats.end(),
+                        [](PixelFormat p) { return p == PixelFormat::Invalid; });
+}
+
+}  // namespace
+
+std::size_t VideoFormat::frameBytes() const {
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    return pixel == PixelFormat::Yuy2 ? pixels * 2 : pixels * 3 / 2;
+}
+
+int VideoFormat::strideBytes() const {
+    return pixel == PixelFormat::Yuy2 ? width * 2 : width;
+}
+
+struct VideoSourceNode::Impl {
+    VideoSourceNode* owner = nullptr;
+    pw_stream* stream = nullptr;
+    spa_hook listener{};
+    pw_stream_events events{};
+    StateCallback onState;
+    // Changed on the event thread, read under the loop lock:
+    VideoFormat format;
+    bool streaming = false;
+    // A dequeued buffer given back unused, kept for the next frame (under
+    // the loop lock):
+    pw_buffer* spare = nullptr;
+    // Buffers the producer fills now (under the loop lock): a buffer is not
+    // taken away from under it when the clients agree on new ones.
+    std::vector<pw_buffer*> outstanding;
+    pw_thread_loop* loop = nullptr;
+    // Wakes a producer that waits for a free buffer.
+    std::mutex freedMutex;
+    std::condition_variable freed;
+
+    static void onStateChanged(void* data, pw_stream_state old, pw_stream_state state,
+                               const char* error);
+    static void onParamChanged(void* data, std::uint32_t id, const spa_pod* param);
+    static void onProcess(void* data);
+    static void onRemoveBuffer(void* data, pw_buffer* buffer);
+};
+
+void VideoSourceNode::Impl::onStateChanged(void* data, pw_stream_state /*old*/,
+                                           pw_stream_state state, const char* /*error*/) {
+    auto* impl = static_cast<Impl*>(data);
+    // Streaming only counts with a format this node accepted.
+    const bool streaming =
+        state == PW_STREAM_STATE_STREAMING && impl->format.pixel != PixelFormat::Invalid;
+    if (streaming == impl->streaming) {
+        return;
+    }
+    impl->streaming = streaming;
+    impl->freed.notify_all();
+    if (impl->onState) {
+        impl->onState(streaming, impl->format);
+    }
+}
+
+void VideoSourceNode::Impl::onParamChanged(void* data, std::uint32_t id, const spa_pod* param) {
+    auto* impl = static_cast<Impl*>(data);
+    if (id != SPA_PARAM_Format) {
+        return;
+    }
+    if (param == nullptr) {
+        impl->format = VideoFormat{};
+        return;
+    }
+    std::uint32_t mediaType = 0;
+    std::uint32_t mediaSubtype = 0;
+    spa_video_info_raw raw{};
+    if (spa_format_parse(param, &mediaType, &mediaSubtype) < 0 ||
+        mediaType != SPA_MEDIA_TYPE_video || mediaSubtype != SPA_MEDIA_SUBTYPE_raw ||
+        spa_format_video_raw_parse(param, &raw) < 0) {
+        impl->format = VideoFormat{};
+        return;
+    }
+    const VideoOffer& offer = impl->owner->offer_;
+    VideoFormat format{pixelFormat(raw.format), static_cast<int>(raw.size.width),
+                       static_cast<int>(raw.size.height),
+                       raw.framerate.denom != 0
+                           ? static_cast<int>(raw.framerate.num / raw.framerate.denom)
+                           : offer.fps};
+    // The filter's own limits: even widths, even heights for NV12.
+    if (format.pixel == PixelFormat::Invalid || format.width < 2 || format.height < 2 ||
+        format.width > static_cast<int>(kMaxSide) || format.height > static_cast<int>(kMaxSide) ||
+        format.width % 2 != 0 || (format.pixel == PixelFormat::Nv12 && format.height % 2 != 0)) {
+        // Refused: nothing is produced for that client; the node itself
+        // stays as it was for the next one.
+        impl->format = VideoFormat{};
+        return;
+    }
+    impl->format = format;
+    std::uint8_t storage[1024];
+    spa_pod_builder b = SPA_POD_BUILDER_INIT(storage, sizeof storage);
+    const spa_pod* params[1];
+    params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
+        SPA_POD_CHOICE_RANGE_Int(4, 2, 8), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1),
+        SPA_PARAM_BUFFERS_size, SPA_POD_Int(static_cast<int>(format.frameBytes())),
+        SPA_PARAM_BUFFERS_stride, SPA_POD_Int(format.strideBytes()), SPA_PARAM_BUFFERS_dataType,
+        SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr))));
+    pw_stream_update_params(impl->stream, params, 1);
+    // A new format while streaming (the offer changed): the producer starts
+    // over with it.
+    if (impl->streaming && impl->onState) {
+        impl->onState(true, impl->format);
+    }
+}
+
+void VideoSourceNode::Impl::onRemoveBuffer(void* data, pw_buffer* buffer) {
+    auto* impl = static_cast<Impl*>(data);
+    if (impl->spare == buffer) {
+        impl->spare = nullptr;
+    }
+    // Waits (lock released) until the producer is done with it; a producer
+    // holds a buffer for at most about one frame.
+    timespec until{};
+    pw_thread_loop_get_time(impl->loop, &until, 500 * SPA_NSEC_PER_MSEC);
+    while (std::find(impl->outstanding.begin(), impl->outstanding.end(), buffer) !=
+           impl->outstanding.end()) {
+        if (pw_thread_loop_timed_wait_full(impl->loop, &until) != 0) {
+            break;
+        }
+    }
+}
+
+void VideoSourceNode::Impl::onProcess(void* data) {
+    // A graph cycle ran: buffers the clients are done with are free again.
+    static_cast<Impl*>(data)->freed.notify_all();
+}
+
+VideoSourceNode::VideoSourceNode(Connection& connection)
+    : connection_(connection), impl_(std::make_unique<Impl>()) {
+    impl_->owner = this;
+}
+
+std::unique_ptr<VideoSourceNode> VideoSourceNode::publish(Connection& connection,
+                                                          const std::string& nodeName,
+                                                          const std::string& description,
+                                                          const VideoOffer& offer,
+                                                          StateCallback onState, int* error) {
+    int ignored = 0;
+    int& result = error != nullptr ? *error : ignored;
+    result = 0;
+    if (!validOffer(offer)) {
+        result = EINVAL;
+        return nullptr;
+    }
+    if (const int injected = takeInjectedFailure(Operation::Publish); injected != 0) {
+        result = injected;
+        return nullptr;
+    }
+    std::unique_ptr<VideoSourceNode> node(new VideoSourceNode(connection));
+    node->offer_ = offer;
+    Impl& impl = *node->impl_;
+    impl.onState = std::move(onState);
+    impl.events.version = PW_VERSION_STREAM_EVENTS;
+    impl.events.state_changed = &Impl::onStateChanged;
+    impl.events.param_changed = &Impl::onParamChanged;
+    impl.events.process = &Impl::onProcess;
+    impl.events.remove_buffer = &Impl::onRemoveBuffer;
+    impl.loop = connection.threadLoop();
+
+    Connection::Lock lock(connection);
+    pw_properties* props =
+        pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_NODE_NAME, nodeName.c_str(),
+                          PW_KEY_NODE_DESCRIPTION, description.c_str(), PW_KEY_MEDIA_NAME,
+                          description.c_str(), PW_KEY_MEDIA_ROLE, "Camera", nullptr);
+    impl.stream = pw_stream_new(connection.core(), nodeName.c_str(), props);
+    if (impl.stream == nullptr) {
+        result = errno != 0 ? errno : ENOMEM;
+        return nullptr;
+    }
+    pw_stream_add_listener(impl.stream, &impl.listener, &impl.events, &impl);
+    std::uint8_t storage[1024];
+    spa_pod_builder b = SPA_POD_BUILDER_INIT(storage, sizeof storage);
+    const spa_pod* params[1] = {buildEnumFormat(&b, offer)};
+    const int connected = pw_stream_connect(
+        impl.stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
+        static_cast<pw_stream_flags>(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS), params,
+        1);
+    if (connected < 0) {
+        result = -connected;
+        return nullptr;
+    }
+    return node;
+}
+
+VideoSourceNode::~VideoSourceNode() {
+    if (impl_->stream == nullptr) {
+        return;
+    }
+    Connection::Lock lock(connection_);
+    spa_hook_remove(&impl_->listener);
+    pw_stream_destroy(impl_->stream);
+    impl_->stream = nullptr;
+}
+
+int VideoSourceNode::rename(const std::string& description) {
+    if (const int injected = takeInjectedFailure(Operation::Rename); injected != 0) {
+        return injected;
+    }
+    const spa_dict_item items[] = {
+        SPA_DICT_ITEM_INIT(PW_KEY_NODE_DESCRIPTION, description.c_str()),
+        SPA_DICT_ITEM_INIT(PW_KEY_MEDIA_NAME, description.c_str()),
+    };
+    const spa_dict dict = SPA_DICT_INIT_ARRAY(items);
+    Connection::Lock lock(connection_);
+    const int updated = pw_stream_update_properties(impl_->stream, &dict);
+    return updated < 0 ? -updated : 0;
+}
+
+int VideoSourceNode::offer(const VideoOffer& offer) {
+    if (!validOffer(offer)) {
+        return EINVAL;
+    }
+    Connection::Lock lock(connection_);
+    offer_ = offer;
+    std::uint8_t storage[1024];
+    spa_pod_builder b = SPA_POD_BUILDER_INIT(storage, sizeof storage);
+    const spa_pod* params[1] = {buildEnumFormat(&b, offer)};
+    const int updated = pw_stream_update_params(impl_->stream, params, 1);
+    return updated < 0 ? -updated : 0;
+}
+
+bool VideoSourceNode::dequeue(Frame* frame, std::chrono::milliseconds wait) {
+    *frame = Frame{};
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        {
+            Connection::Lock lock(connection_);
+            if (!impl_->streaming) {
+                return false;
+            }
+            pw_buffer* buffer = impl_->spare;
+            impl_->spare = nullptr;
+            if (buffer == nullptr) {
+                buffer = pw_stream_dequeue_buffer(impl_->stream);
+            }
+            if (buffer != nullptr) {
+                spa_data& d = buffer->buffer->datas[0];
+                if (d.data != nullptr && d.maxsize >= impl_->format.frameBytes()) {
+                    impl_->outstanding.push_back(buffer);
+                    frame->buffer = buffer;
+                    frame->data = static_cast<std::uint8_t*>(d.data);
+                    frame->capacity = d.maxsize;
+                    return true;
+                }
+                // A buffer of an earlier format: back to the stream, empty.
+                d.chunk->size = 0;
+                pw_stream_queue_buffer(impl_->stream, buffer);
+            }
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            return false;
+        }
+        // Every buffer is with the clients; the next graph cycle returns one.
+        std::unique_lock<std::mutex> lock(impl_->freedMutex);
+        impl_->freed.wait_for(lock, std::min<std::chrono::steady_clock::duration>(
+                                        deadline - now, std::chrono::milliseconds(5)));
+    }
+}
+
+void VideoSourceNode::queue(Frame* frame, std::size_t bytes, bool deliver) {
+    if (frame->buffer == nullptr) {
+        return;
+    }
+    Connection::Lock lock(connection_);
+    auto& outstanding = impl_->outstanding;
+    outstanding.erase(std::remove(outstanding.begin(), outstanding.end(), frame->buffer),
+                      outstanding.end());
+    pw_thread_loop_signal(impl_->loop, false);
+    if (!deliver) {
+        impl_->spare = frame->buffer;
+    } else {
+        spa_data& d = frame->buffer->buffer->datas[0];
+        d.chunk->offset = 0;
+        d.chunk->size = static_cast<std::uint32_t>(std::min<std::size_t>(bytes, d.maxsize));
+        d.chunk->stride = impl_->format.strideBytes();
+        d.chunk->flags = 0;
+        pw_stream_queue_buffer(impl_->stream, frame->buffer);
+        pw_stream_trigger_process(impl_->stream);
+    }
+    *frame = Frame{};
+}
+
+bool VideoSourceNode::streamingFormat(VideoFormat* format) {
+    Connection::Lock lock(connection_);
+    *format = impl_->format;
+    return impl_->streaming && impl_->format.pixel != PixelFormat::Invalid;
+}
+
+}  // namespace platform::pipewire

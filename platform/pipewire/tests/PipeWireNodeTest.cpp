@@ -1,0 +1,300 @@
+// The PipeWire layer against a real daemon (a private session of pipewire,
+// wireplumber and pipewire-pulse) and the desktop's own clients: pw-cli and
+// pactl list the nodes, gst-launch-1.0 reads the camera node, parec the
+// microphone node.
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/pipewire/AudioSinkNode.h"
+#include "platform/pipewire/AudioSourceNode.h"
+#include "platform/pipewire/PipeWireConnection.h"
+#include "platform/pipewire/PipeWireFaults.h"
+#include "platform/pipewire/VideoSourceNode.h"
+#include "platform/pipewire/tests/PipeWireFixture.h"
+
+namespace {
+
+namespace pw = platform::pipewire;
+using platform::testing::PipeWireSession;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+class PipeWireNodeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(session_.start()) << session_.why();
+        int error = 0;
+        connection_ = pw::Connection::open("ozra-pipewire-test", &error);
+        ASSERT_TRUE(connection_) << "error " << error;
+    }
+    void TearDown() override {
+        stopProducer();
+        camera_.reset();
+        connection_.reset();
+    }
+
+    // Publishes the camera and feeds it frames whose luma carries their
+    // number, as fast as the clients take them.
+    void publishCamera(std::vector<pw::PixelFormat> formats) {
+        int error = 0;
+        camera_ = pw::VideoSourceNode::publish(
+            *connection_, "ozra_test_camera", "Test Camera",
+            pw::VideoOffer{std::move(formats), kWidth, kHeight, 30},
+            [this](bool streaming, const pw::VideoFormat& format) {
+                std::lock_guard<std::mutex> lock(formatMutex_);
+                streaming_ = streaming;
+                if (streaming) {
+                    format_ = format;
+                }
+            },
+            &error);
+        ASSERT_TRUE(camera_) << "error " << error;
+        producer_ = std::thread([this] {
+            int index = 0;
+            while (!stop_) {
+                pw::VideoSourceNode::Frame frame;
+                if (!camera_->dequeue(&frame, std::chrono::milliseconds(50))) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    continue;
+                }
+                pw::VideoFormat format;
+                {
+                    std::lock_guard<std::mutex> lock(formatMutex_);
+                    format = format_;
+                }
+                const bool yuy2 = format.pixel == pw::PixelFormat::Yuy2;
+                const std::size_t bytes = std::min(format.frameBytes(), frame.capacity);
+                const std::size_t pixels = static_cast<std::size_t>(format.width) * format.height;
+                std::memset(frame.data, 128, bytes);
+                const auto luma = static_cast<std::uint8_t>(16 + (index % 200));
+                if (yuy2) {
+                    for (std::size_t i = 0; i < bytes; i += 2) {
+                        frame.data[i] = luma;
+                    }
+                } else {
+                    std::memset(frame.data, luma, std::min(pixels, bytes));
+                }
+                camera_->queue(&frame, bytes, true);
+                ++index;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
+    void stopProducer() {
+        stop_ = true;
+        if (producer_.joinable()) {
+            producer_.join();
+        }
+    }
+
+    static std::string readFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    PipeWireSession session_;
+    std::unique_ptr<pw::Connection> connection_;
+    std::unique_ptr<pw::VideoSourceNode> camera_;
+    std::thread producer_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> streaming_{false};
+    std::mutex formatMutex_;
+    pw::VideoFormat format_;  // guarded by formatMutex_
+};
+
+TEST_F(PipeWireNodeTest, NodesAreListedAndRenamedLive) {
+    publishCamera({pw::PixelFormat::Nv12, pw::PixelFormat::Yuy2});
+    int error = 0;
+    auto microphone = pw::AudioSourceNode::publish(*connection_, "ozra_test_mic", "Test Mic",
+                                                   pw::AudioFormat{48000, 2}, 40, &error);
+    ASSERT_TRUE(microphone) << error;
+    auto speaker = pw::AudioSinkNode::publish(*connection_, "ozra_test_speaker", "Test Speaker",
+                                              pw::AudioFormat{48000, 2}, &error);
+    ASSERT_TRUE(speaker) << error;
+
+    EXPECT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Test Camera\"", 5000));
+    const std::string nodes = PipeWireSession::run("pw-cli ls Node");
+    for (const char* expected :
+         {"\"ozra_test_camera\"", "\"Video/Source\"", "\"ozra_test_mic\"", "\"Test Mic\"",
+          "\"Audio/Source\"", "\"ozra_test_speaker\"", "\"Test Speaker\"", "\"Audio/Sink\""}) {
+        EXPECT_NE(nodes.find(expected), std::string::npos) << expected << " in\n" << nodes;
+    }
+    EXPECT_TRUE(PipeWireSession::waitForOutput("pactl list sources", "ozra_test_mic", 5000));
+    EXPECT_TRUE(PipeWireSession::waitForOutput("pactl list sinks", "ozra_test_speaker", 5000));
+
+    ASSERT_EQ(camera_->rename("Renamed Camera"), 0);
+    ASSERT_EQ(microphone->rename("Renamed Mic"), 0);
+    // The nodes' current description (pw-cli ls shows the one they were
+    // announced with).
+    EXPECT_TRUE(PipeWireSession::waitForOutput("pw-dump",
+                                               "\"node.description\": \"Renamed Camera\"", 1000));
+    EXPECT_TRUE(PipeWireSession::waitForOutput("pactl list sources", "Renamed Mic", 1000));
+}
+
+// Formats as clients ask for them: each supported one is delivered; others
+// (another pixel format, another size) are refused cleanly, and the node
+// goes on serving afterwards.
+TEST_F(PipeWireNodeTest, ClientsGetTheFormatTheyAskOrNothing) {
+    publishCamera({pw::PixelFormat::Nv12, pw::PixelFormat::Yuy2});
+    ASSERT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "ozra_test_camera", 5000));
+    const std::string out = session_.runtimeFolder() + "/frames.raw";
+    struct Case {
+        const char* caps;
+        bool delivered;
+        std::size_t frameBytes;
+    } const cases[] = {
+        {"video/x-raw,format=NV12", true, kWidth * kHeight * 3 / 2},
+        {"video/x-raw,format=YUY2", true, kWidth * kHeight * 2},
+        {"video/x-raw", true, kWidth * kHeight * 3 / 2},  // the preferred one
+        // Another size: the client gets it (the producer fits its picture).
+        {"video/x-raw,format=NV12,width=640,height=480", true, 640 * 480 * 3 / 2},
+        // No such format, a size the camera cannot make, one over its limit.
+        {"video/x-raw,format=RGB", false, 0},
+        {"video/x-raw,format=NV12,width=641,height=480", false, 0},
+        {"video/x-raw,format=NV12,width=8192,height=480", false, 0},
+        {"video/x-raw,format=NV12", true, kWidth * kHeight * 3 / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caps);
+        std::remove(out.c_str());
+        int exitCode = -1;
+        PipeWireSession::run(std::string("timeout ") + (c.delivered ? "20" : "4") +
+                                 " gst-launch-1.0 -q pipewiresrc target-object=ozra_test_camera"
+                                 " num-buffers=5 ! " +
+                                 (*c.caps != '\0' ? c.caps + std::string(" ! ") : std::string()) +
+                                 "filesink location=" + out,
+                             &exitCode);
+        const std::string bytes = readFile(out);
+        if (!c.delivered) {
+            // The client gets no pictures (it waits until it gives up).
+            EXPECT_NE(exitCode, 0);
+            EXPECT_TRUE(bytes.empty());
+            continue;
+        }
+        EXPECT_EQ(exitCode, 0);
+        ASSERT_EQ(bytes.size(), c.frameBytes * 5);
+        // The frames come in the order they were made.
+        int previous = -1;
+        for (int i = 0; i < 5; ++i) {
+            const int luma = static_cast<std::uint8_t>(bytes[c.frameBytes * i]);
+            EXPECT_GT(luma, previous);
+            previous = luma;
+        }
+        EXPECT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "ozra_test_camera", 5000));
+    }
+}
+
+TEST_F(PipeWireNodeTest, MicrophoneNodeCarriesWhatIsWritten) {
+    int error = 0;
+    auto microphone = pw::AudioSourceNode::publish(*connection_, "ozra_test_mic", "Test Mic",
+                                                   pw::AudioFormat{48000, 2}, 40, &error);
+    ASSERT_TRUE(microphone) << error;
+    ASSERT_TRUE(PipeWireSession::waitForOutput("pactl list sources", "ozra_test_mic", 5000));
+    // A 1 kHz tone at half scale, written in 10 ms packets at the pace of
+    // the clock, as the capture stream does.
+    std::thread writer([&] {
+        std::vector<std::int16_t> packet(480 * 2);
+        std::uint64_t frame = 0;
+        auto next = std::chrono::steady_clock::now();
+        while (!stop_) {
+            for (std::size_t i = 0; i < 480; ++i, ++frame) {
+                const auto v = static_cast<std::int16_t>(
+                    16384 * std::sin(2 * M_PI * 1000.0 * static_cast<double>(frame) / 48000));
+                packet[2 * i] = v;
+                packet[2 * i + 1] = v;
+            }
+            microphone->write(packet.data(), 480);
+            next += std::chrono::milliseconds(10);
+            std::this_thread::sleep_until(next);
+        }
+    });
+    const std::string out = session_.runtimeFolder() + "/mic.raw";
+    int exitCode = -1;
+    PipeWireSession::run(
+        "timeout 4 parec --device=ozra_test_mic --format=s16le --rate=48000 "
+        "--channels=2 --latency-msec=20 --raw " +
+            out,
+        &exitCode);
+    stop_ = true;
+    writer.join();
+    const std::string bytes = readFile(out);
+    ASSERT_GT(bytes.size(), 48000u * 4 * 3);
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    // After the first second: level and pitch of the tone, and no silence
+    // longer than 20 ms.
+    double energy = 0;
+    int crossings = 0;
+    std::size_t quietRun = 0;
+    std::size_t longestQuiet = 0;
+    const std::size_t from = 48000 * 2;
+    for (std::size_t i = from; i + 2 < samples.size(); i += 2) {
+        energy += static_cast<double>(samples[i]) * samples[i];
+        crossings += (samples[i] < 0) != (samples[i + 2] < 0) ? 1 : 0;
+        quietRun = std::abs(samples[i]) < 100 ? quietRun + 1 : 0;
+        longestQuiet = std::max(longestQuiet, quietRun);
+    }
+    const double frames = static_cast<double>(samples.size() - from) / 2;
+    const double rms = std::sqrt(energy / frames);
+    EXPECT_NEAR(rms, 16384 / std::sqrt(2.0), 1500);
+    EXPECT_NEAR(crossings / 2.0 / (frames / 48000), 1000.0, 20.0);
+    EXPECT_LT(longestQuiet, 48u * 20) << "a gap in the sound";
+}
+
+TEST_F(PipeWireNodeTest, InjectedFailuresReachTheCaller) {
+    pw::injectFailures(pw::Operation::Connect, ECONNREFUSED, 1);
+    int error = 0;
+    EXPECT_FALSE(pw::Connection::open("ozra-pipewire-test", &error));
+    EXPECT_EQ(error, ECONNREFUSED);
+    EXPECT_TRUE(pw::Connection::open("ozra-pipewire-test", &error));
+
+    pw::injectFailures(pw::Operation::Publish, EACCES, 1);
+    EXPECT_FALSE(pw::AudioSinkNode::publish(*connection_, "ozra_test_speaker", "Test Speaker",
+                                            pw::AudioFormat{48000, 2}, &error));
+    EXPECT_EQ(error, EACCES);
+    auto speaker = pw::AudioSinkNode::publish(*connection_, "ozra_test_speaker", "Test Speaker",
+                                              pw::AudioFormat{48000, 2}, &error);
+    ASSERT_TRUE(speaker);
+    pw::injectFailures(pw::Operation::Rename, EIO, 1);
+    EXPECT_EQ(speaker->rename("Other"), EIO);
+    EXPECT_EQ(speaker->rename("Other"), 0);
+
+    // An offer no client could take is refused before it reaches the daemon.
+    EXPECT_FALSE(pw::VideoSourceNode::publish(*connection_, "ozra_bad", "Bad",
+                                              pw::VideoOffer{{}, kWidth, kHeight, 30}, {}, &error));
+    EXPECT_EQ(error, EINVAL);
+}
+
+TEST_F(PipeWireNodeTest, DaemonGoneIsNoticed) {
+    EXPECT_TRUE(pw::daemonAnswers());
+    EXPECT_FALSE(connection_->lost());
+    ASSERT_TRUE(session_.restart()) << session_.why();
+    EXPECT_TRUE(connection_->waitLost(std::chrono::seconds(5)));
+    int error = 0;
+    EXPECT_TRUE(pw::Connection::open("ozra-pipewire-test", &error)) << error;
+}
+
+TEST(PipeWireProbeTest, NoDaemonNoAnswer) {
+    PipeWireSession session;  // not started: an empty runtime folder
+    ::setenv("XDG_RUNTIME_DIR", session.runtimeFolder().c_str(), 1);
+    ::setenv("PIPEWIRE_RUNTIME_DIR", session.runtimeFolder().c_str(), 1);
+    EXPECT_FALSE(pw::daemonAnswers());
+    int error = 0;
+    EXPECT_FALSE(pw::Connection::open("ozra-pipewire-test", &error));
+    EXPECT_NE(error, 0);
+}
+
+}  // namespace
