@@ -155,7 +155,6 @@ void benchFill(int rounds) {
                  {"FillBuffer YUY2 1080x1920 (CPU)", true, 0},
                  {"FillBuffer NV12 1080x1920 rotated (CPU)", false, 1}};
     const vcam::CameraSharedMemory memory = *vcam::CameraSections::writerSide().memory();
-    std::vector<std::uint8_t> out(1080 * 1920 * 2);
     std::vector<std::uint8_t> scaledY(1080 * 1920);
     std::vector<std::uint8_t> scaledUv(1080 * 1920 / 2);
     std::vector<std::uint8_t> planeU(1080 * 1920 / 4);
@@ -188,26 +187,31 @@ void benchFill(int rounds) {
                 return roundUs(CLOCK_THREAD_CPUTIME_ID, [&] {
                     constexpr int kW = 1080;
                     constexpr int kH = 1920;
-                    const std::uint8_t* uv = frame.data() + kW * kH;
-                    std::uint8_t* outUv = out.data() + kW * kH;
+                    // The same sample buffer ours writes (and the same
+                    // shared-memory picture it reads).
+                    std::uint8_t* outY = nullptr;
+                    sample->getPointer(&outY);
+                    const std::uint8_t* source = memory.slotA();
+                    const std::uint8_t* uv = source + kW * kH;
+                    std::uint8_t* outUv = outY + kW * kH;
                     if (c.turns != 0) {
                         // The 1920 x 1080 turned picture fits as 1080 x 608
                         // at row 656: scaled to 608 x 1080 before the turn.
                         constexpr int kFitW = 1080;
                         constexpr int kFitH = 608;
                         constexpr int kTop = 656;
-                        libyuv::ScalePlane(frame.data(), kW, kW, kH, scaledY.data(), kFitH, kFitH,
-                                           kFitW, libyuv::kFilterBilinear);
+                        libyuv::ScalePlane(source, kW, kW, kH, scaledY.data(), kFitH, kFitH, kFitW,
+                                           libyuv::kFilterBilinear);
                         libyuv::UVScale(uv, kW, kW / 2, kH / 2, scaledUv.data(), kFitH, kFitH / 2,
                                         kFitW / 2, libyuv::kFilterBilinear);
-                        std::memset(out.data(), 16, static_cast<std::size_t>(kW) * kTop);
-                        std::memset(out.data() + static_cast<std::size_t>(kW) * (kTop + kFitH), 16,
+                        std::memset(outY, 16, static_cast<std::size_t>(kW) * kTop);
+                        std::memset(outY + static_cast<std::size_t>(kW) * (kTop + kFitH), 16,
                                     static_cast<std::size_t>(kW) * (kH - kTop - kFitH));
                         std::memset(outUv, 128, static_cast<std::size_t>(kW) * kTop / 2);
                         std::memset(outUv + static_cast<std::size_t>(kW) * (kTop + kFitH) / 2, 128,
                                     static_cast<std::size_t>(kW) * (kH - kTop - kFitH) / 2);
-                        libyuv::RotatePlane(scaledY.data(), kFitH, out.data() + kW * kTop, kW,
-                                            kFitH, kFitW, libyuv::kRotate90);
+                        libyuv::RotatePlane(scaledY.data(), kFitH, outY + kW * kTop, kW, kFitH,
+                                            kFitW, libyuv::kRotate90);
                         libyuv::SplitRotateUV(scaledUv.data(), kFitH, planeU.data(), kFitW / 2,
                                               planeV.data(), kFitW / 2, kFitH / 2, kFitW / 2,
                                               libyuv::kRotate90);
@@ -216,14 +220,13 @@ void benchFill(int rounds) {
                         return;
                     }
                     if (!c.yuy2) {
-                        libyuv::NV12Copy(frame.data(), kW, uv, kW, out.data(), kW, outUv, kW, kW,
-                                         kH);
+                        libyuv::NV12Copy(source, kW, uv, kW, outY, kW, outUv, kW, kW, kH);
                         return;
                     }
                     libyuv::SplitUVPlane(uv, kW, planeU.data(), kW / 2, planeV.data(), kW / 2,
                                          kW / 2, kH / 2);
-                    libyuv::I420ToYUY2(frame.data(), kW, planeU.data(), kW / 2, planeV.data(),
-                                       kW / 2, out.data(), kW * 2, kW, kH);
+                    libyuv::I420ToYUY2(source, kW, planeU.data(), kW / 2, planeV.data(), kW / 2,
+                                       outY, kW * 2, kW, kH);
                 });
             },
             {}};
