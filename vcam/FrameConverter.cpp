@@ -283,10 +283,12 @@ bool convertToSample(const std::uint8_t* nv12, int width, int height, const Samp
     const std::optional<LetterboxFit> fit =
         letterboxFit(sideways ? height : width, sideways ? width : height, dw, dh);
 
-    // The black bands: all of the frame when no picture fits.
+    // The black bands: all of the frame when no picture fits, none when it
+    // covers the frame.
     std::uint8_t* buffer = target.buffer;
     const LetterboxFit area = fit ? *fit : LetterboxFit{0, 0, 0, dh};
-    if (target.yuy2) {
+    const bool banded = area.width != dw || area.height != dh;
+    if (banded && target.yuy2) {
         std::uint8_t* black = grown(scratch.blackRow, static_cast<std::size_t>(dw) * 2);
         for (int i = 0; i < dw * 2; i += 2) {
             black[i] = 16;
@@ -294,7 +296,7 @@ bool convertToSample(const std::uint8_t* nv12, int width, int height, const Samp
         }
         fillBands(buffer, static_cast<std::size_t>(dw) * 2, dh, dw * 2, area.y, area.height,
                   area.x * 2, area.width * 2, black);
-    } else {
+    } else if (banded) {
         std::uint8_t* black = grown(scratch.blackRow, static_cast<std::size_t>(dw));
         std::memset(black, 16, static_cast<std::size_t>(dw));
         fillBands(buffer, static_cast<std::size_t>(dw), dh, dw, area.y, area.height, area.x,
