@@ -530,7 +530,7 @@ void MainWindow::loadSettings() {
         storedAccount = loaded.accountFound;
     }
     signIn_->startUp(storedAccount);
-    windows_->settings()->loadConfigInfo();
+    windows_->loadSettingsValues();
 }
 
 void MainWindow::requestSupportContact() {

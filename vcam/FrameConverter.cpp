@@ -113,42 +113,53 @@ std::optional<Picture> applyDisplayTransform(const std::uint8_t* nv12, int width
     return Picture{scratch.transformed.data(), outW, outH};
 }
 
+std::optional<LetterboxFit> letterboxFit(int pictureWidth, int pictureHeight, int dstWidth,
+                                         int dstHeight) {
+    if (pictureWidth <= 0 || pictureHeight <= 0 || dstWidth <= 0 || dstHeight <= 0) {
+        return std::nullopt;
+    }
+    const float sourceAspect = static_cast<float>(pictureWidth) / static_cast<float>(pictureHeight);
+    const float destAspect = static_cast<float>(dstWidth) / static_cast<float>(dstHeight);
+    LetterboxFit fit;
+    if (sourceAspect > destAspect) {
+        fit.width = dstWidth;
+        fit.height = static_cast<int>(static_cast<float>(dstWidth) / sourceAspect + 0.5f);
+    } else {
+        fit.height = dstHeight;
+        fit.width = static_cast<int>(static_cast<float>(dstHeight) * sourceAspect + 0.5f);
+    }
+    fit.width &= ~1;
+    fit.height &= ~1;
+    if (fit.width <= 0 || fit.height <= 0) {
+        return std::nullopt;
+    }
+    fit.x = ((dstWidth - fit.width) / 2) & ~1;
+    fit.y = ((dstHeight - fit.height) / 2) & ~1;
+    return fit;
+}
+
 void letterboxNv12(const Picture& picture, std::uint8_t* dst, int dstWidth, int dstHeight) {
     if (picture.data == nullptr || dst == nullptr || picture.width <= 0 || picture.height <= 0 ||
         dstWidth <= 0 || dstHeight <= 0) {
         return;
     }
     const std::size_t ySize = static_cast<std::size_t>(dstWidth) * dstHeight;
-    const float sourceAspect =
-        static_cast<float>(picture.width) / static_cast<float>(picture.height);
-    const float destAspect = static_cast<float>(dstWidth) / static_cast<float>(dstHeight);
-    int fitWidth = 0;
-    int fitHeight = 0;
-    if (sourceAspect > destAspect) {
-        fitWidth = dstWidth;
-        fitHeight = static_cast<int>(static_cast<float>(dstWidth) / sourceAspect + 0.5f);
-    } else {
-        fitHeight = dstHeight;
-        fitWidth = static_cast<int>(static_cast<float>(dstHeight) * sourceAspect + 0.5f);
-    }
-    fitWidth &= ~1;
-    fitHeight &= ~1;
+    const std::optional<LetterboxFit> fit =
+        letterboxFit(picture.width, picture.height, dstWidth, dstHeight);
     // Black bands only where the picture does not cover the frame.
-    if (fitWidth != dstWidth || fitHeight != dstHeight) {
+    if (!fit || fit->width != dstWidth || fit->height != dstHeight) {
         std::memset(dst, 16, ySize);
         std::memset(dst + ySize, 128, ySize / 2);
     }
-    if (fitWidth <= 0 || fitHeight <= 0) {
+    if (!fit) {
         return;
     }
-    const int x = ((dstWidth - fitWidth) / 2) & ~1;
-    const int y = ((dstHeight - fitHeight) / 2) & ~1;
     const std::uint8_t* srcUv =
         picture.data + static_cast<std::size_t>(picture.width) * picture.height;
-    std::uint8_t* dstY = dst + static_cast<std::size_t>(y) * dstWidth + x;
-    std::uint8_t* dstUv = dst + ySize + static_cast<std::size_t>(y / 2) * dstWidth + x;
+    std::uint8_t* dstY = dst + static_cast<std::size_t>(fit->y) * dstWidth + fit->x;
+    std::uint8_t* dstUv = dst + ySize + static_cast<std::size_t>(fit->y / 2) * dstWidth + fit->x;
     nv12Scale(picture.data, picture.width, srcUv, picture.width, picture.width, picture.height,
-              dstY, dstWidth, dstUv, dstWidth, fitWidth, fitHeight);
+              dstY, dstWidth, dstUv, dstWidth, fit->width, fit->height);
 }
 
 bool nv12ToYuy2(const std::uint8_t* nv12, int width, int height, std::uint8_t* dst, int strideBytes,
@@ -167,6 +178,89 @@ bool nv12ToYuy2(const std::uint8_t* nv12, int width, int height, std::uint8_t* d
                               width, height) == 0;
 }
 
+namespace {
+
+std::uint8_t* grown(std::vector<std::uint8_t>& buffer, std::size_t bytes) {
+    if (buffer.size() < bytes) {
+        buffer.resize(bytes);
+    }
+    return buffer.data();
+}
+
+// Writes `row` (rowBytes long, pattern from its start) into the parts of the
+// rows of `plane` that lie outside the picture's rectangle.
+void fillBands(std::uint8_t* plane, std::size_t stride, int rows, int rowBytes, int top, int height,
+               int left, int width, const std::uint8_t* row) {
+    for (int r = 0; r < rows; ++r) {
+        std::uint8_t* line = plane + static_cast<std::size_t>(r) * stride;
+        if (r < top || r >= top + height) {
+            std::memcpy(line, row, static_cast<std::size_t>(rowBytes));
+            continue;
+        }
+        std::memcpy(line, row, static_cast<std::size_t>(left));
+        std::memcpy(line + left + width, row, static_cast<std::size_t>(rowBytes - left - width));
+    }
+}
+
+struct Plane {
+    const std::uint8_t* data = nullptr;
+    int stride = 0;
+};
+
+// One plane of w x h scaled (bilinear) to sw x sh, mirrored and turned, in
+// that order, each step by libyuv. The last step writes into `out` (stride
+// outStride); with no step at all the source itself is the result, or is
+// copied into `out` when `copy` is set. `a` and `b` hold the steps between.
+Plane transformPlane(Plane source, int w, int h, int sw, int sh, bool mirror,
+                     libyuv::RotationMode mode, std::uint8_t* out, int outStride, bool copy,
+                     std::vector<std::uint8_t>& a, std::vector<std::uint8_t>& b) {
+    const bool scale = sw != w || sh != h;
+    const bool turn = mode != libyuv::kRotate0;
+    int steps = (scale ? 1 : 0) + (mirror ? 1 : 0) + (turn ? 1 : 0);
+    if (steps == 0) {
+        if (!copy) {
+            return source;
+        }
+        libyuv::CopyPlane(source.data, source.stride, out, outStride, w, h);
+        return {out, outStride};
+    }
+    const std::size_t bytes = static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh);
+    std::vector<std::uint8_t>* spare[] = {&a, &b};
+    int nextSpare = 0;
+    // Where the step writes: `out` for the last one, a spare buffer else.
+    const auto target = [&](int* stride) {
+        if (--steps == 0) {
+            *stride = outStride;
+            return out;
+        }
+        *stride = sw;
+        return grown(*spare[nextSpare++ % 2], bytes);
+    };
+    Plane current = source;
+    if (scale) {
+        int stride = 0;
+        std::uint8_t* to = target(&stride);
+        libyuv::ScalePlane(current.data, current.stride, w, h, to, stride, sw, sh,
+                           libyuv::kFilterBilinear);
+        current = {to, stride};
+    }
+    if (mirror) {
+        int stride = 0;
+        std::uint8_t* to = target(&stride);
+        libyuv::MirrorPlane(current.data, current.stride, to, stride, sw, sh);
+        current = {to, stride};
+    }
+    if (turn) {
+        int stride = 0;
+        std::uint8_t* to = target(&stride);
+        libyuv::RotatePlane(current.data, current.stride, to, stride, sw, sh, mode);
+        current = {to, stride};
+    }
+    return current;
+}
+
+}  // namespace
+
 bool convertToSample(const std::uint8_t* nv12, int width, int height, const SampleTarget& target,
                      const DisplayTransform& transform, ConversionScratch& scratch) {
     if (nv12 == nullptr || target.buffer == nullptr || width < 1 || height < 1 ||
@@ -175,22 +269,93 @@ bool convertToSample(const std::uint8_t* nv12, int width, int height, const Samp
         target.bufferSize < target.frameBytes()) {
         return false;
     }
-    const auto picture = applyDisplayTransform(nv12, width, height, transform, scratch);
-    if (!picture) {
-        return false;
-    }
     const std::size_t frameBytes = target.frameBytes();
     if (target.bufferSize > frameBytes) {
         std::memset(target.buffer + frameBytes, 0, target.bufferSize - frameBytes);
     }
-    if (!target.yuy2) {
-        letterboxNv12(*picture, target.buffer, target.width, target.height);
+    // Mirror, then flip, then clockwise turns = an optional mirror, then
+    // turns (a flip is a mirror followed by a half turn).
+    const bool mirror = transform.mirror != transform.flip;
+    const int turns = ((transform.quarterTurns & 3) + (transform.flip ? 2 : 0)) & 3;
+    const bool sideways = (turns & 1) != 0;
+    const int dw = target.width;
+    const int dh = target.height;
+    const std::optional<LetterboxFit> fit =
+        letterboxFit(sideways ? height : width, sideways ? width : height, dw, dh);
+
+    // The black bands: all of the frame when no picture fits, none when it
+    // covers the frame.
+    std::uint8_t* buffer = target.buffer;
+    const LetterboxFit area = fit ? *fit : LetterboxFit{0, 0, 0, dh};
+    const bool banded = area.width != dw || area.height != dh;
+    if (banded && target.yuy2) {
+        std::uint8_t* black = grown(scratch.blackRow, static_cast<std::size_t>(dw) * 2);
+        for (int i = 0; i < dw * 2; i += 2) {
+            black[i] = 16;
+            black[i + 1] = 128;
+        }
+        fillBands(buffer, static_cast<std::size_t>(dw) * 2, dh, dw * 2, area.y, area.height,
+                  area.x * 2, area.width * 2, black);
+    } else if (banded) {
+        std::uint8_t* black = grown(scratch.blackRow, static_cast<std::size_t>(dw));
+        std::memset(black, 16, static_cast<std::size_t>(dw));
+        fillBands(buffer, static_cast<std::size_t>(dw), dh, dw, area.y, area.height, area.x,
+                  area.width, black);
+        std::memset(black, 128, static_cast<std::size_t>(dw));
+        fillBands(buffer + static_cast<std::size_t>(dw) * dh, static_cast<std::size_t>(dw), dh / 2,
+                  dw, area.y / 2, area.height / 2, area.x, area.width, black);
+    }
+    if (!fit) {
         return true;
     }
-    scratch.letterboxed.resize(static_cast<std::size_t>(target.width) * target.height * 3 / 2);
-    letterboxNv12(*picture, scratch.letterboxed.data(), target.width, target.height);
-    return nv12ToYuy2(scratch.letterboxed.data(), target.width, target.height, target.buffer,
-                      target.width * 2, scratch);
+    const int fw = fit->width;
+    const int fh = fit->height;
+    // The picture's size before its turn.
+    const int sw = sideways ? fh : fw;
+    const int sh = sideways ? fw : fh;
+    const std::uint8_t* srcUv = nv12 + static_cast<std::size_t>(width) * height;
+    std::uint8_t* dstY = buffer + static_cast<std::size_t>(fit->y) * dw + fit->x;
+    std::uint8_t* dstUv = buffer + static_cast<std::size_t>(dw) * dh +
+                          static_cast<std::size_t>(fit->y / 2) * dw + fit->x;
+    if (!target.yuy2 && turns == 0 && !mirror && sw == width && sh == height) {
+        libyuv::CopyPlane(nv12, width, dstY, dw, fw, fh);
+        libyuv::CopyPlane(srcUv, width, dstUv, dw, fw, fh / 2);
+        return true;
+    }
+    constexpr libyuv::RotationMode kClockwise[] = {libyuv::kRotate0, libyuv::kRotate90,
+                                                   libyuv::kRotate180, libyuv::kRotate270};
+    const libyuv::RotationMode mode = kClockwise[turns];
+    // Luma: into the sample (NV12) or beside it (YUY2).
+    const std::size_t fitted = static_cast<std::size_t>(fw) * static_cast<std::size_t>(fh);
+    const Plane y = target.yuy2 ? transformPlane({nv12, width}, width, height, sw, sh, mirror, mode,
+                                                 grown(scratch.turnedY, fitted), fw, false,
+                                                 scratch.i420A, scratch.i420B)
+                                : transformPlane({nv12, width}, width, height, sw, sh, mirror, mode,
+                                                 dstY, dw, true, scratch.i420A, scratch.i420B);
+    // Chroma: split at the source's size, each plane scaled, mirrored and
+    // turned on its own (libyuv's interleaved scaler rounds every value
+    // down by a step), then merged into the sample or packed with the luma.
+    const int cw = width / 2;
+    const int ch = height / 2;
+    const std::size_t sourceChroma = static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch);
+    std::uint8_t* splitU = grown(scratch.mirroredY, sourceChroma);
+    std::uint8_t* splitV = grown(scratch.mirroredUv, sourceChroma);
+    libyuv::SplitUVPlane(srcUv, width, splitU, cw, splitV, cw, cw, ch);
+    std::uint8_t* u = grown(scratch.planeU, fitted / 4);
+    std::uint8_t* v = grown(scratch.planeV, fitted / 4);
+    const Plane planeU = transformPlane({splitU, cw}, cw, ch, sw / 2, sh / 2, mirror, mode, u,
+                                        fw / 2, false, scratch.scaledY, scratch.scaledUv);
+    const Plane planeV = transformPlane({splitV, cw}, cw, ch, sw / 2, sh / 2, mirror, mode, v,
+                                        fw / 2, false, scratch.scaledY, scratch.scaledUv);
+    if (!target.yuy2) {
+        libyuv::MergeUVPlane(planeU.data, planeU.stride, planeV.data, planeV.stride, dstUv, dw,
+                             fw / 2, fh / 2);
+        return true;
+    }
+    std::uint8_t* dstYuy2 =
+        buffer + static_cast<std::size_t>(fit->y) * dw * 2 + static_cast<std::size_t>(fit->x) * 2;
+    return libyuv::I420ToYUY2(y.data, y.stride, planeU.data, planeU.stride, planeV.data,
+                              planeV.stride, dstYuy2, dw * 2, fw, fh) == 0;
 }
 
 void fillBlack(const SampleTarget& target) {

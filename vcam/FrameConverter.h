@@ -9,17 +9,39 @@
 // (mirror, flip, clockwise quarter turns), aspect-fit letterboxing into the
 // client's size and the NV12 or YUY2 sample output.
 //
+// convertToSample does it in one pass of libyuv calls into the sample, with
+// no intermediate frame: mirror and flip fold into one mirror and a turn (a
+// flip is a mirror and a half turn); each plane is scaled first (bilinear),
+// to the size it has before its turn, then mirrored and turned, the luma
+// straight into the sample's picture area, the chroma merged into it or
+// packed with the luma as YUY2 there; only the black bands around it are
+// written besides. The chroma is scaled as two planes: libyuv's interleaved
+// scaler (UVScale, behind NV12Scale) rounds every value down by about 1%.
+// The step-by-step chain (applyDisplayTransform, letterboxNv12, nv12ToYuy2)
+// stays as the reference it matches within a few steps.
+//
 // Threads: none of its own; a ConversionScratch belongs to one thread (a
 // pin's streaming thread, or the writer under its mutex).
 namespace vcam {
 
 // Reusable buffers; they only grow.
 struct ConversionScratch {
+    // The step-by-step chain (i420A and i420B also hold convertToSample's
+    // luma steps).
     std::vector<std::uint8_t> i420A;
     std::vector<std::uint8_t> i420B;
     std::vector<std::uint8_t> transformed;
-    std::vector<std::uint8_t> letterboxed;
     std::vector<std::uint8_t> yuy2I420;
+    // convertToSample: the chroma steps, the split chroma, the finished
+    // planes and a YUY2 row of black.
+    std::vector<std::uint8_t> scaledY;
+    std::vector<std::uint8_t> scaledUv;
+    std::vector<std::uint8_t> mirroredY;
+    std::vector<std::uint8_t> mirroredUv;
+    std::vector<std::uint8_t> turnedY;
+    std::vector<std::uint8_t> planeU;
+    std::vector<std::uint8_t> planeV;
+    std::vector<std::uint8_t> blackRow;
 };
 
 struct Picture {
@@ -59,6 +81,17 @@ bool nv12Scale(const std::uint8_t* srcY, int srcStrideY, const std::uint8_t* src
 std::optional<Picture> applyDisplayTransform(const std::uint8_t* nv12, int width, int height,
                                              const DisplayTransform& transform,
                                              ConversionScratch& scratch);
+
+// Where a pw x ph picture goes in a dw x dh frame with its aspect ratio
+// kept (even sides and offsets); nullopt when nothing of it fits.
+struct LetterboxFit {
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+};
+std::optional<LetterboxFit> letterboxFit(int pictureWidth, int pictureHeight, int dstWidth,
+                                         int dstHeight);
 
 // Scales the picture into the middle of the destination (dw x dh NV12,
 // stride dw) with its aspect ratio kept; the rest is black.

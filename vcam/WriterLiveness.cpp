@@ -1,10 +1,11 @@
 #include "vcam/WriterLiveness.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <string>
+#include <chrono>
 
 #include <signal.h>
+
+#include "platform/process/Process.h"
 
 namespace vcam {
 
@@ -12,26 +13,22 @@ bool isWriterProcessAlive(std::int32_t pid) {
     if (pid <= 0) {
         return false;
     }
-    if (::kill(pid, 0) != 0) {
-        // Another user's process exists but may not be signalled.
-        return errno == EPERM;
+    // A handle on the process and a look without waiting: two system calls,
+    // where reading its state from /proc took five (this runs for every
+    // sample while a writer is present).
+    int systemError = 0;
+    platform::Process writer =
+        platform::Process::open(static_cast<pid_t>(pid), nullptr, &systemError);
+    if (!writer.valid()) {
+        if (systemError == ENOSYS) {
+            // A kernel without process handles: the signal test decides.
+            return ::kill(pid, 0) == 0 || errno == EPERM;
+        }
+        // Another user's process exists but may not be opened.
+        return systemError == EPERM;
     }
-    const std::string statPath = "/proc/" + std::to_string(pid) + "/stat";
-    FILE* stat = std::fopen(statPath.c_str(), "re");
-    if (stat == nullptr) {
-        return true;  // no /proc: the signal test above decides
-    }
-    char buffer[512] = {};
-    const std::size_t got = std::fread(buffer, 1, sizeof buffer - 1, stat);
-    std::fclose(stat);
-    // "pid (name) S ...": the state follows the last ')'.
-    const std::string text(buffer, got);
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos || close + 2 >= text.size()) {
-        return true;
-    }
-    const char state = text[close + 2];
-    return state != 'Z' && state != 'X';
+    // An ended process, reaped or not, makes its handle ready at once.
+    return writer.wait(std::chrono::milliseconds(0)) == platform::ProcessWaitResult::Timeout;
 }
 
 }  // namespace vcam

@@ -1,9 +1,10 @@
 // Mirroring receive work per byte: the running AES-CTR decryption of each
 // access unit followed by the NAL length rewrite, over a 1080p-like stream
 // of units (sizes 4 KiB to 160 KiB, each split into slice NAL units), against
-// OpenSSL's own AES-128-CTR speed ("openssl speed -evp aes-128-ctr", 16 KiB
-// blocks) measured in the same run. Rounds alternate; the medians and their
-// ratio are printed.
+// a peer doing the same work on the same units: OpenSSL's EVP AES-128-CTR
+// (one running stream across the units, as the mirror's) into the same
+// output buffer, then a plain walk replacing each 4-byte length with a start
+// code. Interleaved rounds; the medians (MB/s) and their ratio are printed.
 //
 // Usage: AirplayMirrorDecryptBench [rounds]
 
@@ -16,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include <openssl/evp.h>
+
 #include "airplay/streams/MirrorCipher.h"
 #include "airplay/streams/MirrorPacket.h"
+#include "bench/support/Interleaved.h"
 
 namespace {
 
@@ -49,25 +53,27 @@ std::vector<std::vector<uint8_t>> makeUnits() {
     return units;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+const uint8_t kKey[16] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
 
-// One pass over the stream: encrypted as a sender does, then decrypted and
-// rewritten as the receiver does. MB/s of the receiver's part.
-double receiverRound(const std::vector<std::vector<uint8_t>>& plain) {
-    const uint8_t key[16] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
-    airplay::mirror_cipher* sender = airplay::mirror_cipher_init(key);
-    airplay::mirror_cipher* receiver = airplay::mirror_cipher_init(key);
+// The stream as it arrives: encrypted as a sender does.
+std::vector<std::vector<uint8_t>> sealUnits(const std::vector<std::vector<uint8_t>>& plain) {
+    airplay::mirror_cipher* sender = airplay::mirror_cipher_init(kKey);
     airplay::mirror_cipher_init_aes(sender, 12345);
-    airplay::mirror_cipher_init_aes(receiver, 12345);
     std::vector<std::vector<uint8_t>> wire;
     for (const auto& unit : plain) {
         std::vector<uint8_t> sealed(unit.size());
         airplay::mirror_cipher_decrypt(sender, unit.data(), sealed.data(), unit.size());
         wire.push_back(std::move(sealed));
     }
+    airplay::mirror_cipher_destroy(sender);
+    return wire;
+}
+
+// One pass over the stream, decrypted and rewritten as the receiver does.
+// MB/s.
+double receiverRound(const std::vector<std::vector<uint8_t>>& wire) {
+    airplay::mirror_cipher* receiver = airplay::mirror_cipher_init(kKey);
+    airplay::mirror_cipher_init_aes(receiver, 12345);
     size_t bytes = 0;
     int valid = 0;
     std::vector<uint8_t> out;
@@ -79,7 +85,6 @@ double receiverRound(const std::vector<std::vector<uint8_t>>& plain) {
         bytes += unit.size();
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    airplay::mirror_cipher_destroy(sender);
     airplay::mirror_cipher_destroy(receiver);
     if (valid != static_cast<int>(wire.size())) {
         std::fprintf(stderr, "a unit did not decrypt to its NAL units\n");
@@ -88,38 +93,73 @@ double receiverRound(const std::vector<std::vector<uint8_t>>& plain) {
     return static_cast<double>(bytes) / seconds / 1e6;
 }
 
-// OpenSSL's figure for 16 KiB blocks, in MB/s; 0 when it cannot be had.
-double opensslRound() {
-    FILE* pipe = popen("openssl speed -evp aes-128-ctr -seconds 1 -bytes 16384 2>/dev/null", "r");
-    if (pipe == nullptr) {
+// Where each unit's NAL lengths are (the peer's key stream is not the
+// mirror's, so it cannot find them in what it decrypts).
+std::vector<std::vector<size_t>> lengthOffsets(const std::vector<std::vector<uint8_t>>& plain) {
+    std::vector<std::vector<size_t>> offsets;
+    for (const auto& unit : plain) {
+        std::vector<size_t> at;
+        for (size_t i = 0; i + 4 <= unit.size();) {
+            at.push_back(i);
+            i += 4 + ((size_t{unit[i]} << 24) | (size_t{unit[i + 1]} << 16) |
+                      (size_t{unit[i + 2]} << 8) | unit[i + 3]);
+        }
+        offsets.push_back(std::move(at));
+    }
+    return offsets;
+}
+
+// The peer: the same units through OpenSSL's EVP AES-128-CTR, one running
+// stream, then each length read and replaced by a start code. MB/s.
+double opensslRound(const std::vector<std::vector<uint8_t>>& wire,
+                    const std::vector<std::vector<size_t>>& offsets) {
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    const uint8_t iv[16] = {};
+    if (context == nullptr ||
+        EVP_DecryptInit_ex(context, EVP_aes_128_ctr(), nullptr, kKey, iv) != 1) {
+        EVP_CIPHER_CTX_free(context);
         return 0;
     }
-    char line[512];
-    double kilobytes = 0;
-    while (fgets(line, sizeof line, pipe) != nullptr) {
-        if (strncmp(line, "AES-128-CTR", 11) == 0 || strncmp(line, "aes-128-ctr", 11) == 0) {
-            kilobytes = strtod(line + 11, nullptr);
+    size_t bytes = 0;
+    size_t lengths = 0;
+    std::vector<uint8_t> out;
+    const auto start = Clock::now();
+    for (size_t u = 0; u < wire.size(); ++u) {
+        const auto& unit = wire[u];
+        out.resize(unit.size());
+        int written = 0;
+        EVP_DecryptUpdate(context, out.data(), &written, unit.data(),
+                          static_cast<int>(unit.size()));
+        for (const size_t at : offsets[u]) {
+            lengths += (size_t{out[at]} << 24) | (size_t{out[at + 1]} << 16) |
+                       (size_t{out[at + 2]} << 8) | out[at + 3];
+            out[at] = 0;
+            out[at + 1] = 0;
+            out[at + 2] = 0;
+            out[at + 3] = 1;
         }
+        bytes += unit.size();
     }
-    pclose(pipe);
-    return kilobytes * 1000.0 / 1e6;
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EVP_CIPHER_CTX_free(context);
+    // The lengths' sum keeps their reads from being optimised away.
+    return lengths != 1 ? static_cast<double>(bytes) / seconds / 1e6 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const auto units = makeUnits();
-    std::vector<double> ours;
-    std::vector<double> peer;
-    for (int r = 0; r < rounds; r++) {
-        ours.push_back(receiverRound(units));
-        peer.push_back(opensslRound());
-    }
-    const double a = median(ours);
-    const double b = median(peer);
-    std::printf("mirror decrypt + NAL rewrite: %.0f MB/s (median of %d)\n", a, rounds);
-    std::printf("openssl speed -evp aes-128-ctr (16 KiB): %.0f MB/s (median of %d)\n", b, rounds);
-    std::printf("ratio ours/openssl: %.2f\n", b > 0 ? a / b : 0.0);
-    return b > 0 ? 0 : 1;
+    const auto plain = makeUnits();
+    const auto wire = sealUnits(plain);
+    const auto offsets = lengthOffsets(plain);
+    bench::Contender ours{"mirror decrypt + NAL rewrite", [&] { return receiverRound(wire); }, {}};
+    bench::Contender peer{"OpenSSL EVP aes-128-ctr + start-code walk",
+                          [&] { return opensslRound(wire, offsets); },
+                          {}};
+    bench::runInterleaved({&ours, &peer}, rounds);
+    std::printf("same units, median of %d interleaved rounds (throughput: higher is better)\n",
+                rounds);
+    bench::printRatio("decrypt + NAL rewrite", ours.median(), peer.name, peer.median(), "MB/s");
+    return peer.median() > 0 ? 0 : 1;
 }

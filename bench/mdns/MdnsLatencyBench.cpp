@@ -2,14 +2,18 @@
 // link between two network namespaces made here, the same way and in
 // interleaved rounds (median of rounds, and p50/p99 over all queries):
 //   - query-to-answer latency: a PTR query for _airplay._tcp.local sent to
-//     the multicast group from port 5353, until the first answer arrives;
-//   - registration-to-announcement: a "REGISTER" line on the host's pipe,
-//     or a new service file in avahi's services folder, until the first
-//     announcement on the link.
-// avahi-daemon follows the multicast-DNS rules that a responder answering
-// shared records (PTR) waits 20-120 ms at random, and that new services are
-// probed for (three probes 250 ms apart) before they are announced; the
-// ratios show what those rules cost against the host's immediate answers.
+//     the multicast group from a port other than 5353 (a "legacy unicast"
+//     query, which RFC 6762 section 6.7 has answered at once, straight to
+//     the querier), until the first answer arrives on either of the
+//     querier's sockets. A query from port 5353 would be answered by
+//     avahi-daemon only after the 20-120 ms random wait the RFC asks of
+//     shared records, a delay by design that says nothing of its speed;
+//   - registration-to-announcement: a "REGISTER" line on the host's pipe
+//     until the first announcement on the link. avahi-daemon must probe a
+//     new service (a random 0-250 ms wait, then three probes 250 ms apart)
+//     before it announces it, so there is no peer doing the same work; its
+//     registration-to-first-probe time is printed beside ours for
+//     reference, without a ratio.
 //
 //   bench_mdns_latency [rounds] [queries per round]      (needs root)
 #include <algorithm>
@@ -71,18 +75,27 @@ std::vector<uint8_t> ptrQuery(uint16_t id) {
     return m;
 }
 
-// Waits for the next response message; false after `limit`.
-bool nextResponse(int fd, std::chrono::milliseconds limit) {
+enum class Expect { Response = 1, AnyPacket };
+
+// Waits for the next response message (or any mDNS message, probes
+// included) on `fd` or `other` (-1: none); false after `limit`.
+bool nextResponse(int fd, std::chrono::milliseconds limit, int other = -1,
+                  Expect expect = Expect::Response) {
     const auto deadline = Clock::now() + limit;
     uint8_t buf[9000];
     while (Clock::now() < deadline) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 20) <= 0) {
+        pollfd p[2] = {{fd, POLLIN, 0}, {other, POLLIN, 0}};
+        if (poll(p, other >= 0 ? 2 : 1, 20) <= 0) {
             continue;
         }
-        ssize_t n = recv(fd, buf, sizeof(buf), 0);
-        if (n >= 12 && (buf[2] & 0x80) != 0) {
-            return true;
+        for (const pollfd& ready : p) {
+            if (ready.fd < 0 || (ready.revents & POLLIN) == 0) {
+                continue;
+            }
+            ssize_t n = recv(ready.fd, buf, sizeof(buf), 0);
+            if (n >= 12 && (expect == Expect::AnyPacket || (buf[2] & 0x80) != 0)) {
+                return true;
+            }
         }
     }
     return false;
@@ -100,7 +113,8 @@ struct Link {
     std::string querierNs;
     std::string responderAddress;
     std::string querierAddress;
-    int fd = -1;
+    int fd = -1;         // port 5353, in the multicast group
+    int unicastFd = -1;  // an ephemeral port: legacy unicast queries
 
     bool create(const std::string& tag, int subnet) {
         responderNs = tag + "r";
@@ -142,12 +156,25 @@ struct Link {
         in_addr out{};
         inet_pton(AF_INET, querierAddress.c_str(), &out);
         setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &out, sizeof(out));
+        unicastFd = socketIn(querierNs);
+        if (unicastFd < 0) {
+            return false;
+        }
+        sockaddr_in ephemeral{};
+        ephemeral.sin_family = AF_INET;
+        inet_pton(AF_INET, querierAddress.c_str(), &ephemeral.sin_addr);
+        bind(unicastFd, reinterpret_cast<sockaddr*>(&ephemeral), sizeof(ephemeral));
+        setsockopt(unicastFd, IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof(loop));
+        setsockopt(unicastFd, IPPROTO_IP, IP_MULTICAST_IF, &out, sizeof(out));
         return true;
     }
 
     void destroy() {
         if (fd >= 0) {
             close(fd);
+        }
+        if (unicastFd >= 0) {
+            close(unicastFd);
         }
         sh("ip netns del " + responderNs + " 2>/dev/null");
         sh("ip netns del " + querierNs + " 2>/dev/null");
@@ -163,24 +190,27 @@ struct Link {
         for (int i = 0; i < count; ++i) {
             std::vector<uint8_t> q = ptrQuery(static_cast<uint16_t>(firstId + i));
             const auto start = Clock::now();
-            sendto(fd, q.data(), q.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
-            if (nextResponse(fd, 1s)) {
+            sendto(unicastFd, q.data(), q.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                   sizeof(to));
+            if (nextResponse(fd, 1s, unicastFd)) {
                 answerMs.push_back(
                     std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             }
             // A responder may send an answer more than once; start clean.
-            while (nextResponse(fd, 5ms)) {
+            while (nextResponse(fd, 5ms, unicastFd)) {
             }
         }
         return answerMs;
     }
 
-    // Milliseconds from `registerService` to the first announcement.
-    double registration(const std::function<void()>& registerService) const {
+    // Milliseconds from `registerService` to the first announcement (or,
+    // with Expect::AnyPacket, to the first packet: a probe).
+    double registration(const std::function<void()>& registerService,
+                        Expect expect = Expect::Response) const {
         drain(fd);
         const auto start = Clock::now();
         registerService();
-        if (!nextResponse(fd, 5s)) {
+        if (!nextResponse(fd, 5s, -1, expect)) {
             return -1.0;
         }
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -317,10 +347,12 @@ int main(int argc, char** argv) {
             "avahi-daemon",
             [&] {
                 const int index = avahiRegistered++;
-                return avahi.registration([&, index] {
-                    writeAvahiService(avahi.responderNs, "bench" + std::to_string(index),
-                                      35300 + index);
-                });
+                return avahi.registration(
+                    [&, index] {
+                        writeAvahiService(avahi.responderNs, "bench" + std::to_string(index),
+                                          35300 + index);
+                    },
+                    Expect::AnyPacket);
             },
             {}};
         bench::runInterleaved({&ourQueries, &avahiQueries}, rounds);
@@ -329,13 +361,17 @@ int main(int argc, char** argv) {
             std::printf("bench_mdns_latency: no answers\n");
             break;
         }
-        std::printf("bench_mdns_latency: %d interleaved rounds of %d queries\n", rounds, queries);
+        std::printf("bench_mdns_latency: %d interleaved rounds of %d legacy-unicast queries\n",
+                    rounds, queries);
         bench::printRatio("query->answer p50", bench::percentile(ourAnswers, 0.5),
                           avahiQueries.name, bench::percentile(avahiAnswers, 0.5), "ms");
         bench::printRatio("query->answer p99", bench::percentile(ourAnswers, 0.99),
                           avahiQueries.name, bench::percentile(avahiAnswers, 0.99), "ms");
-        bench::printRatio("registration->announcement (median of rounds)", ourRegistration.median(),
-                          avahiRegistration.name, avahiRegistration.median(), "ms");
+        std::printf(
+            "registration->announcement (median of rounds): ours %.3f ms; for reference, no "
+            "peer doing the same work: avahi-daemon registration->first probe %.3f ms (its "
+            "announcement follows 750 ms of probing)\n",
+            ourRegistration.median(), avahiRegistration.median());
         rc = 0;
     } while (false);
 

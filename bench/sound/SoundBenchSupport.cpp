@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include "platform/dl/ModulePath.h"
 
@@ -45,8 +46,14 @@ std::string makeTempDir() {
     return dir != nullptr ? dir : "";
 }
 
-std::string benchMicLibraryPath() {
-    return platform::executableFolder() + "/bench-mic/libMorvaneMic.so";
+std::string benchMicLibraryPath(const std::string& folder) {
+    return platform::executableFolder() + "/" + folder + "/libMorvaneMic.so";
+}
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 double processCpuSeconds() {

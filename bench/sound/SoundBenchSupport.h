@@ -13,10 +13,13 @@ namespace bench {
 std::string makeAacTone(const std::string& dir, int seconds);
 std::vector<std::vector<std::uint8_t>> readAdtsFrames(const std::string& path);
 std::string makeTempDir();
-// bin/bench-mic/libMorvaneMic.so beside the program.
-std::string benchMicLibraryPath();
+// bin/<folder>/libMorvaneMic.so beside the program: "bench-mic" (records
+// and timestamps every push) or "bench-mic-sink" (only counts them).
+std::string benchMicLibraryPath(const std::string& folder = "bench-mic");
 // Process CPU seconds (user + system).
 double processCpuSeconds();
+// The calling thread's CPU seconds.
+double threadCpuSeconds();
 // Runs a command and returns its standard error text.
 std::string runCapturingStderr(const std::string& command);
 

@@ -1,9 +1,13 @@
 // CPU per second of cast audio on the whole sound road (AAC decode, playback
 // regulation, hub conversion to 48 kHz stereo, bridge to the microphone
-// library), fed as fast as the bridge takes it, counted as this process's
-// user and system time over the run; against ffmpeg decoding the same
-// stream to 48 kHz stereo 16-bit, counted the same way (`ffmpeg -benchmark`
-// user and system time of its process). Interleaved rounds, median.
+// library), fed as fast as the bridge takes it; against ffmpeg decoding the
+// same stream to 48 kHz stereo 16-bit (`ffmpeg -benchmark` user and system
+// time of its process). Interleaved rounds, median.
+//
+// Ours is this process's user and system time over the run, less what is
+// not the road's: the feeding thread counts only its time inside the
+// decoder (not its waits for the bridge to drain), and the microphone
+// library is a sink that only counts the pushes (bin/bench-mic-sink).
 //
 //   SoundCpuBench [rounds]
 #include <algorithm>
@@ -47,7 +51,7 @@ int main(int argc, char** argv) {
     media::SourcePcmHub hub;
     media::SpeakerLevels levels;
     levels.volumePercent = 80;  // exercise the level scaling
-    media::SourcePcmBridge bridge(hub, bench::benchMicLibraryPath());
+    media::SourcePcmBridge bridge(hub, bench::benchMicLibraryPath("bench-mic-sink"));
     if (!bridge.start()) {
         std::fprintf(stderr, "bridge: %s\n", bridge.lastError().c_str());
         return 1;
@@ -59,6 +63,8 @@ int main(int argc, char** argv) {
         "ours",
         [&] {
             const double cpuBefore = bench::processCpuSeconds();
+            const double feederBefore = bench::threadCpuSeconds();
+            double decodeSeconds = 0.0;
             media::CastAudioDecoder decoder(levels, hub);
             decoder.setFeedsHub(true);
             if (!decoder.open(20000, 5000, media::CastAudioDecoder::kTypeAndroidWifi)) {
@@ -68,13 +74,17 @@ int main(int argc, char** argv) {
                 while (hub.queuedBlocks(media::SourcePcmConsumer::VirtualMicrophone) > 2) {
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
                 }
+                const double decodeStart = bench::threadCpuSeconds();
                 decoder.decodePacket(packets[i].data(), static_cast<int>(packets[i].size()),
                                      static_cast<std::int64_t>(i) * 1024 * 1000000 / 44100);
+                decodeSeconds += bench::threadCpuSeconds() - decodeStart;
             }
             while (hub.queuedBlocks(media::SourcePcmConsumer::VirtualMicrophone) > 0) {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
-            return (bench::processCpuSeconds() - cpuBefore) / kSeconds * 1000.0;
+            const double otherThreads = (bench::processCpuSeconds() - cpuBefore) -
+                                        (bench::threadCpuSeconds() - feederBefore);
+            return (otherThreads + decodeSeconds) / kSeconds * 1000.0;
         },
         {}};
     bench::Contender ffmpeg{
@@ -100,6 +110,8 @@ int main(int argc, char** argv) {
         "CPU on both sides)\n",
         kSeconds, rounds);
     bench::printRatio("CPU per second of audio", ours.median(), ffmpeg.name, ffmpeg.median(), "ms");
-    std::printf("(ours includes the SDL playback thread and the bridge's idle polls)\n");
+    std::printf(
+        "(ours: the decoding calls, the SDL playback thread and the bridge's thread; not the "
+        "feeder's waits)\n");
     return 0;
 }

@@ -3,7 +3,9 @@
 // same run, in interleaved rounds (median):
 //   cold start:  from the launch to the first turn of the event loop (the
 //                log line's own millisecond stamp; the peer prints its
-//                clock at the same point);
+//                clock at the same point), without and with a stored
+//                account (a settings file with a signed-in user, which
+//                starts the receivers at start-up);
 //   shown:       from the launch to the main window shown ("BOOT: after
 //                show000", which every build logs);
 //   hand-over:   a second launch without arguments, from its start until
@@ -23,8 +25,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -98,6 +102,32 @@ int main(int argc, char** argv) {
         return coldMs;
     };
 
+    bench::Contender coldAccount{"ozracast with a stored account", {}, {}};
+    coldAccount.round = [&]() -> double {
+        Sandbox sandbox;
+        QDir().mkpath(QFileInfo(sandbox.settingsPath()).absolutePath());
+        QFile settings(sandbox.settingsPath());
+        if (!settings.open(QIODevice::WriteOnly) ||
+            settings.write("[UserInfo]\nemail=bench@example.com\nnickname=bench\n"
+                           "userid=1\ntoken=bench-token\n") < 0) {
+            std::fprintf(stderr, "the stored account could not be written\n");
+            failed = true;
+            return 0.0;
+        }
+        settings.close();
+        const qint64 launchedAt = QDateTime::currentMSecsSinceEpoch();
+        QProcess* primary = sandbox.launch();
+        if (!sandbox.waitForLog(kLoopLine, 1, 30000)) {
+            std::fprintf(stderr, "ozracast with an account did not reach its event loop\n");
+            failed = true;
+            return 0.0;
+        }
+        const double coldMs =
+            static_cast<double>(bench::logLineTime(sandbox.log(), kLoopLine) - launchedAt);
+        ::kill(static_cast<pid_t>(primary->processId()), SIGKILL);
+        return coldMs;
+    };
+
     bench::Contender minimalCold{"minimal Qt program", {}, {}};
     bench::Contender minimalExit{"minimal Qt program", {}, {}};
     minimalCold.round = [&]() -> double {
@@ -157,7 +187,7 @@ int main(int argc, char** argv) {
         return shownMs;
     };
 
-    std::vector<bench::Contender*> contenders{&cold, &minimalCold};
+    std::vector<bench::Contender*> contenders{&cold, &coldAccount, &minimalCold};
     if (!baseline.isEmpty()) {
         contenders.push_back(&earlier);
     }
@@ -168,6 +198,8 @@ int main(int argc, char** argv) {
     std::printf("startup_bench: median of %d interleaved rounds\n", rounds);
     bench::printRatio("cold start to the event loop", cold.median(), minimalCold.name,
                       minimalCold.median(), "ms");
+    bench::printRatio("cold start to the event loop with a stored account", coldAccount.median(),
+                      minimalCold.name, minimalCold.median(), "ms");
     bench::printRatio("cold start to the shown main window", shown.median(), minimalCold.name,
                       minimalCold.median(), "ms");
     if (!baseline.isEmpty()) {

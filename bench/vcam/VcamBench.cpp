@@ -7,7 +7,12 @@
 //    the layout needs); and scaled from 1280 x 720, against libyuv scaling
 //    the frame into one buffer plus one memcpy into a second.
 // 2. FillBuffer CPU time per sample (NV12 and YUY2 output, with and
-//    without a rotation), against libyuv's own NV12 copy / NV12->YUY2.
+//    without a rotation), against a libyuv chain writing the same sample:
+//    NV12Copy; SplitUVPlane + I420ToYUY2 (the shortest NV12 -> YUY2 road);
+//    for the quarter turn (the 1920 x 1080 turned picture letterboxed to
+//    1080 x 608 in the 1080 x 1920 sample) ScalePlane + UVScale to the
+//    fitted size, RotatePlane + SplitRotateUV + MergeUVPlane into the
+//    picture area and the black bands.
 // 3. Publish-to-sample latency across processes (p50 / p99): a child
 //    process publishes 640 x 480 frames stamped with the monotonic clock
 //    every 16 ms, this process fills samples and reads the stamps back;
@@ -34,6 +39,7 @@
 #include <libyuv/convert.h>
 #include <libyuv/convert_from.h>
 #include <libyuv/planar_functions.h>
+#include <libyuv/rotate.h>
 #include <libyuv/scale.h>
 #include <libyuv/scale_uv.h>
 
@@ -149,8 +155,10 @@ void benchFill(int rounds) {
                  {"FillBuffer YUY2 1080x1920 (CPU)", true, 0},
                  {"FillBuffer NV12 1080x1920 rotated (CPU)", false, 1}};
     const vcam::CameraSharedMemory memory = *vcam::CameraSections::writerSide().memory();
-    std::vector<std::uint8_t> out(1080 * 1920 * 2);
-    std::vector<std::uint8_t> i420(frame.size());
+    std::vector<std::uint8_t> scaledY(1080 * 1920);
+    std::vector<std::uint8_t> scaledUv(1080 * 1920 / 2);
+    std::vector<std::uint8_t> planeU(1080 * 1920 / 4);
+    std::vector<std::uint8_t> planeV(1080 * 1920 / 4);
     for (const Case& c : cases) {
         memory.store(vcam::CameraHeaderField::RotationQuarterTurns, c.turns);
         const auto type = vcam::VCamStream::buildMediaType(1080, 1920, 10000, c.yuy2, false);
@@ -170,22 +178,55 @@ void benchFill(int rounds) {
                                   });
                               },
                               {}};
+        const char* peerName = c.turns != 0 ? "libyuv scale, rotate, merge, bands"
+                               : c.yuy2     ? "libyuv SplitUVPlane + I420ToYUY2"
+                                            : "libyuv NV12Copy";
         bench::Contender peer{
-            c.yuy2 ? "libyuv NV12->I420->YUY2" : "libyuv NV12Copy",
+            peerName,
             [&] {
                 return roundUs(CLOCK_THREAD_CPUTIME_ID, [&] {
-                    if (!c.yuy2) {
-                        libyuv::NV12Copy(frame.data(), 1080, frame.data() + 1080 * 1920, 1080,
-                                         out.data(), 1080, out.data() + 1080 * 1920, 1080, 1080,
-                                         1920);
+                    constexpr int kW = 1080;
+                    constexpr int kH = 1920;
+                    // The same sample buffer ours writes (and the same
+                    // shared-memory picture it reads).
+                    std::uint8_t* outY = nullptr;
+                    sample->getPointer(&outY);
+                    const std::uint8_t* source = memory.slotA();
+                    const std::uint8_t* uv = source + kW * kH;
+                    std::uint8_t* outUv = outY + kW * kH;
+                    if (c.turns != 0) {
+                        // The 1920 x 1080 turned picture fits as 1080 x 608
+                        // at row 656: scaled to 608 x 1080 before the turn.
+                        constexpr int kFitW = 1080;
+                        constexpr int kFitH = 608;
+                        constexpr int kTop = 656;
+                        libyuv::ScalePlane(source, kW, kW, kH, scaledY.data(), kFitH, kFitH, kFitW,
+                                           libyuv::kFilterBilinear);
+                        libyuv::UVScale(uv, kW, kW / 2, kH / 2, scaledUv.data(), kFitH, kFitH / 2,
+                                        kFitW / 2, libyuv::kFilterBilinear);
+                        std::memset(outY, 16, static_cast<std::size_t>(kW) * kTop);
+                        std::memset(outY + static_cast<std::size_t>(kW) * (kTop + kFitH), 16,
+                                    static_cast<std::size_t>(kW) * (kH - kTop - kFitH));
+                        std::memset(outUv, 128, static_cast<std::size_t>(kW) * kTop / 2);
+                        std::memset(outUv + static_cast<std::size_t>(kW) * (kTop + kFitH) / 2, 128,
+                                    static_cast<std::size_t>(kW) * (kH - kTop - kFitH) / 2);
+                        libyuv::RotatePlane(scaledY.data(), kFitH, outY + kW * kTop, kW, kFitH,
+                                            kFitW, libyuv::kRotate90);
+                        libyuv::SplitRotateUV(scaledUv.data(), kFitH, planeU.data(), kFitW / 2,
+                                              planeV.data(), kFitW / 2, kFitH / 2, kFitW / 2,
+                                              libyuv::kRotate90);
+                        libyuv::MergeUVPlane(planeU.data(), kFitW / 2, planeV.data(), kFitW / 2,
+                                             outUv + kW * kTop / 2, kW, kFitW / 2, kFitH / 2);
                         return;
                     }
-                    libyuv::NV12ToI420(frame.data(), 1080, frame.data() + 1080 * 1920, 1080,
-                                       i420.data(), 1080, i420.data() + 1080 * 1920, 540,
-                                       i420.data() + 1080 * 1920 * 5 / 4, 540, 1080, 1920);
-                    libyuv::I420ToYUY2(i420.data(), 1080, i420.data() + 1080 * 1920, 540,
-                                       i420.data() + 1080 * 1920 * 5 / 4, 540, out.data(), 2160,
-                                       1080, 1920);
+                    if (!c.yuy2) {
+                        libyuv::NV12Copy(source, kW, uv, kW, outY, kW, outUv, kW, kW, kH);
+                        return;
+                    }
+                    libyuv::SplitUVPlane(uv, kW, planeU.data(), kW / 2, planeV.data(), kW / 2,
+                                         kW / 2, kH / 2);
+                    libyuv::I420ToYUY2(source, kW, planeU.data(), kW / 2, planeV.data(), kW / 2,
+                                       outY, kW * 2, kW, kH);
                 });
             },
             {}};

@@ -2,14 +2,15 @@
 // whether the view keeps up with 60 frames a second.
 //
 // Per frame, in interleaved rounds (median of the round medians):
-//   take-over  swap, copy into the camera snapshot, upload into the plane
-//              textures (two copies of the frame, as the view keeps them);
+//   take-over  swap, copy into the camera snapshot, hand the snapshot to
+//              the presenter (one copy of the frame);
 //              peer: one memcpy of the frame into one of three buffers;
-//   draw       conversion, scaling and presentation into the view's image;
-//              peer: FFmpeg's software scaler (sws_scale, bilinear, BT.709)
-//              converting the same frame to BGRA at the view's size; also
-//              the per-pixel rasteriser (the pixel program run per pixel),
-//              which the view used before;
+//   draw       scaling, conversion and presentation into the view's image;
+//              peer: libyuv doing the same work (ScalePlane of the luma to
+//              the view's size, UVScale of the chroma to half of it, both
+//              bilinear, then NV12ToARGBMatrix with limited-range BT.709)
+//              into an image of the view's size; also the per-pixel
+//              rasteriser (the pixel program run per pixel, the reference);
 //   paint      Qt painting the view (draw plus the blit into the widget).
 // Then a producer thread publishes 600 frames at 60 per second to the
 // shown view and the frames presented are counted.
@@ -27,6 +28,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <libyuv/convert_argb.h>
+#include <libyuv/scale.h>
+#include <libyuv/scale_uv.h>
 
 #include "bench/support/Interleaved.h"
 #include "media/camera/VirtualCameraFrameWorker.h"
@@ -37,10 +41,6 @@
 #include "media/session/MediaNotifier.h"
 #include "platform/render/Nv12Rasterizer.h"
 #include "receivers/castsource/CastSession.h"
-
-extern "C" {
-#include <libswscale/swscale.h>
-}
 
 namespace {
 
@@ -153,35 +153,32 @@ int main(int argc, char** argv) {
                                 },
                                 {}};
 
-    SwsContext* sws = sws_getContext(kWidth, kHeight, AV_PIX_FMT_NV12, kViewWidth, kViewHeight,
-                                     AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (sws == nullptr) {
-        std::fprintf(stderr, "no swscale context\n");
-        return 1;
-    }
-    // Limited-range BT.709 in, full-range RGB out, as the view converts.
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(sws, bt709, 0, bt709, 1, 0, 1 << 16, 1 << 16);
+    // libyuv's chain for the same picture: the view's scratch planes and
+    // one BGRA image of the view's size.
+    std::vector<std::uint8_t> scaledY(static_cast<std::size_t>(kViewWidth) * kViewHeight);
+    std::vector<std::uint8_t> scaledUv(static_cast<std::size_t>(kViewWidth) * kViewHeight / 2);
     std::vector<std::uint8_t> bgra(static_cast<std::size_t>(kViewWidth) * kViewHeight * 4);
-    bench::Contender swsPeer{"sws_scale",
-                             [&] {
-                                 std::vector<double> times;
-                                 for (int i = 0; i < kFramesPerRound; ++i) {
-                                     const auto& frame = frames[static_cast<std::size_t>(i % 3)];
-                                     const std::uint8_t* src[] = {
-                                         frame.data(),
-                                         frame.data() + static_cast<std::size_t>(kWidth) * kHeight};
-                                     const int srcStride[] = {kWidth, kWidth};
-                                     std::uint8_t* dst[] = {bgra.data()};
-                                     const int dstStride[] = {kViewWidth * 4};
-                                     QElapsedTimer timer;
-                                     timer.start();
-                                     sws_scale(sws, src, srcStride, 0, kHeight, dst, dstStride);
-                                     times.push_back(msSince(timer));
-                                 }
-                                 return bench::median(times);
-                             },
-                             {}};
+    bench::Contender libyuvPeer{
+        "libyuv (ScalePlane, UVScale, NV12ToARGBMatrix BT.709)",
+        [&] {
+            std::vector<double> times;
+            for (int i = 0; i < kFramesPerRound; ++i) {
+                const auto& frame = frames[static_cast<std::size_t>(i % 3)];
+                const std::uint8_t* uv = frame.data() + static_cast<std::size_t>(kWidth) * kHeight;
+                QElapsedTimer timer;
+                timer.start();
+                libyuv::ScalePlane(frame.data(), kWidth, kWidth, kHeight, scaledY.data(),
+                                   kViewWidth, kViewWidth, kViewHeight, libyuv::kFilterBilinear);
+                libyuv::UVScale(uv, kWidth, kWidth / 2, kHeight / 2, scaledUv.data(), kViewWidth,
+                                kViewWidth / 2, kViewHeight / 2, libyuv::kFilterBilinear);
+                libyuv::NV12ToARGBMatrix(scaledY.data(), kViewWidth, scaledUv.data(), kViewWidth,
+                                         bgra.data(), kViewWidth * 4, &libyuv::kYuvH709Constants,
+                                         kViewWidth, kViewHeight);
+                times.push_back(msSince(timer));
+            }
+            return bench::median(times);
+        },
+        {}};
 
     // The per-pixel rasteriser on the same textures and viewport.
     std::vector<std::uint32_t> target(static_cast<std::size_t>(kViewWidth) * kViewHeight);
@@ -209,17 +206,16 @@ int main(int argc, char** argv) {
         },
         {}};
 
-    bench::runInterleaved({&ours, &memcpyPeer, &swsPeer, &rasteriser}, rounds);
-    sws_freeContext(sws);
+    bench::runInterleaved({&ours, &memcpyPeer, &libyuvPeer, &rasteriser}, rounds);
 
     std::printf(
         "GUI thread per 1080x1920 frame in a 540x960 view, median of %d interleaved "
         "rounds:\n",
         rounds);
-    bench::printRatio("take-over (swap, snapshot copy, upload)", takeOver.median(), memcpyPeer.name,
-                      memcpyPeer.median(), "ms");
-    bench::printRatio("draw (convert, scale, present)", draw.median(), swsPeer.name,
-                      swsPeer.median(), "ms");
+    bench::printRatio("take-over (swap, snapshot copy, hand-over)", takeOver.median(),
+                      memcpyPeer.name, memcpyPeer.median(), "ms");
+    bench::printRatio("draw (scale, convert, present)", draw.median(), libyuvPeer.name,
+                      libyuvPeer.median(), "ms");
     bench::printRatio("draw against the per-pixel rasteriser", draw.median(), rasteriser.name,
                       rasteriser.median(), "ms");
     std::printf(

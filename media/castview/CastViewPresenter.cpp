@@ -157,6 +157,7 @@ void CastViewPresenter::releaseTextureSets() {
     for (auto& set : sets_) {
         set.lumaView = false;
         set.chromaView = false;
+        set.snapshot.reset();
         set.luma.reset();
         set.chroma.reset();
     }
@@ -202,33 +203,62 @@ void CastViewPresenter::ensureTextures(int width, int height) {
     }
 }
 
-void CastViewPresenter::uploadFrame(const std::uint8_t* bytes, int width, int height) {
+platform::TextureView CastViewPresenter::TextureSet::lumaPlane() const {
+    if (snapshot) {
+        return {snapshot->bytes.data(), luma->width, luma->height, luma->width,
+                platform::TextureFormat::R8};
+    }
+    return luma->view();
+}
+
+platform::TextureView CastViewPresenter::TextureSet::chromaPlane() const {
+    if (snapshot) {
+        // Interleaved chroma rows of the luma's width after the luma plane.
+        return {snapshot->bytes.data() + static_cast<std::size_t>(luma->width) * luma->height,
+                chroma->width, chroma->height, luma->width, platform::TextureFormat::R8G8};
+    }
+    return chroma->view();
+}
+
+int CastViewPresenter::uploadTarget(const std::uint8_t* bytes, int width, int height) const {
     if (!device_ || bytes == nullptr || width < 1 || height < 1) {
-        return;
+        return -1;
     }
     const int target = currentTextureSet_ == 0 ? 1 : 0;
-    TextureSet& set = sets_[static_cast<std::size_t>(target)];
+    const TextureSet& set = sets_[static_cast<std::size_t>(target)];
     if (!sets_[0].luma || !sets_[0].chroma || !sets_[1].luma || !sets_[1].chroma) {
-        return;
+        return -1;
     }
-    const bool local = localMedia();
-    if (local) {
+    if (localMedia()) {
         if (!isSupportedLocalMediaFrameSize(width, height) || width % 2 != 0 || height % 2 != 0 ||
             width != textureWidth_ || height != textureHeight_ || width / 2 != chromaWidth_ ||
             height / 2 != chromaHeight_ || set.luma->width != width || set.luma->height != height ||
             set.luma->format != platform::TextureFormat::R8 || set.chroma->width != width / 2 ||
             set.chroma->height != height / 2 ||
             set.chroma->format != platform::TextureFormat::R8G8) {
-            return;
+            return -1;
         }
     }
+    return target;
+}
+
+bool CastViewPresenter::copyIntoSet(TextureSet& set, const std::uint8_t* bytes, int width,
+                                    int height, bool throughMaps) {
+    const bool local = localMedia();
+    auto map = [&](platform::RenderTexture& texture, platform::MappedTexture* mapped) {
+        if (!throughMaps) {
+            *mapped = {texture.texels.data(), texture.rowPitch};
+            return true;
+        }
+        return device_->map(texture, mapped) == 0 && mapped->data != nullptr &&
+               !(local && mapped->rowPitch < width);
+    };
     // Never write past the textures, whatever size the caller names.
     const int rows = std::min(height, set.luma->height);
     const int rowBytes = std::min(width, set.luma->width);
     platform::MappedTexture mapped;
-    if (device_->map(*set.luma, &mapped) != 0 || mapped.data == nullptr ||
-        (local && mapped.rowPitch < width)) {
-        return;
+    if (!map(*set.luma, &mapped)) {
+        return false;
     }
     for (int i = 0; i < rows; ++i) {
         std::memcpy(mapped.data + static_cast<std::size_t>(i) * mapped.rowPitch,
@@ -237,9 +267,8 @@ void CastViewPresenter::uploadFrame(const std::uint8_t* bytes, int width, int he
     }
     const int chromaRows = std::min(height / 2, set.chroma->height);
     const int chromaBytes = std::min(width, set.chroma->width * 2);
-    if (device_->map(*set.chroma, &mapped) != 0 || mapped.data == nullptr ||
-        (local && mapped.rowPitch < width)) {
-        return;
+    if (!map(*set.chroma, &mapped)) {
+        return false;
     }
     const std::uint8_t* uv = bytes + static_cast<std::size_t>(width) * height;
     for (int i = 0; i < chromaRows; ++i) {
@@ -247,12 +276,76 @@ void CastViewPresenter::uploadFrame(const std::uint8_t* bytes, int width, int he
                     uv + static_cast<std::size_t>(i) * width,
                     static_cast<std::size_t>(chromaBytes));
     }
+    set.snapshot.reset();
+    return true;
+}
+
+void CastViewPresenter::finishUpload(int target) {
     if (frameUploaded_ && !uploadPresented_) {
         ++framesReplacedUnpresented_;
     }
     currentTextureSet_ = target;
     frameUploaded_ = true;
     uploadPresented_ = false;
+    // The other set is not drawn any more: its snapshot goes back.
+    sets_[static_cast<std::size_t>(1 - target)].snapshot.reset();
+}
+
+void CastViewPresenter::uploadFrame(const std::uint8_t* bytes, int width, int height) {
+    const int target = uploadTarget(bytes, width, height);
+    if (target < 0) {
+        return;
+    }
+    if (copyIntoSet(sets_[static_cast<std::size_t>(target)], bytes, width, height, true)) {
+        finishUpload(target);
+    }
+}
+
+void CastViewPresenter::uploadSnapshot(const SnapshotRef& snapshot) {
+    if (!snapshot) {
+        return;
+    }
+    const int width = snapshot->width;
+    const int height = snapshot->height;
+    const std::uint8_t* bytes = snapshot->bytes.data();
+    const int target = uploadTarget(bytes, width, height);
+    if (target < 0) {
+        return;
+    }
+    TextureSet& set = sets_[static_cast<std::size_t>(target)];
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (width % 2 != 0 || height % 2 != 0 || snapshot->bytes.size() < pixels + pixels / 2 ||
+        set.luma->width != width || set.luma->height != height || set.chroma->width != width / 2 ||
+        set.chroma->height != height / 2) {
+        // Not the textures' picture: copied, clipped to the textures.
+        uploadFrame(bytes, width, height);
+        return;
+    }
+    // The luma and chroma maps of a copying upload, each of which may fail
+    // (the previous frame then stays); the planes are the snapshot's own.
+    if (device_->check(RenderStep::Map) != 0 || device_->check(RenderStep::Map) != 0) {
+        return;
+    }
+    set.snapshot = snapshot;
+    finishUpload(target);
+}
+
+bool CastViewPresenter::holdsSnapshot() const {
+    return sets_[0].snapshot || sets_[1].snapshot;
+}
+
+bool CastViewPresenter::releaseSnapshot() {
+    bool released = false;
+    for (TextureSet& set : sets_) {
+        if (set.snapshot && set.luma && set.chroma) {
+            const SnapshotRef snapshot = set.snapshot;
+            released = copyIntoSet(set, snapshot->bytes.data(), snapshot->width, snapshot->height,
+                                   false) ||
+                       released;
+        }
+        set.snapshot.reset();
+    }
+    return released;
 }
 
 void CastViewPresenter::renderFrame() {
@@ -278,7 +371,7 @@ void CastViewPresenter::renderFrame() {
     // Opaque black where the picture does not reach (the bars).
     platform::clearAroundQuad(constants_, viewport, swapChain_->backBuffer(), swapChain_->width(),
                               swapChain_->height(), swapChain_->width(), 0xFF000000u);
-    platform::drawNv12Quad(set.luma->view(), set.chroma->view(), constants_, viewport,
+    platform::drawNv12Quad(set.lumaPlane(), set.chromaPlane(), constants_, viewport,
                            swapChain_->backBuffer(), swapChain_->width(), swapChain_->height(),
                            swapChain_->width(), drawScratch_);
     const std::int32_t hr = device_->check(RenderStep::Present);

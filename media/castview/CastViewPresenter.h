@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "media/camera/OzraNv12FrameSnapshot.h"
 #include "platform/render/Nv12PlaneDraw.h"
 #include "platform/render/RenderDevice.h"
 
@@ -46,7 +47,18 @@ public:
 
     void ensureD3DResources();
     void ensureTextures(int width, int height);
+    // Copies the frame's bytes into the set not being drawn.
     void uploadFrame(const std::uint8_t* bytes, int width, int height);
+    // The same for a snapshot, without a copy: the set keeps a reference to
+    // the snapshot (which no one writes while referenced) and draws from its
+    // bytes. Only the drawn set holds one; a set that stops being drawn lets
+    // its snapshot go.
+    void uploadSnapshot(const SnapshotRef& snapshot);
+    // Copies the drawn snapshot's bytes into the set's own textures and
+    // lets the snapshot go (the view's pool needs it back); false when no
+    // snapshot is held or the copy cannot be made.
+    bool releaseSnapshot();
+    bool holdsSnapshot() const;
     void renderFrame();
     void resizeSwapChain();
     void releaseD3DResources();
@@ -78,8 +90,22 @@ private:
         std::unique_ptr<platform::RenderTexture> chroma;
         bool lumaView = false;
         bool chromaView = false;
+        // The uploaded frame when it came as a snapshot; the textures hold
+        // it otherwise.
+        SnapshotRef snapshot;
         bool complete() const { return luma && chroma && lumaView && chromaView; }
+        platform::TextureView lumaPlane() const;
+        platform::TextureView chromaPlane() const;
     };
+
+    // The set an upload of w x h goes into (the one not being drawn), or -1
+    // when the upload must not happen.
+    int uploadTarget(const std::uint8_t* bytes, int width, int height) const;
+    // Copies a frame into the set's textures, through the device's maps
+    // (which may fail) or straight into the texels.
+    bool copyIntoSet(TextureSet& set, const std::uint8_t* bytes, int width, int height,
+                     bool throughMaps);
+    void finishUpload(int target);
 
     bool createRenderTarget();
     bool createPipeline();

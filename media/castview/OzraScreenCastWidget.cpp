@@ -186,6 +186,12 @@ void OzraScreenCastWidget::onAppleFrame(int, int) {
             source != nullptr && n > 0 && w > 0 && h > 0 && w % 2 == 0 && h % 2 == 0 && sizeOk;
         if (accepted) {
             snapshot = snapshotPool_.acquireSnapshot(n);
+            if (!snapshot && presenter_->holdsSnapshot()) {
+                // The camera holds the other two: the drawn frame moves into
+                // the presenter's own textures so its snapshot comes free.
+                presenter_->releaseSnapshot();
+                snapshot = snapshotPool_.acquireSnapshot(n);
+            }
             if (snapshot) {
                 std::memcpy(snapshot->bytes.data(), source, n);
                 snapshot->width = w;
@@ -210,7 +216,7 @@ void OzraScreenCastWidget::onAppleFrame(int, int) {
     presenter_->ensureD3DResources();
     if (presenter_->ready()) {
         presenter_->ensureTextures(w, h);
-        presenter_->uploadFrame(snapshot->bytes.data(), w, h);
+        presenter_->uploadSnapshot(snapshot);
     }
     update();
 }

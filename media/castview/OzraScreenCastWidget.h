@@ -21,8 +21,9 @@ class QImage;
 // signals (the media notifier's renderAppleVideoSig, or the Android USB view
 // link); onAppleFrame() swaps the exchange's buffers under the frame-data
 // lock, copies the frame once into a pooled snapshot, hands the snapshot to
-// the camera worker while the camera is on, uploads it into the presenter's
-// textures and asks for a repaint. Drawing goes through CastViewPresenter
+// the camera worker while the camera is on, hands it to the presenter (which
+// draws from the snapshot's bytes, without a second copy) and asks for a
+// repaint. Drawing goes through CastViewPresenter
 // (software renderer); paintEvent shows its last presented image.
 //
 // Threads: lives on the GUI thread; every member is used there, except

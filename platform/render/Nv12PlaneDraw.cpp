@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include <libyuv/convert_argb.h>
 #include <libyuv/planar_functions.h>
 #include <libyuv/rotate.h>
 #include <libyuv/scale.h>
@@ -21,36 +22,6 @@ std::uint8_t* grown(std::vector<std::uint8_t>& buffer, std::size_t bytes) {
         buffer.resize(bytes);
     }
     return buffer.data();
-}
-
-// One row of the pixel program. The operations are bt709LimitedToRgb's and
-// packBgra's, in their order, so that the results are the same bit for bit;
-// written without branches so that it vectorises (the AVX2 clone is chosen
-// at load time where the processor has it).
-__attribute__((target_clones("avx2", "default"))) void convertRow(const std::uint8_t* __restrict y,
-                                                                  const std::uint8_t* __restrict u,
-                                                                  const std::uint8_t* __restrict v,
-                                                                  std::uint32_t* __restrict out,
-                                                                  int count) {
-    for (int i = 0; i < count; ++i) {
-        const float Y =
-            (static_cast<float>(y[i]) * (1.0f / 255.0f) - 0.0625f) * 1.1643835616438356f;
-        const float U = (static_cast<float>(u[i]) * (1.0f / 255.0f) - 0.5f) * 1.1383928571428572f;
-        const float V = (static_cast<float>(v[i]) * (1.0f / 255.0f) - 0.5f) * 1.1383928571428572f;
-        float r = Y + 1.5748f * V;
-        float g = Y - 0.1873f * U - 0.4681f * V;
-        float b = Y + 1.8556f * U;
-        r = r < 0.0f ? 0.0f : (r > 1.0f ? 1.0f : r);
-        g = g < 0.0f ? 0.0f : (g > 1.0f ? 1.0f : g);
-        b = b < 0.0f ? 0.0f : (b > 1.0f ? 1.0f : b);
-        const float largest = r > g ? (r > b ? r : b) : (g > b ? g : b);
-        // Values are within 0..1, so the int conversion rounds as packBgra's.
-        const auto r8 = static_cast<std::uint32_t>(static_cast<std::int32_t>(r * 255.0f + 0.5f));
-        const auto g8 = static_cast<std::uint32_t>(static_cast<std::int32_t>(g * 255.0f + 0.5f));
-        const auto b8 = static_cast<std::uint32_t>(static_cast<std::int32_t>(b * 255.0f + 0.5f));
-        const std::uint32_t pixel = 0xFF000000u | (r8 << 16) | (g8 << 8) | b8;
-        out[i] = largest < 0.01f ? 0xFF000000u : pixel;
-    }
 }
 
 }  // namespace
@@ -93,17 +64,6 @@ std::optional<PixelRect> coveredPixels(const Viewport& viewport, int targetWidth
     return PixelRect{left, top, right - left + 1, bottom - top + 1};
 }
 
-void convertPlanesToBgra(const std::uint8_t* y, int yStride, const std::uint8_t* u, int uStride,
-                         const std::uint8_t* v, int vStride, std::uint32_t* target,
-                         int targetStride, int width, int height) {
-    for (int row = 0; row < height; ++row) {
-        convertRow(y + static_cast<std::ptrdiff_t>(row) * yStride,
-                   u + static_cast<std::ptrdiff_t>(row) * uStride,
-                   v + static_cast<std::ptrdiff_t>(row) * vStride,
-                   target + static_cast<std::ptrdiff_t>(row) * targetStride, width);
-    }
-}
-
 bool drawNv12QuadTurned(const TextureView& luma, const TextureView& chroma,
                         const std::array<float, 16>& mvp, const Viewport& viewport,
                         std::uint32_t* target, int targetWidth, int targetHeight, int targetStride,
@@ -120,67 +80,85 @@ bool drawNv12QuadTurned(const TextureView& luma, const TextureView& chroma,
         return false;
     }
     // The picture before its turn: the viewport's size, sides swapped for
-    // a quarter or three-quarter turn.
+    // a quarter or three-quarter turn. Its chroma is half of that, rounded
+    // up, as libyuv's conversions read it for odd sides.
     const bool sideways = (*turns & 1) != 0;
     const int width = sideways ? rect->height : rect->width;
     const int height = sideways ? rect->width : rect->height;
-    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const int chromaWidth = (width + 1) / 2;
+    const int chromaHeight = (height + 1) / 2;
 
     const std::uint8_t* y = luma.texels;
     int yStride = luma.rowPitch;
     if (width != luma.width || height != luma.height) {
-        std::uint8_t* scaled = grown(scratch.luma, pixels);
+        std::uint8_t* scaled =
+            grown(scratch.luma, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         libyuv::ScalePlane(luma.texels, luma.rowPitch, luma.width, luma.height, scaled, width,
                            width, height, libyuv::kFilterBilinear);
         y = scaled;
         yStride = width;
     }
-    // Chroma is split at its own (half) size, which is the cheaper place,
-    // then each plane is scaled to the picture's size.
-    const std::size_t chromaPixels =
+    auto* out = reinterpret_cast<std::uint8_t*>(
+        target + static_cast<std::ptrdiff_t>(rect->top) * targetStride + rect->left);
+    const int outStride = targetStride * 4;
+    const bool chromaScaled = chromaWidth != chroma.width || chromaHeight != chroma.height;
+    // libyuv's ARGB is 0xAARRGGBB in a little-endian word: our pixel.
+    if (*turns == 0 && !chromaScaled) {
+        return libyuv::NV12ToARGBMatrix(y, yStride, chroma.texels, chroma.rowPitch, out, outStride,
+                                        &libyuv::kYuvH709Constants, rect->width, rect->height) == 0;
+    }
+    // The chroma is split and each plane scaled at half size: libyuv's
+    // interleaved scaler (UVScale) rounds every value down by one step.
+    const std::size_t sourceChroma =
         static_cast<std::size_t>(chroma.width) * static_cast<std::size_t>(chroma.height);
-    std::uint8_t* chromaU = grown(scratch.chromaU, chromaPixels);
-    std::uint8_t* chromaV = grown(scratch.chromaV, chromaPixels);
-    libyuv::SplitUVPlane(chroma.texels, chroma.rowPitch, chromaU, chroma.width, chromaV,
-                         chroma.width, chroma.width, chroma.height);
-    const std::uint8_t* u = chromaU;
-    const std::uint8_t* v = chromaV;
+    std::uint8_t* splitU = grown(scratch.chromaU, sourceChroma);
+    std::uint8_t* splitV = grown(scratch.chromaV, sourceChroma);
+    libyuv::SplitUVPlane(chroma.texels, chroma.rowPitch, splitU, chroma.width, splitV, chroma.width,
+                         chroma.width, chroma.height);
+    const std::uint8_t* u = splitU;
+    const std::uint8_t* v = splitV;
     int uvStride = chroma.width;
-    if (width != chroma.width || height != chroma.height) {
-        std::uint8_t* fullU = grown(scratch.u, pixels);
-        std::uint8_t* fullV = grown(scratch.v, pixels);
-        libyuv::ScalePlane(chromaU, chroma.width, chroma.width, chroma.height, fullU, width, width,
-                           height, libyuv::kFilterBilinear);
-        libyuv::ScalePlane(chromaV, chroma.width, chroma.width, chroma.height, fullV, width, width,
-                           height, libyuv::kFilterBilinear);
-        u = fullU;
-        v = fullV;
-        uvStride = width;
+    if (chromaScaled) {
+        const std::size_t scaledChroma =
+            static_cast<std::size_t>(chromaWidth) * static_cast<std::size_t>(chromaHeight);
+        std::uint8_t* scaledU = grown(scratch.u, scaledChroma);
+        std::uint8_t* scaledV = grown(scratch.v, scaledChroma);
+        libyuv::ScalePlane(splitU, chroma.width, chroma.width, chroma.height, scaledU, chromaWidth,
+                           chromaWidth, chromaHeight, libyuv::kFilterBilinear);
+        libyuv::ScalePlane(splitV, chroma.width, chroma.width, chroma.height, scaledV, chromaWidth,
+                           chromaWidth, chromaHeight, libyuv::kFilterBilinear);
+        u = scaledU;
+        v = scaledV;
+        uvStride = chromaWidth;
     }
     if (*turns != 0) {
         // libyuv turns clockwise; the matrix turns counter-clockwise.
         constexpr libyuv::RotationMode kModes[] = {libyuv::kRotate0, libyuv::kRotate270,
                                                    libyuv::kRotate180, libyuv::kRotate90};
         const libyuv::RotationMode mode = kModes[*turns];
-        const int turnedStride = rect->width;
-        std::uint8_t* turnedY = grown(scratch.turnedLuma, pixels);
-        std::uint8_t* turnedU = grown(scratch.turnedU, pixels);
-        std::uint8_t* turnedV = grown(scratch.turnedV, pixels);
-        if (libyuv::RotatePlane(y, yStride, turnedY, turnedStride, width, height, mode) != 0 ||
-            libyuv::RotatePlane(u, uvStride, turnedU, turnedStride, width, height, mode) != 0 ||
-            libyuv::RotatePlane(v, uvStride, turnedV, turnedStride, width, height, mode) != 0) {
+        const int turnedChromaWidth = sideways ? chromaHeight : chromaWidth;
+        const std::size_t chromaPixels =
+            static_cast<std::size_t>(chromaWidth) * static_cast<std::size_t>(chromaHeight);
+        std::uint8_t* turnedY =
+            grown(scratch.turnedLuma,
+                  static_cast<std::size_t>(rect->width) * static_cast<std::size_t>(rect->height));
+        std::uint8_t* turnedU = grown(scratch.turnedU, chromaPixels);
+        std::uint8_t* turnedV = grown(scratch.turnedV, chromaPixels);
+        if (libyuv::RotatePlane(y, yStride, turnedY, rect->width, width, height, mode) != 0 ||
+            libyuv::RotatePlane(u, uvStride, turnedU, turnedChromaWidth, chromaWidth, chromaHeight,
+                                mode) != 0 ||
+            libyuv::RotatePlane(v, uvStride, turnedV, turnedChromaWidth, chromaWidth, chromaHeight,
+                                mode) != 0) {
             return false;
         }
         y = turnedY;
+        yStride = rect->width;
         u = turnedU;
         v = turnedV;
-        yStride = turnedStride;
-        uvStride = turnedStride;
+        uvStride = turnedChromaWidth;
     }
-    convertPlanesToBgra(y, yStride, u, uvStride, v, uvStride,
-                        target + static_cast<std::ptrdiff_t>(rect->top) * targetStride + rect->left,
-                        targetStride, rect->width, rect->height);
-    return true;
+    return libyuv::I420ToARGBMatrix(y, yStride, u, uvStride, v, uvStride, out, outStride,
+                                    &libyuv::kYuvH709Constants, rect->width, rect->height) == 0;
 }
 
 void clearAroundQuad(const std::array<float, 16>& mvp, const Viewport& viewport,

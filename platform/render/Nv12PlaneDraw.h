@@ -8,28 +8,31 @@
 #include "platform/render/Nv12Rasterizer.h"
 
 // The fast road of the cast view's drawing for the transforms the view
-// actually uses: the quad turned by a multiple of 90 degrees about z. The
-// planes are scaled with libyuv (bilinear, centre-aligned, as the linear
-// sampler reads them) to the viewport's size, turned with libyuv, and
-// converted row by row with the pixel program's own arithmetic
-// (bt709LimitedToRgb, packBgra) in a loop the compiler vectorises.
+// actually uses: the quad turned by a multiple of 90 degrees about z. It is
+// libyuv's chain: the luma plane scaled to the viewport's size, the chroma
+// planes scaled at half that size (bilinear; split first, as libyuv's
+// interleaved scaler rounds every value one step down), turned with libyuv
+// where the quad is turned, then libyuv's limited-range BT.709 conversion
+// (kYuvH709Constants) straight into the target.
 //
-// The result is the rasteriser's within a few steps per channel: the
-// scalers' weights round apart from the sampler's, and libyuv scales up with
-// the end pixels of each side on each other where the sampler puts pixel
-// centres on each other (the picture moves by up to half a source pixel
-// when the view is larger than the frame). Uniform areas come out bit for
-// bit the same, the black rule included.
+// The result is the rasteriser's within a few steps per channel: libyuv's
+// fixed-point conversion rounds apart from the pixel program's floats (up to
+// 3 steps for the chroma of real pictures, more for colours near the edge of
+// the gamut; near-black pixels, up to 2 steps, are not forced to black, while
+// limited-range black is exactly black), the scalers' weights round apart from the sampler's, and
+// libyuv scales up with the end pixels of each side on each other where the sampler puts pixel
+// centres on each other (the picture moves by up to half a source pixel when the view is larger
+// than the frame).
 //
 // Threads: pure functions over caller-owned memory; one scratch per thread.
 namespace platform {
 
 // Reusable planes of the fast road; they only grow.
 struct Nv12DrawScratch {
-    std::vector<std::uint8_t> luma;
+    std::vector<std::uint8_t> luma;     // luma at the viewport's size
     std::vector<std::uint8_t> chromaU;  // the chroma texture's planes
     std::vector<std::uint8_t> chromaV;
-    std::vector<std::uint8_t> u;  // chroma planes at the viewport's size
+    std::vector<std::uint8_t> u;  // chroma planes at half the viewport's size
     std::vector<std::uint8_t> v;
     std::vector<std::uint8_t> turnedLuma;
     std::vector<std::uint8_t> turnedU;
@@ -73,11 +76,5 @@ void drawNv12Quad(const TextureView& luma, const TextureView& chroma,
 void clearAroundQuad(const std::array<float, 16>& mvp, const Viewport& viewport,
                      std::uint32_t* target, int targetWidth, int targetHeight, int targetStride,
                      std::uint32_t colour);
-
-// Limited-range BT.709 of full-resolution planes into 0xFFRRGGBB pixels, as
-// packBgra(bt709LimitedToRgb(y, u, v)) per pixel.
-void convertPlanesToBgra(const std::uint8_t* y, int yStride, const std::uint8_t* u, int uStride,
-                         const std::uint8_t* v, int vStride, std::uint32_t* target,
-                         int targetStride, int width, int height);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QMoveEvent>
 #include <QWidget>
 #include <QWindow>
@@ -14,6 +15,7 @@
 #include "ui/panels/AboutWidget.h"
 #include "ui/panels/UserInfoWidget.h"
 #include "ui/panels/techSupWidget.h"
+#include "ui/settings/LanguageSettingPage.h"
 #include "ui/settings/SettingWidget.h"
 
 namespace shell {
@@ -30,11 +32,12 @@ void centreOn(QWidget* w, const QWidget* o) {
 SecondaryWindows::SecondaryWindows(QWidget& mainWindow, OzraUser& user, QObject* parent)
     : QObject(parent),
       mainWindow_(mainWindow),
-      settings_(new SettingWidget(&mainWindow)),
+      languagePage_(new LanguageSettingPage(&mainWindow)),
       about_(new AboutWidget(&mainWindow)),
       support_(new techSupWidget(&mainWindow)),
       account_(new UserInfoWidget(&mainWindow)),
       exit_(new exitWidget(&mainWindow)) {
+    languagePage_->hide();
     hideAll();
     mainWindow.installEventFilter(this);
     account_->setUser(&user);
@@ -50,7 +53,46 @@ SecondaryWindows::SecondaryWindows(QWidget& mainWindow, OzraUser& user, QObject*
 SecondaryWindows::~SecondaryWindows() = default;
 
 void SecondaryWindows::bindSettings(SettingsWindowStore store) {
-    settings_->setStore(std::move(store));
+    store_ = std::move(store);
+    storeBound_ = true;
+    languagePage_->setLanguageStore(store_.saveLanguage);
+    if (settings_ != nullptr) {
+        settings_->setStore(store_);
+    }
+}
+
+SettingWidget* SecondaryWindows::settings() {
+    if (settings_ != nullptr) {
+        return settings_;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    settings_ = new SettingWidget(&mainWindow_, languagePage_);
+    settings_->hide();
+    if (storeBound_) {
+        settings_->setStore(store_);
+    }
+    if (valuesLoaded_) {
+        settings_->showLoadedValues();
+    }
+    // The texts and the layout direction of the language in force.
+    if (languagePage_->currentLanguageIndex() >= 0) {
+        settings_->refreshLanguage(languagePage_->currentLanguageIndex());
+    }
+    qInfo().noquote() << "[shell/window] settings window built in" << timer.elapsed() << "ms";
+    return settings_;
+}
+
+void SecondaryWindows::loadSettingsValues() {
+    if (settings_ != nullptr) {
+        settings_->loadConfigInfo();
+        return;
+    }
+    SettingWidget::applyLoadedValues(
+        processSettings(),
+        store_.microphoneNames ? static_cast<int>(store_.microphoneNames().size()) : 0);
+    valuesLoaded_ = true;
+    qInfo() << "系统配置已加载";
 }
 
 void SecondaryWindows::setOfficialSiteUrl(const QString& siteUrl) {
@@ -167,12 +209,14 @@ void SecondaryWindows::present(QWidget* window) {
 }
 
 void SecondaryWindows::showSettings() {
+    // Built before the camera name is asked for, which it shows.
+    settings();
     if (OzraIntermidate* hub = ozraHub()) {
         emit hub->loadMorvaneNameSig();
     }
     // The settings window belongs to the main window's native window, so it
     // stays above it.
-    presentOver(settings_, &mainWindow_);
+    presentOver(settings(), &mainWindow_);
 }
 
 void SecondaryWindows::showAbout() {

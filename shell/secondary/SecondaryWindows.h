@@ -8,6 +8,7 @@
 #include "ui/settings/SettingsWindowStore.h"
 
 class AboutWidget;
+class LanguageSettingPage;
 class OzraIntermidate;
 class OzraUser;
 class QWidget;
@@ -23,6 +24,14 @@ namespace shell {
 // dialog, built here once, hidden, with the main window as parent; and the
 // sign-in, update-check and automatic-update windows, which the account
 // side builds and hands over (setAccountWindows).
+//
+// The settings window is built when it is first opened (or first asked
+// for): it is the costliest window and most runs never open it. Its language
+// page is built at once, hidden, because it owns the program's translator
+// and applies the stored language at start-up (getDefaultLangSig); the
+// window takes the page over when it is built. The start-up share of the
+// settings window's loadConfigInfo runs at start-up without the window
+// (loadSettingsValues), its controls are filled when it is built.
 //
 // They are shown one at a time: every opener hides the others, places the
 // window (centred on the main window, or attached to and centred over its
@@ -49,7 +58,16 @@ public:
     // The web site's address (no trailing slash; empty: no web links).
     void setOfficialSiteUrl(const QString& siteUrl);
 
-    SettingWidget* settings() const { return settings_; }
+    // The settings window, built first if it does not exist yet.
+    SettingWidget* settings();
+    // The settings window when it has been built, else null.
+    SettingWidget* builtSettings() const { return settings_; }
+    // The language page (the settings window's, once built).
+    LanguageSettingPage* languagePage() const { return languagePage_; }
+    // The settings window's loadConfigInfo at start-up: applied to the
+    // process-wide values now, shown in the window when it exists or once
+    // it is built.
+    void loadSettingsValues();
     AboutWidget* about() const { return about_; }
     techSupWidget* support() const { return support_; }
     UserInfoWidget* account() const { return account_; }
@@ -95,7 +113,11 @@ private:
     bool ownedByMainWindow(const QWidget* window) const;
 
     QWidget& mainWindow_;
-    SettingWidget* settings_;
+    LanguageSettingPage* languagePage_;
+    SettingWidget* settings_ = nullptr;
+    SettingsWindowStore store_;
+    bool storeBound_ = false;
+    bool valuesLoaded_ = false;
     AboutWidget* about_;
     techSupWidget* support_;
     UserInfoWidget* account_;

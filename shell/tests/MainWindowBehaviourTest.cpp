@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "account/OzraUser.h"
+#include "media/frames/OutputGeometry.h"
 #include "preview/cameraWidget.h"
 #include "shell/WindowOperations.h"
 #include "shell/account/AccountWindows.h"
@@ -28,6 +29,7 @@
 #include "ui/dialogs/exitWidget.h"
 #include "ui/kit/ClickableLabel.h"
 #include "ui/kit/TeskarText.h"
+#include "ui/kit/TogglerButton.h"
 #include "ui/kit/roundbutton.h"
 #include "ui/panels/AboutWidget.h"
 #include "ui/panels/UserInfoWidget.h"
@@ -156,6 +158,39 @@ TEST_F(MainWindowBehaviourTest, PinFollowsTheSetting) {
         EXPECT_TRUE(window_->isVisible());
     }
     processSettings().keepOnTop = false;
+}
+
+// The settings window is built on its first opening; until then the stored
+// language and the start-up values are applied without it, and the window
+// shows them (and takes the language page over) when it is built.
+TEST_F(MainWindowBehaviourTest, SettingsWindowIsBuiltWhenFirstOpened) {
+    writeIni(
+        "[CacheInfo]\nlastlanguage=15\nmicIndex=7\n\n[FormatInfo]\nresolution=2K\n"
+        "vcamDefaultStatus=true\n");
+    media::resolutionTier.store(media::kTierSource);
+    build();
+    shell::SecondaryWindows* windows = window_->secondaryWindows();
+    EXPECT_EQ(windows->builtSettings(), nullptr);
+    EXPECT_EQ(windows->languagePage()->currentLanguageIndex(), 15);
+    EXPECT_EQ(webLanguageCode(), QStringLiteral("de"));
+    EXPECT_EQ(media::resolutionTier.load(), media::kTierHigh);
+    EXPECT_EQ(processSettings().micIndex, -1);  // no such microphone
+    EXPECT_EQ(QSettings(iniPath(), QSettings::IniFormat).value("CacheInfo/lastlanguage").toInt(),
+              15);
+
+    window_->show();
+    window_->onSettingAction();
+    SettingWidget* settings = windows->builtSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(settings->languagePage(), windows->languagePage());
+    EXPECT_TRUE(settings->isAncestorOf(windows->languagePage()));
+    EXPECT_TRUE(settings->form().radioBtn2K->isChecked());
+    EXPECT_TRUE(settings->form().vcamDefaultOnOff->isOn());
+    // Built once.
+    window_->onSettingAction();
+    EXPECT_EQ(windows->builtSettings(), settings);
+    webLanguageCode() = QStringLiteral("en");
 }
 
 TEST_F(MainWindowBehaviourTest, ChildWindowsOneAtATimeAndOutOfTheWayDuringACast) {

@@ -1,6 +1,9 @@
 #include "ui/settings/LanguageItemWidget.h"
 
 #include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -53,11 +56,40 @@ QString LanguageItemWidget::findFlagIconPath(const QString& flagCode) {
     return {};
 }
 
+QPixmap LanguageItemWidget::flagPicture(const QString& flagCode) {
+    // The pictures are drawings: each is drawn once, at the size it is shown
+    // (18 x 18 with its aspect ratio kept, as scaling the full-size picture
+    // gives), and kept (as an image, which needs no window system) for the
+    // selection box and any later list.
+    static QHash<QString, QImage> drawn;
+    auto found = drawn.constFind(flagCode);
+    if (found == drawn.constEnd()) {
+        const QString path = findFlagIconPath(flagCode);
+        QImage flag;
+        if (!path.isEmpty()) {
+            QImageReader reader(path);
+            const QSize full = reader.size();
+            if (full.isValid() && !full.isEmpty()) {
+                reader.setScaledSize(full.scaled(18, 18, Qt::KeepAspectRatio));
+                flag = reader.read();
+            }
+            if (flag.isNull()) {
+                // A format that cannot be read at a chosen size.
+                flag = QImage(path);
+                if (!flag.isNull()) {
+                    flag = flag.scaled(18, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                }
+            }
+        }
+        found = drawn.insert(flagCode, flag);
+    }
+    return found->isNull() ? QPixmap() : QPixmap::fromImage(*found);
+}
+
 void LanguageItemWidget::applyFlagIcon(QLabel* label, const QString& flagCode, bool styleFallback) {
-    const QString path = findFlagIconPath(flagCode);
-    const QPixmap flag = path.isEmpty() ? QPixmap() : QPixmap(path);
+    const QPixmap flag = flagPicture(flagCode);
     if (!flag.isNull()) {
-        label->setPixmap(flag.scaled(18, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        label->setPixmap(flag);
         label->setText(QString());
         return;
     }

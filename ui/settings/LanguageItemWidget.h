@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPixmap>
 
 class QLabel;
 class SelectionIndicator;
@@ -26,6 +27,9 @@ public:
     // ":/images/flags/<code>" with the first existing extension of .png, .svg,
     // .jpg, .jpeg; empty when none exists.
     static QString findFlagIconPath(const QString& flagCode);
+    // The flag drawn at 18 x 18 (aspect ratio kept); null when there is none
+    // or it cannot be loaded.
+    static QPixmap flagPicture(const QString& flagCode);
     // Shows the flag at 18 x 18, or the globe "🌐" when it cannot be loaded
     // (with the 14 px style when `styleFallback`).
     static void applyFlagIcon(QLabel* label, const QString& flagCode, bool styleFallback);

@@ -118,7 +118,9 @@ void LanguageSettingPage::buildLanguageList() {
     rowsContainer->setAttribute(Qt::WA_StyledBackground);
     rowsContainer->setStyleSheet(
         QStringLiteral("QWidget { background: transparent; border: none; }"));
-    buildLanguageRows();
+    // The rows (and their flags) are built when the list first opens; the
+    // container has their size from the start.
+    rowsContainer->setFixedSize(192, 6 + kRowPitch * static_cast<int>(languageTable.size()) + 2);
     scrollArea->setWidget(rowsContainer);
     popupFrame->hide();
 }
@@ -143,6 +145,26 @@ void LanguageSettingPage::buildLanguageRows() {
         y += kRowPitch;
     }
     rowsContainer->setFixedSize(192, y + 2);
+}
+
+const QList<LanguageItemWidget*>& LanguageSettingPage::languageRowWidgets() {
+    ensureLanguageRows();
+    return rows;
+}
+
+void LanguageSettingPage::ensureLanguageRows() {
+    if (!rows.isEmpty()) {
+        return;
+    }
+    buildLanguageRows();
+    // As a switch leaves them: names in the interface language, the
+    // current one checked, laid out for its direction.
+    for (LanguageItemWidget* row : rows) {
+        row->retranslateName(
+            teskarText(languageRows()[static_cast<size_t>(row->index())].sourceName));
+    }
+    updateRowsChecked();
+    layOutForDirection(rowsContainer);
 }
 
 void LanguageSettingPage::onGetCurrentLauguageIndex(int index) {
@@ -221,6 +243,7 @@ void LanguageSettingPage::updateRowsChecked() {
 }
 
 void LanguageSettingPage::openList() {
+    ensureLanguageRows();
     popupFrame->show();
     popupFrame->raise();
     popupOpen = true;

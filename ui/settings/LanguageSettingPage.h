@@ -22,7 +22,9 @@ class LanguageItemWidget;
 // window retranslate (synchronously, in connection order), and the index is
 // stored. A missing file still switches: the source texts show.
 //
-// At start-up the hub's getDefaultLangSig applies the stored index.
+// At start-up the hub's getDefaultLangSig applies the stored index. The 25
+// rows and their flags are built when the list is first opened: the page
+// exists from start-up on (it owns the translator), the list rarely opens.
 //
 // The page watches the whole application's events while its list is open, to
 // close it on a press outside or a window deactivation; otherwise the filter
@@ -52,7 +54,8 @@ public:
     QFrame* selectionBox() const { return selectFrame; }
     QFrame* languageList() const { return popupFrame; }
     QLabel* selectedNameLabel() const { return selectedName; }
-    const QList<LanguageItemWidget*>& languageRowWidgets() const { return rows; }
+    // The rows of the list, built first if the list has not been opened.
+    const QList<LanguageItemWidget*>& languageRowWidgets();
 
 public slots:
     void onGetCurrentLauguageIndex(int index);
@@ -69,6 +72,7 @@ private:
     void buildSelectionBox();
     void buildLanguageList();
     void buildLanguageRows();
+    void ensureLanguageRows();
     void updateSelectedDisplay();
     void updateArrowIcon();
     void updateRowsChecked();

@@ -163,7 +163,8 @@ int fittedWidth(const QLabel* label) {
 
 }  // namespace
 
-SettingWidget::SettingWidget(QWidget* parent) : OzraBorderWidget(parent) {
+SettingWidget::SettingWidget(QWidget* parent, LanguageSettingPage* languagePage)
+    : OzraBorderWidget(parent), pageLanguage(languagePage) {
     buildForm();
 
     auto* refresh = new QPushButton(ui.sysMicListsCmbx->parentWidget());
@@ -321,7 +322,14 @@ void SettingWidget::buildForm() {
     buildMicrophonePage(pages[1]);
     buildCastPage(pages[2]);
     buildShortcutPage(pages[3]);
-    pageLanguage = new LanguageSettingPage(pages[4]);
+    if (pageLanguage == nullptr) {
+        pageLanguage = new LanguageSettingPage(pages[4]);
+    } else {
+        // A page built before the window: it joins the window (and is owned
+        // by it from now on).
+        pageLanguage->setParent(pages[4]);
+        pageLanguage->show();
+    }
     pageLanguage->setObjectName(QStringLiteral("pageLanguage"));
     pageLanguage->setGeometry(0, 0, 281, 271);
     pageLanguage->setStyleSheet(
@@ -547,14 +555,35 @@ void SettingWidget::selectSceneButton(int mode) {
     (mode == 0 ? ui.livecastRadioBtn : ui.phonecallRadioBtn)->setChecked(true);
 }
 
+void SettingWidget::applyLoadedValues(SettingsValues& values, int microphoneCount) {
+    if (values.cacheSettingsLoaded && (values.micIndex < 0 || values.micIndex >= microphoneCount)) {
+        values.micIndex = -1;
+    }
+    if (values.formatSettingsLoaded) {
+        const QString& resolution = values.resolutionSetting;
+        if (resolution == QLatin1String("1080")) {
+            media::resolutionTier.store(media::kTierStandard);
+        } else if (resolution == QLatin1String("2K")) {
+            media::resolutionTier.store(media::kTierHigh);
+        } else if (resolution == QLatin1String("4K")) {
+            media::resolutionTier.store(media::kTierSource);
+        }
+    }
+}
+
 void SettingWidget::loadConfigInfo() {
-    SettingsValues& values = processSettings();
+    applyLoadedValues(processSettings(), microphoneCount());
+    showLoadedValues();
+    qInfo() << "系统配置已加载";
+}
+
+void SettingWidget::showLoadedValues() {
+    const SettingsValues& values = processSettings();
     if (values.cacheSettingsLoaded) {
         const QSignalBlocker blocker(ui.sysMicListsCmbx);
-        if (values.micIndex < 0 || values.micIndex >= microphoneCount()) {
-            values.micIndex = -1;
-        }
-        ui.sysMicListsCmbx->setCurrentIndex(values.micIndex + 1);
+        const int micIndex =
+            values.micIndex >= 0 && values.micIndex < microphoneCount() ? values.micIndex : -1;
+        ui.sysMicListsCmbx->setCurrentIndex(micIndex + 1);
         ui.micVolumeSlider->setValue(values.micVolume);
         ui.reduceMicNoiseslider->setValue(values.noiseVolume);
         ui.micVolumeValueLabel->setText(QString::number(values.micVolume) + "%");
@@ -582,13 +611,10 @@ void SettingWidget::loadConfigInfo() {
         const QString& resolution = values.resolutionSetting;
         if (resolution == QLatin1String("1080")) {
             ui.radioBtn1K->setChecked(true);
-            media::resolutionTier.store(media::kTierStandard);
         } else if (resolution == QLatin1String("2K")) {
             ui.radioBtn2K->setChecked(true);
-            media::resolutionTier.store(media::kTierHigh);
         } else if (resolution == QLatin1String("4K")) {
             ui.radioBtn4K->setChecked(true);
-            media::resolutionTier.store(media::kTierSource);
         }
         const QString& wifi = values.wifiCastSetting;
         if (wifi == QLatin1String("720P")) {
@@ -601,7 +627,6 @@ void SettingWidget::loadConfigInfo() {
         ui.tipWhenCloseCbx->setChecked(values.askOnClose);
         ui.pinTopCkbx->setChecked(values.keepOnTop);
     }
-    qInfo() << "系统配置已加载";
 }
 
 void SettingWidget::closeEvent(QCloseEvent* event) {

@@ -15,6 +15,7 @@ class QRadioButton;
 class QSlider;
 class QStackedWidget;
 class QTextEdit;
+struct SettingsValues;
 class SwitchBgImgBtn;
 class SwitchModeWidget;
 class TogglerButton;
@@ -27,13 +28,16 @@ class TogglerButton;
 // reset button restores the reset values at once. It talks to the rest of
 // the program through the event hub only.
 //
-// The main window builds one, hidden, and shows it from its settings action;
-// closing hides it. GUI thread.
+// The main window builds one, hidden, when the user first opens it, and
+// shows it from its settings action; closing hides it. GUI thread.
 class SettingWidget : public OzraBorderWidget {
     Q_OBJECT
 
 public:
-    explicit SettingWidget(QWidget* parent = nullptr);
+    // `languagePage`: a language page built before the window (it owns the
+    // program's translator from start-up on), which the window takes over;
+    // null: the window builds its own.
+    explicit SettingWidget(QWidget* parent = nullptr, LanguageSettingPage* languagePage = nullptr);
     ~SettingWidget() override;
 
     void setStore(SettingsWindowStore store);
@@ -78,9 +82,19 @@ public:
     };
     const Form& form() const { return ui; }
 
+    // The start-up share of loadConfigInfo that is not about controls, which
+    // runs whether or not the window exists: a stored microphone index
+    // outside the list of `microphoneCount` becomes -1, and the stored
+    // resolution selects the resolution tier.
+    static void applyLoadedValues(SettingsValues& values, int microphoneCount);
+
 public slots:
-    // Puts the process-wide values into the controls (start-up, once).
+    // Puts the process-wide values into the controls (start-up, once):
+    // applyLoadedValues, then showLoadedValues.
     void loadConfigInfo();
+    // The controls show the process-wide values (a window built after
+    // start-up, whose values were applied without it).
+    void showLoadedValues();
     void onChangeCmbIndex();
     void onChageMicVolume();
     void onChangeMicNoise();

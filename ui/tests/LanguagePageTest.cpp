@@ -1,5 +1,8 @@
+#include <array>
+
 #include <QCheckBox>
 #include <QDir>
+#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -28,6 +31,41 @@
 namespace {
 
 // The translation file and web code of every language index.
+// Every flag is drawn at the size it is shown: the full picture's size
+// fitted into 18 x 18 (as shrinking the full-size picture gives), looking
+// like the full picture shrunk (mean colour within a few steps; details
+// such as emblems are drawn, not averaged, at this size).
+TEST(LanguageFlags, DrawnAtTheirShownSize) {
+    uitest::app();
+    const auto meanColour = [](const QImage& image) {
+        double sum[3] = {};
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                sum[0] += c.red();
+                sum[1] += c.green();
+                sum[2] += c.blue();
+            }
+        }
+        const double n = static_cast<double>(image.width()) * image.height();
+        return std::array<double, 3>{sum[0] / n, sum[1] / n, sum[2] / n};
+    };
+    for (const LanguageRow& row : languageRows()) {
+        const QString code = QString::fromLatin1(row.flagCode);
+        const QString path = LanguageItemWidget::findFlagIconPath(code);
+        ASSERT_FALSE(path.isEmpty()) << row.flagCode;
+        const QImage drawn = LanguageItemWidget::flagPicture(code).toImage();
+        const QImage shrunk =
+            QImage(path).scaled(18, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        ASSERT_EQ(drawn.size(), shrunk.size()) << row.flagCode;
+        const auto a = meanColour(drawn);
+        const auto b = meanColour(shrunk);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(a[c], b[c], 12.0) << row.flagCode << " channel " << c;
+        }
+    }
+}
+
 TEST(LanguageTable, FilesAndWebCodes) {
     struct Row {
         const char* word;

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -213,6 +214,71 @@ TEST_F(CastViewTest, TexturesFollowTheFrameSize) {
     EXPECT_EQ(view.presenter().framesReplacedUnpresented(), 1u);
 }
 
+// The view draws from the frame's snapshot itself, without a second copy.
+// While the camera holds the other two snapshots of the pool, the drawn frame
+// moves into the presenter's own textures so the next frame still gets one,
+// and a failed upload leaves the previous frame on screen.
+TEST_F(CastViewTest, DrawsFromTheSnapshotAndLendsItBackToThePool) {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<int> entered{0};
+    std::atomic<bool> mapFails{false};
+    media::OzraScreenCastWidget view(nullptr, [&](platform::RenderStep step) -> std::int32_t {
+        return step == platform::RenderStep::Map && mapFails ? platform::kRenderFail : 0;
+    });
+    view.resize(64, 32);
+    // A camera that holds the frame it works on until the test opens it.
+    auto worker = std::make_unique<media::VirtualCameraFrameWorker>(
+        media::CameraFrameOutput{[](int, int, int) { return 0u; },
+                                 [&](const std::uint8_t*, int, int, int) {
+                                     ++entered;
+                                     std::unique_lock<std::mutex> lock(mutex);
+                                     opened.wait(lock, [&] { return open; });
+                                     return 0u;
+                                 }});
+    ASSERT_TRUE(worker->start());
+    view.setCameraWorker(std::move(worker));
+    view.applyDecoderGeometry(media::SourceGeometry{64, 32, 64, 32, 720, 360, 0, 0, 0, 0, 0, 0},
+                              true, true);
+
+    const auto centre = [&] {
+        view.presenter().renderFrame();
+        return view.presenter().lastPresented()->at(16 * 64 + 32) & 0xFF;
+    };
+    publish(64, 32, 235);  // white: in work at the camera
+    view.onAppleFrame(0, 0);
+    ASSERT_TRUE(waitFor([&] { return entered.load() == 1; }, 5000));
+    EXPECT_TRUE(view.presenter().holdsSnapshot());
+    EXPECT_EQ(centre(), 255u);
+    publish(64, 32, 126);  // grey: pending at the camera, and drawn
+    view.onAppleFrame(0, 0);
+    EXPECT_NEAR(static_cast<int>(centre()), 128, 3);
+    // A failed map: black becomes the camera's pending frame, grey stays on
+    // screen.
+    mapFails = true;
+    publish(64, 32, 16);
+    view.onAppleFrame(0, 0);
+    EXPECT_NEAR(static_cast<int>(centre()), 128, 3);
+    mapFails = false;
+    // All three snapshots are held (white, grey, black): grey is lent back
+    // and the next frame is taken over and shown.
+    const auto taken = view.framesTaken();
+    publish(64, 32, 235);
+    view.onAppleFrame(0, 0);
+    EXPECT_EQ(view.framesTaken(), taken + 1);
+    EXPECT_EQ(centre(), 255u);
+    // Lent back, the frame is still drawn from the presenter's copy.
+    EXPECT_TRUE(view.presenter().releaseSnapshot());
+    EXPECT_FALSE(view.presenter().holdsSnapshot());
+    EXPECT_EQ(centre(), 255u);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+    }
+    opened.notify_all();
+}
+
 TEST_F(CastViewTest, FullScreenWindowRequest) {
     media::OzraScreenCastWidget view;
     std::vector<std::array<int, 2>> requests;
@@ -310,8 +376,9 @@ TEST_F(CastViewTest, LocalMediaRecoveryRetriesOnSchedule) {
     timers.back()();
     (void)view.grab();
     EXPECT_FALSE(view.presenter().recovering());
-    // Luma 200 in limited range is 0.84 after conversion.
-    EXPECT_EQ(view.presentedImage().pixel(32, 32) & 0xFF, 215u);
+    // Luma 200 in limited range is 0.84 after conversion (215), within
+    // libyuv's fixed-point rounding.
+    EXPECT_NEAR(static_cast<int>(view.presentedImage().pixel(32, 32) & 0xFF), 215, 2);
 
     // A device-source frame ends a recovery that is still marked.
     presentFails = true;

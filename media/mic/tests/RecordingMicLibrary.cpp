@@ -2,7 +2,9 @@
 // controller tests: it exports the same 21 functions, records every call and
 // keeps the pushed system-audio PCM, and lets the test choose results and
 // hold a push back (a gate). Built once complete and once without the last
-// required export (RECORDER_OMIT_LAST_ERROR).
+// required export (RECORDER_OMIT_LAST_ERROR). The sound CPU benchmark builds
+// it with RECORDER_COUNT_ONLY: pushes are counted, not kept (a sink whose
+// own cost is not the sound road's).
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -69,11 +71,13 @@ int push(const char* name, const void* pcm, int bytes) {
     }
     // A closed gate holds the caller (bounded) until the test opens it.
     r.changed.wait_for(lock, std::chrono::seconds(5), [&] { return !r.gateClosed; });
+#ifndef RECORDER_COUNT_ONLY
     const auto* bytesIn = static_cast<const unsigned char*>(pcm);
     r.pcm.insert(r.pcm.end(), bytesIn, bytesIn + (bytes & ~3));
     r.pushTimesNs.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                 std::chrono::steady_clock::now().time_since_epoch())
                                 .count());
+#endif
     ++r.pushes;
     r.changed.notify_all();
     lastHresult = 0;

@@ -163,21 +163,25 @@ std::array<float, 16> quarterTurns(int turns) {
 // pixels are drawn (the bars stay untouched), no channel of the ramps
 // differs by more than a few steps, and the block lands in the same place.
 TEST(Nv12RasterizerTest, TurnedRoadMatchesTheRasteriser) {
-    const TestPicture ramps(64, 32, false);
-    const TestPicture block(64, 32, true);
+    // Ramps of about one step per texel, as a camera picture has them
+    // (libyuv takes each chroma value for 2 x 2 pixels where the sampler
+    // blends neighbours, which steep ramps would magnify).
+    const TestPicture ramps(256, 128, false);
+    const TestPicture block(256, 128, true);
     struct Case {
         int targetWidth, targetHeight;
         platform::Viewport viewport;  // for the upright picture
         int tolerance;                // steps per channel
     };
-    // libyuv scales up with the first and last pixels of both sides on each
-    // other where the sampler puts pixel centres on each other: the picture
-    // moves by up to half a source pixel, a few steps on these ramps.
+    // libyuv's fixed-point BT.709 rounds up to 3 steps apart from the pixel
+    // program, and libyuv scales up with the first and last pixels of both
+    // sides on each other where the sampler puts pixel centres on each
+    // other: the picture moves by up to half a source pixel.
     const Case cases[] = {
-        {64, 64, {0, 0, 64, 32}, 4},                // the texture's size (turned: 32 x 64)
-        {48, 48, {4, 12, 32, 16}, 4},               // half size
-        {220, 220, {10, 50, 160, 80}, 6},           // upscaled 2.5 times
-        {101, 101, {5.6f, 3.3f, 88.9f, 44.4f}, 6},  // fractional, upscaled
+        {256, 256, {0, 0, 256, 128}, 4},                // the texture's size
+        {192, 192, {16, 48, 128, 64}, 6},               // half size
+        {880, 880, {40, 200, 640, 320}, 7},             // upscaled 2.5 times
+        {404, 404, {22.4f, 13.2f, 355.6f, 177.6f}, 7},  // fractional, upscaled
     };
     constexpr std::uint32_t kUntouched = 0x12345678u;
     platform::Nv12DrawScratch scratch;
@@ -230,31 +234,48 @@ TEST(Nv12RasterizerTest, TurnedRoadMatchesTheRasteriser) {
     }
 }
 
-// Uniform pictures come out bit for bit as the pixel program makes them,
-// black rule included.
-TEST(Nv12RasterizerTest, UniformPicturesAreExact) {
+// Uniform pictures come out as the pixel program makes them within two
+// steps per channel (libyuv's fixed-point BT.709 against the program's
+// floats); limited-range black is exactly black.
+TEST(Nv12RasterizerTest, UniformPicturesMatchThePixelProgram) {
     struct Case {
         std::uint8_t y, u, v;
     };
     const Case cases[] = {{16, 128, 128},  {17, 128, 128}, {126, 128, 128}, {200, 128, 128},
-                          {235, 128, 128}, {63, 102, 240}, {20, 120, 135}};
+                          {235, 128, 128}, {63, 102, 240}, {20, 120, 135},  {81, 90, 240},
+                          {145, 54, 34},   {41, 240, 110}};
+    constexpr int kTolerance = 2;
     platform::Nv12DrawScratch scratch;
-    for (const auto& c : cases) {
-        std::vector<std::uint8_t> y(16 * 8, c.y);
-        std::vector<std::uint8_t> uv(16 * 4);
-        for (std::size_t i = 0; i < uv.size(); i += 2) {
-            uv[i] = c.u;
-            uv[i + 1] = c.v;
-        }
-        const platform::TextureView luma{y.data(), 16, 8, 16, platform::TextureFormat::R8};
-        const platform::TextureView chroma{uv.data(), 8, 4, 16, platform::TextureFormat::R8G8};
-        std::vector<std::uint32_t> target(12 * 6, 0);
-        platform::drawNv12Quad(luma, chroma, kIdentity, {0, 0, 12, 6}, target.data(), 12, 6, 12,
-                               scratch);
-        const std::uint32_t expected = platform::packBgra(
-            platform::bt709LimitedToRgb(c.y / 255.0f, c.u / 255.0f, c.v / 255.0f));
-        for (std::uint32_t pixel : target) {
-            ASSERT_EQ(pixel, expected) << int{c.y} << " " << int{c.u} << " " << int{c.v};
+    for (int turns = 0; turns < 4; ++turns) {
+        for (const auto& c : cases) {
+            std::vector<std::uint8_t> y(16 * 8, c.y);
+            std::vector<std::uint8_t> uv(16 * 4);
+            for (std::size_t i = 0; i < uv.size(); i += 2) {
+                uv[i] = c.u;
+                uv[i + 1] = c.v;
+            }
+            const platform::TextureView luma{y.data(), 16, 8, 16, platform::TextureFormat::R8};
+            const platform::TextureView chroma{uv.data(), 8, 4, 16, platform::TextureFormat::R8G8};
+            // Odd sides on purpose: the chroma is read rounded up.
+            std::vector<std::uint32_t> target(13 * 13, 0);
+            const platform::Viewport viewport =
+                turns % 2 == 0 ? platform::Viewport{0, 0, 13, 7} : platform::Viewport{0, 0, 7, 13};
+            platform::drawNv12Quad(luma, chroma, quarterTurns(turns), viewport, target.data(), 13,
+                                   13, 13, scratch);
+            const std::uint32_t expected = platform::packBgra(
+                platform::bt709LimitedToRgb(c.y / 255.0f, c.u / 255.0f, c.v / 255.0f));
+            const auto rect = platform::coveredPixels(viewport, 13, 13);
+            ASSERT_TRUE(rect);
+            for (int r = rect->top; r < rect->top + rect->height; ++r) {
+                for (int col = rect->left; col < rect->left + rect->width; ++col) {
+                    const std::uint32_t pixel = target[static_cast<std::size_t>(r) * 13 + col];
+                    ASSERT_LE(channelDistance(pixel, expected), kTolerance)
+                        << int{c.y} << " " << int{c.u} << " " << int{c.v} << " turns " << turns;
+                    if (c.y == 16) {
+                        ASSERT_EQ(pixel, 0xFF000000u);
+                    }
+                }
+            }
         }
     }
 }
