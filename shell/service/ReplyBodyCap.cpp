@@ -1,5 +1,6 @@
 #include "shell/service/ReplyBodyCap.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QDebug>
@@ -53,7 +54,9 @@ void ReplyBodyCap::readAvailable() {
     if (passed_) {
         return;
     }
-    body_ += reply_->read(cap_ + 1 - body_.size());
+    // Only what is there: a read of the whole room left would allocate it.
+    const qint64 room = cap_ + 1 - body_.size();
+    body_ += reply_->read(std::min(room, std::max<qint64>(reply_->bytesAvailable(), 1)));
     if (body_.size() > cap_) {
         abandon(body_.size());
     }

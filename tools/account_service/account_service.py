@@ -648,16 +648,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.flush()
         sent = 0
-        try:
-            with open(served["path"], "rb") as source:
-                while sent < limit:
-                    count = os.sendfile(self.connection.fileno(), source.fileno(), sent,
-                                        min(1 << 20, limit - sent))
-                    if count == 0:
-                        break
-                    sent += count
-        except OSError:
-            pass  # the client went away; "sent" says how far it got
+        with open(served["path"], "rb") as source:
+            try:
+                # The socket's own sendfile waits for room within the
+                # connection's time-out (the socket is not blocking).
+                if limit > 0:
+                    self.connection.sendfile(source, 0, limit)
+            except OSError:
+                pass  # the client went away
+            sent = source.tell()  # how far it got
         entry["status"] = 200
         entry["sent"] = sent
         server.record(entry)
