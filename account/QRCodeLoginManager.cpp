@@ -130,7 +130,7 @@ void QRCodeLoginManager::handleQRCodeResponse() {
     if (reply == nullptr) {
         return;
     }
-    const QByteArray body = shell::ReplyBodyCap::finishedBody(reply).value_or(QByteArray());
+    const QByteArray body = shell::ReplyBodyCap::anyBody(reply).value_or(QByteArray());
     if (shell::ReplyBodyCap::passedCap(reply)) {
         // The reply stays pending until the next attempt resets it.
         qWarning().noquote() << "[account/login] get login qrcode failed!"

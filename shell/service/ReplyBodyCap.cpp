@@ -80,6 +80,13 @@ std::optional<QByteArray> ReplyBodyCap::finishedBody(QNetworkReply* reply) {
     if (reply == nullptr || reply->error() != QNetworkReply::NoError) {
         return std::nullopt;
     }
+    return anyBody(reply);
+}
+
+std::optional<QByteArray> ReplyBodyCap::anyBody(QNetworkReply* reply) {
+    if (reply == nullptr) {
+        return std::nullopt;
+    }
     ReplyBodyCap* cap = of(reply);
     if (cap == nullptr) {
         QByteArray body = reply->read(kJsonCapBytes + 1);

@@ -48,6 +48,9 @@ public:
     // the reply failed or passed its cap. A reply without a cap is read up
     // to the JSON cap, and a longer one gives nothing.
     static std::optional<QByteArray> finishedBody(QNetworkReply* reply);
+    // The same, also for a reply that ended with an error (an HTTP error's
+    // own body); nothing only when it passed its cap.
+    static std::optional<QByteArray> anyBody(QNetworkReply* reply);
     // Whether the reply was abandoned for passing its cap.
     static bool passedCap(const QNetworkReply* reply);
     // The reply's failure for a log line: the cap when it was passed,
