@@ -287,8 +287,9 @@ TEST_F(SettingsStoreTest, BadLinesAreDroppedAndEveryOtherKeyIsLoaded) {
     }
 }
 
-// Random bytes before and after the account's lines cost only their own
-// lines: the account is loaded and the damaged file is set aside.
+// Random bytes before and after the account's lines (up to a 50 MiB file)
+// cost only their own lines: the account is loaded and the damaged file is
+// set aside.
 TEST_F(SettingsStoreTest, AccountSurvivesRandomBytesAroundIt) {
     QRandomGenerator random(32);
     const auto noise = [&random](qsizetype size) {
@@ -300,7 +301,7 @@ TEST_F(SettingsStoreTest, AccountSurvivesRandomBytesAroundIt) {
     };
     const QByteArray account =
         "\n[UserInfo]\nemail=a@example.test\nuserid=u-1\ntoken=plain-token-7\n";
-    for (const qsizetype size : {qsizetype(4096), qsizetype(8 << 20)}) {
+    for (const qsizetype size : {qsizetype(4096), qsizetype(25 << 20)}) {
         SCOPED_TRACE(size);
         QTemporaryDir dir;
         QDir().mkpath(dir.filePath(QStringLiteral("Morvane")));
