@@ -10,6 +10,7 @@
 #include "account/VersionNumber.h"
 #include "shell/BuildConstants.h"
 #include "shell/hub/OzraIntermidate.h"
+#include "shell/service/ReplyBodyCap.h"
 #include "shell/service/ServiceAddress.h"
 
 ManualUpdateCheck::ManualUpdateCheck(QObject* parent) : QObject(parent) {
@@ -35,6 +36,8 @@ void ManualUpdateCheck::check() {
     url.setQuery(query);
     const std::optional<QNetworkRequest> request = service_.downloadRequest(url);
     QNetworkReply* reply = network_.get(*request);
+    shell::ReplyBodyCap::attach(reply, shell::ReplyKind::Json,
+                                QStringLiteral("manual update check"));
     shell::AccountServiceRequests::guardRedirects(reply);
     connect(reply, &QNetworkReply::finished, this, &ManualUpdateCheck::onReplyFinished);
     qInfo().noquote() << "[account/update] manual update check sent";
@@ -46,11 +49,11 @@ std::optional<QByteArray> ManualUpdateCheck::finishedBody(const QString& step) {
         return std::nullopt;
     }
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        fail(step, reply->errorString());
-        return std::nullopt;
+    std::optional<QByteArray> body = shell::ReplyBodyCap::finishedBody(reply);
+    if (!body) {
+        fail(step, shell::ReplyBodyCap::replyFailure(reply));
     }
-    return reply->readAll();
+    return body;
 }
 
 void ManualUpdateCheck::onReplyFinished() {
@@ -78,6 +81,7 @@ void ManualUpdateCheck::onReplyFinished() {
     const QJsonObject fields{{QStringLiteral("is_update"), QStringLiteral("true")}};
     QNetworkReply* next =
         network_.post(request, QJsonDocument(fields).toJson(QJsonDocument::Indented));
+    shell::ReplyBodyCap::attach(next, shell::ReplyKind::Json, QStringLiteral("installer address"));
     shell::AccountServiceRequests::guardRedirects(next);
     connect(next, &QNetworkReply::finished, this, &ManualUpdateCheck::onGetNewVersionUrl);
     qInfo().noquote() << "[account/update] manual check: version" << version_

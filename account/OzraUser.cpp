@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "shell/hub/ProcessValues.h"
+#include "shell/service/ReplyBodyCap.h"
 
 namespace {
 
@@ -138,30 +139,10 @@ void OzraUser::downloadAvatar() {
     request.setTransferTimeout(kAvatarTransferTimeoutMs);
     QNetworkReply* reply = network_.get(request);
     reply->setProperty(kRequestedUrlProperty, avatarUrl);
-    reply->setReadBufferSize(kAvatarReadBufferBytes);
-    pendingAvatar_ = reply;
-    avatarBody_.clear();
     // An oversized body is abandoned as soon as it shows, not after it was
     // read: by its announced length or by the bytes already received.
-    connect(reply, &QNetworkReply::metaDataChanged, this, [reply] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > kAvatarBodyLimitBytes) {
-            qDebug().noquote() << "[account/avatar] the avatar is larger than"
-                               << kAvatarBodyLimitBytes << "bytes; abandoned";
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        if (reply != pendingAvatar_) {
-            return;
-        }
-        avatarBody_ += reply->read(kAvatarBodyLimitBytes + 1 - avatarBody_.size());
-        if (avatarBody_.size() > kAvatarBodyLimitBytes) {
-            qDebug().noquote() << "[account/avatar] the avatar is larger than"
-                               << kAvatarBodyLimitBytes << "bytes; abandoned";
-            reply->abort();
-        }
-    });
+    shell::ReplyBodyCap::attach(reply, kAvatarBodyLimitBytes, QStringLiteral("avatar"));
+    pendingAvatar_ = reply;
     connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
         if (!isWebAddress(target)) {
             reply->abort();
@@ -180,18 +161,14 @@ void OzraUser::onAvtarDownloaded() {
         pendingAvatar_.clear();
     }
     const QString requestedUrl = reply->property(kRequestedUrlProperty).toString();
-    const QNetworkReply::NetworkError error = reply->error();
     QByteArray body;
-    if (current && error == QNetworkReply::NoError) {
-        body = std::move(avatarBody_);
-        body += reply->read(kAvatarBodyLimitBytes + 1 - body.size());
-    }
     if (current) {
-        avatarBody_.clear();
+        body = shell::ReplyBodyCap::finishedBody(reply).value_or(QByteArray());
     }
+    const QNetworkReply::NetworkError error = reply->error();
     reply->deleteLater();
     if (error != QNetworkReply::NoError || requestedUrl != signedInAccount().avatarUrl ||
-        body.isEmpty() || body.size() > kAvatarBodyLimitBytes) {
+        body.isEmpty()) {
         qDebug().noquote() << "[account/avatar] avatar reply dropped (error" << error << "body"
                            << body.size() << "bytes)";
         return;

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "shell/service/ReplyBodyCap.h"
+
 class QNetworkReply;
 
 // The signed-in user: announces the loaded account to the windows that show
@@ -32,10 +34,9 @@ class OzraUser : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr qint64 kAvatarBodyLimitBytes = 10485760;
+    static constexpr qint64 kAvatarBodyLimitBytes = shell::ReplyBodyCap::kPictureCapBytes;
     static constexpr int kAvatarSidePixels = 512;
     static constexpr int kAvatarTransferTimeoutMs = 10000;
-    static constexpr qint64 kAvatarReadBufferBytes = 256 * 1024;
 
     explicit OzraUser(QObject* parent = nullptr);
     ~OzraUser() override;
@@ -88,10 +89,8 @@ private:
     void finishAvatarSave(const QString& requestedUrl, const QString& path);
 
     QNetworkAccessManager network_;
+    // Its body is read as it arrives under the picture cap (ReplyBodyCap).
     QPointer<QNetworkReply> pendingAvatar_;
-    // The pending download's body so far (read as it arrives, so the reply
-    // never buffers more than a bounded amount).
-    QByteArray avatarBody_;
     QString cachedAvatarPath_;
     QString cacheFolderOverride_;
 };

@@ -9,6 +9,7 @@
 #include "account/OzraUser.h"
 #include "account/ServiceReplies.h"
 #include "shell/hub/ProcessValues.h"
+#include "shell/service/ReplyBodyCap.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ void QRCodeLoginManager::resetState() {
 
 QNetworkReply* QRCodeLoginManager::track(QNetworkReply* reply) {
     ++repliesAlive_;
+    shell::ReplyBodyCap::attach(reply, shell::ReplyKind::Json, QStringLiteral("login"));
     connect(reply, &QObject::destroyed, this, [this] { --repliesAlive_; });
     shell::AccountServiceRequests::guardRedirects(reply);
     return reply;
@@ -106,17 +108,17 @@ bool QRCodeLoginManager::readReplyObject(QNetworkReply* reply, const char* step,
         qWarning().noquote() << "[account/login]" << step << "reply is null";
         return false;
     }
-    if (reply->error() != QNetworkReply::NoError) {
+    const std::optional<QByteArray> body = shell::ReplyBodyCap::finishedBody(reply);
+    if (!body) {
         qWarning().noquote() << "[account/login]" << step
-                             << "network error:" << reply->errorString();
+                             << "network error:" << shell::ReplyBodyCap::replyFailure(reply);
         return false;
     }
-    const QByteArray body = reply->readAll();
-    const account::ReplyObject parsed = account::parseReplyObject(body);
+    const account::ReplyObject parsed = account::parseReplyObject(*body);
     if (!parsed.ok) {
         qWarning().noquote() << "[account/login]" << step
                              << "json parse failed:" << parsed.parseError
-                             << ", response =" << body.size() << "bytes";
+                             << ", response =" << body->size() << "bytes";
         return false;
     }
     root = parsed.root;
@@ -128,7 +130,13 @@ void QRCodeLoginManager::handleQRCodeResponse() {
     if (reply == nullptr) {
         return;
     }
-    const QByteArray body = reply->readAll();
+    const QByteArray body = shell::ReplyBodyCap::anyBody(reply).value_or(QByteArray());
+    if (shell::ReplyBodyCap::passedCap(reply)) {
+        // The reply stays pending until the next attempt resets it.
+        qWarning().noquote() << "[account/login] get login qrcode failed!"
+                             << shell::ReplyBodyCap::replyFailure(reply);
+        return;
+    }
     const account::ReplyObject parsed = account::parseReplyObject(body);
     if (!parsed.ok) {
         // The reply stays pending until the next attempt resets it.

@@ -8,6 +8,7 @@
 #include "account/VersionNumber.h"
 #include "shell/BuildConstants.h"
 #include "shell/hub/OzraIntermidate.h"
+#include "shell/service/ReplyBodyCap.h"
 
 UpdateManager::UpdateManager(QObject* parent) : QObject(parent) {
 }
@@ -32,6 +33,7 @@ void UpdateManager::checkUpdate() {
     QNetworkRequest request = service_.serviceRequest(url, QString());
     request.setRawHeader("Authorization", QByteArray());
     QNetworkReply* reply = network_.get(request);
+    shell::ReplyBodyCap::attach(reply, shell::ReplyKind::Json, QStringLiteral("update check"));
     shell::AccountServiceRequests::guardRedirects(reply);
     connect(reply, &QNetworkReply::finished, this, &UpdateManager::onReplyFinished);
     qInfo().noquote() << "[account/update] update check sent";
@@ -43,15 +45,17 @@ void UpdateManager::onReplyFinished() {
         return;
     }
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        qWarning().noquote() << "[account/update] update check failed:" << reply->errorString();
+    const std::optional<QByteArray> body = shell::ReplyBodyCap::finishedBody(reply);
+    if (!body) {
+        qWarning().noquote() << "[account/update] update check failed:"
+                             << shell::ReplyBodyCap::replyFailure(reply);
         if (OzraIntermidate* hub = ozraHub()) {
             emit hub->popupNotificationSig(kMsgNetworkLag);
         }
         emit checkSettled();
         return;
     }
-    const account::VersionOffer offer = account::readAutomaticVersionReply(reply->readAll());
+    const account::VersionOffer offer = account::readAutomaticVersionReply(*body);
     version_ = offer.version;
     url_ = offer.url;
     updateLog_ = offer.updateLog;

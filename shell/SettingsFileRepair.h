@@ -4,21 +4,38 @@
 #include <QList>
 #include <QString>
 
-// The lines of a settings file that the INI reader can take, and the lines
-// it cannot: comments (";" or "#"), "[group]" lines and "key=value" lines of
-// UTF-8 text without NUL bytes are kept; every other line is dropped, and so
-// are the keys under a broken group line (their group is unknown) up to the
-// next good group line. Pure; no file access.
+// The lines of a settings file that Qt's INI reader takes, and the lines it
+// cannot: each bad line costs only itself (and a broken group line the keys
+// under it, whose group is unknown, up to the next good group line).
+//
+// The reader's own rules decide, line by line ("\n" ends a line):
+//  - kept: blank lines, comments (";" first), "[group]" lines and
+//    "key=value" lines of UTF-8 text;
+//  - dropped: NUL bytes, a carriage return anywhere but at the end (the
+//    reader ends a line there too), text that is not UTF-8, a byte-order
+//    mark, a line without an "=" outside quotes ("#" starts no comment for
+//    the reader), an empty key, a "[" line without "]" or with an empty
+//    name, and a line that would run on into the next one (an unclosed
+//    double quote, a backslash at its end).
+// keepLinesQtAccepts() then reads the kept text back with QSettings itself
+// and drops any line the reader still rejects or that still hides the line
+// after it, so the result is what the reader makes of it, line for line.
 namespace shell {
 
 struct SettingsFileRepair {
     QByteArray text;          // the kept lines, in order, "\n" after each
-    QList<int> droppedLines;  // 1-based numbers of the dropped lines
+    QList<int> droppedLines;  // 1-based numbers of the dropped lines, ascending
     QString firstReason;      // why the first dropped line was dropped
+    bool readable = true;     // false: the reader rejected the kept text too
 
     bool clean() const { return droppedLines.isEmpty(); }
 
+    // The line rules alone. Pure; no file access.
     static SettingsFileRepair keepParsableLines(const QByteArray& bytes);
+    // The line rules, then the reader's check through temporary files in
+    // `scratchFolder` (removed again).
+    static SettingsFileRepair keepLinesQtAccepts(const QByteArray& bytes,
+                                                 const QString& scratchFolder);
 };
 
 }  // namespace shell

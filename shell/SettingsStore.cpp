@@ -74,8 +74,9 @@ bool SettingsStore::repairFile(LoadResult& result) {
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    const SettingsFileRepair repair = SettingsFileRepair::keepParsableLines(bytes);
-    if (repair.clean()) {
+    const SettingsFileRepair repair =
+        SettingsFileRepair::keepLinesQtAccepts(bytes, QFileInfo(filePath_).absolutePath());
+    if (repair.clean() && repair.readable) {
         return true;
     }
     // The original bytes are kept beside the file before anything changes.
@@ -89,6 +90,13 @@ bool SettingsStore::repairFile(LoadResult& result) {
         return false;
     }
     result.setAside = true;
+    if (!repair.readable) {
+        qWarning().noquote() << "[shell/settings] settings file" << filePath_
+                             << "is not taken by the settings reader even without its bad lines;"
+                                " kept as"
+                             << aside + "; starting with first-run values";
+        return false;
+    }
     if (!cleaned.open(QIODevice::WriteOnly) || cleaned.write(repair.text) != repair.text.size() ||
         !cleaned.commit()) {
         qWarning().noquote() << "[shell/settings] settings file" << filePath_

@@ -12,6 +12,7 @@
 
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
+#include "shell/service/ReplyBodyCap.h"
 #include "shell/support/SupportContactReply.h"
 
 namespace shell {
@@ -75,6 +76,7 @@ bool SupportContactService::requestSupportContact(const QString& token) {
     }
     const QUrl url = requests_.signedUrl(QStringLiteral("/v1/GetSupportConfig"));
     QNetworkReply* reply = network()->get(requests_.serviceRequest(url, token));
+    ReplyBodyCap::attach(reply, ReplyKind::Json, QStringLiteral("support contact"));
     AccountServiceRequests::guardRedirects(reply);
     ++pending_;
     connect(reply, &QNetworkReply::finished, this, &SupportContactService::onGetWhatsAppResp);
@@ -88,7 +90,7 @@ void SupportContactService::release(QNetworkReply* reply) {
     }
 }
 
-void SupportContactService::download(const QString& address,
+void SupportContactService::download(const QString& address, const QString& what,
                                      void (SupportContactService::*handler)()) {
     const QUrl url(address);
     const auto request = requests_.downloadRequest(url);
@@ -98,6 +100,7 @@ void SupportContactService::download(const QString& address,
         return;
     }
     QNetworkReply* reply = network()->get(*request);
+    ReplyBodyCap::attach(reply, ReplyKind::Picture, what);
     AccountServiceRequests::guardRedirects(reply);
     ++pending_;
     connect(reply, &QNetworkReply::finished, this, handler);
@@ -108,12 +111,13 @@ void SupportContactService::onGetWhatsAppResp() {
     if (reply == nullptr) {
         return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        qWarning() << "Get WhatsApp contact failed:" << reply->errorString();
+    const std::optional<QByteArray> body = ReplyBodyCap::finishedBody(reply);
+    if (!body) {
+        qWarning() << "Get WhatsApp contact failed:" << ReplyBodyCap::replyFailure(reply);
         release(reply);
         return;
     }
-    const SupportContactReply contact = parseSupportContactReply(reply->readAll());
+    const SupportContactReply contact = parseSupportContactReply(*body);
     if (contact.status == SupportContactReply::Status::NotAnObject) {
         qWarning() << "Invalid WhatsApp contact response:" << contact.parseError;
         release(reply);
@@ -139,12 +143,14 @@ void SupportContactService::onGetWhatsAppResp() {
         hooks_.notify(kMsgSupportContactUnavailable);
     }
     if (!groupPicture.isEmpty()) {
-        download(groupPicture, &SupportContactService::onDownloadWhatsAppGroupPic);
+        download(groupPicture, QStringLiteral("WhatsApp group QR code"),
+                 &SupportContactService::onDownloadWhatsAppGroupPic);
     } else if (hooks_.notify) {
         hooks_.notify(kMsgSupportContactUnavailable);
     }
     if (!appPicture.isEmpty()) {
-        download(appPicture, &SupportContactService::onDownloadAppQrCodePic);
+        download(appPicture, QStringLiteral("app QR code"),
+                 &SupportContactService::onDownloadAppQrCodePic);
     } else if (hooks_.notify) {
         hooks_.notify(kMsgSupportContactUnavailable);
     }
@@ -152,13 +158,13 @@ void SupportContactService::onGetWhatsAppResp() {
 }
 
 std::optional<QByteArray> SupportContactService::pictureOf(QNetworkReply* reply, const char* what) {
-    if (reply->error() != QNetworkReply::NoError) {
+    std::optional<QByteArray> bytes = ReplyBodyCap::finishedBody(reply);
+    if (!bytes) {
         qWarning().noquote() << QStringLiteral("Download %1 failed:").arg(QLatin1String(what))
-                             << reply->errorString();
+                             << ReplyBodyCap::replyFailure(reply);
         return std::nullopt;
     }
-    QByteArray bytes = reply->readAll();
-    if (!isImage(bytes)) {
+    if (!isImage(*bytes)) {
         qWarning().noquote()
             << QStringLiteral("Downloaded %1 is not a valid image.").arg(QLatin1String(what));
         return std::nullopt;

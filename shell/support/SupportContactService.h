@@ -30,8 +30,9 @@ namespace shell {
 // The pictures come only from https or loopback-http addresses, must be
 // images (by content; nothing else is written), and are replaced atomically
 // under their fixed names, so a failed or hostile download leaves the
-// earlier picture in use. A missing field queues notice 24. Every reply is
-// released after its handler; nothing is retried.
+// earlier picture in use. Every reply is read under its cap
+// (ReplyBodyCap: the contact 1 MiB, each picture 10 MiB). A missing field queues notice 24. Every
+// reply is released after its handler; nothing is retried.
 //
 // Threads: GUI thread; the replies arrive through its event loop.
 class SupportContactService : public QObject {
@@ -81,7 +82,9 @@ private:
     std::optional<QByteArray> pictureOf(QNetworkReply* reply, const char* what);
     void storeGroupPicture(const QByteArray& bytes);
     void storeAppPicture(const QByteArray& bytes);
-    void download(const QString& address, void (SupportContactService::*handler)());
+    // GETs a picture the service named; `what` names it in the log.
+    void download(const QString& address, const QString& what,
+                  void (SupportContactService::*handler)());
     void release(QNetworkReply* reply);
 
     AccountServiceRequests requests_;

@@ -1,6 +1,12 @@
 // The settings file's line rules on their own: which lines stay, which go,
-// and why the first went.
+// and why the first went; and that Qt's INI reader takes what stays, line
+// for line, with the account group after the bad line intact.
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "shell/SettingsFileRepair.h"
@@ -9,43 +15,146 @@ namespace {
 
 using shell::SettingsFileRepair;
 
-TEST(SettingsFileRepairTest, KeepsWhatTheIniReaderTakesAndNamesTheRest) {
-    struct Case {
-        const char* name;
-        QByteArray bytes;
-        QByteArray kept;
-        QList<int> dropped;
-        const char* firstReason;
-    };
-    const Case cases[] = {
-        {"a clean file", "; note\n[A]\nk=v\n\n# other\n", "; note\n[A]\nk=v\n\n# other\n", {}, ""},
-        {"no final line feed", "[A]\nk=v", "[A]\nk=v\n", {}, ""},
-        {"CR LF lines", "[A]\r\nk=v\r\n", "[A]\r\nk=v\r\n", {}, ""},
+struct Case {
+    const char* name;
+    QByteArray bytes;
+    QByteArray kept;
+    QList<int> dropped;
+    const char* firstReason;
+};
+
+const QByteArray kAccount = "[UserInfo]\nemail=a@example.test\ntoken=t-1\n";
+
+// Each case ends with the account group, which must survive it.
+QList<Case> cases() {
+    return {
+        {"a clean file",
+         "; note\n[A]\nk=v\n\n" + kAccount,
+         "; note\n[A]\nk=v\n\n" + kAccount,
+         {},
+         ""},
+        {"no final line feed", "[A]\nk=v\n" + kAccount.chopped(1), "[A]\nk=v\n" + kAccount, {}, ""},
+        {"CR LF lines", "[A]\r\nk=v\r\n" + kAccount, "[A]\r\nk=v\r\n" + kAccount, {}, ""},
+        {"a value with quotes and escapes",
+         "[A]\nk=\"a;b\"\nl=x\\\\\nm=1;note\n" + kAccount,
+         "[A]\nk=\"a;b\"\nl=x\\\\\nm=1;note\n" + kAccount,
+         {},
+         ""},
         {"a line without '='",
-         "[A]\nk=v\nnonsense\nj=w\n",
-         "[A]\nk=v\nj=w\n",
+         "[A]\nk=v\nnonsense\n" + kAccount,
+         "[A]\nk=v\n" + kAccount,
          {3},
          "line 3 is not a key=value line"},
-        {"an empty key", "[A]\n=v\n", "[A]\n", {2}, "line 2 is not a key=value line"},
-        {"NUL bytes", QByteArray("[A]\nk=\0v\n", 8), "[A]\n", {2}, "line 2 contains NUL bytes"},
-        {"not UTF-8", "[A]\nk=\xff\n", "[A]\n", {2}, "line 2 is not UTF-8 text"},
+        {"a line starting with '#'",
+         "[A]\n# a note\n" + kAccount,
+         "[A]\n" + kAccount,
+         {2},
+         "line 2 is not a key=value line"},
+        {"a carriage return inside a line",
+         "[A]\nk=v\rw\n" + kAccount,
+         "[A]\n" + kAccount,
+         {2},
+         "line 2 contains a carriage return"},
+        {"a lone invalid UTF-8 byte",
+         "[A]\n\xe2\n" + kAccount,
+         "[A]\n" + kAccount,
+         {2},
+         "line 2 is not UTF-8 text"},
+        {"not UTF-8 in a value",
+         "[A]\nk=\xff\n" + kAccount,
+         "[A]\n" + kAccount,
+         {2},
+         "line 2 is not UTF-8 text"},
+        {"an unclosed quotation",
+         "[A]\nk=\"open\n" + kAccount,
+         "[A]\n" + kAccount,
+         {2},
+         "line 2 opens a quotation it does not close"},
+        {"a backslash at the end",
+         "[A]\nk=v\\\n" + kAccount,
+         "[A]\n" + kAccount,
+         {2},
+         "line 2 ends in a backslash that joins it to the next line"},
+        {"'=' only inside quotes",
+         "[A]\n\"k=v\"\n" + kAccount,
+         "[A]\n" + kAccount,
+         {2},
+         "line 2 is not a key=value line"},
+        {"an empty key",
+         "[A]\n=v\n" + kAccount,
+         "[A]\n" + kAccount,
+         {2},
+         "line 2 is not a key=value line"},
+        {"NUL bytes",
+         QByteArray("[A]\nk=\0v\n", 9) + kAccount,
+         "[A]\n" + kAccount,
+         {2},
+         "line 2 contains NUL bytes"},
+        {"a byte-order mark",
+         "\xef\xbb\xbf[A]\nk=v\n" + kAccount,
+         kAccount,
+         {1, 2},
+         "line 1 starts with a byte-order mark"},
         {"a broken group and its keys",
-         "[A]\nk=v\n[B\nx=1\n[C]\ny=2\n",
-         "[A]\nk=v\n[C]\ny=2\n",
+         "[A]\nk=v\n[B\nx=1\n[C]\ny=2\n" + kAccount,
+         "[A]\nk=v\n[C]\ny=2\n" + kAccount,
          {3, 4},
          "line 3 is an unterminated group"},
-        {"an empty group name", "[]\nx=1\n", "", {1, 2}, "line 1 is an unterminated group"},
+        {"a group cut by ';'",
+         "[B;]\nx=1\n" + kAccount,
+         kAccount,
+         {1, 2},
+         "line 1 is an unterminated group"},
+        {"an empty group name",
+         "[]\nx=1\n" + kAccount,
+         kAccount,
+         {1, 2},
+         "line 1 is an unterminated group"},
     };
-    for (const Case& c : cases) {
+}
+
+TEST(SettingsFileRepairTest, KeepsWhatTheIniReaderTakesAndNamesTheRest) {
+    for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         const SettingsFileRepair repair = SettingsFileRepair::keepParsableLines(c.bytes);
         EXPECT_EQ(repair.clean(), c.dropped.isEmpty());
         EXPECT_EQ(repair.droppedLines, c.dropped);
         EXPECT_EQ(repair.firstReason, QString::fromUtf8(c.firstReason));
-        if (!repair.clean()) {
-            EXPECT_EQ(repair.text, c.kept);
-        }
+        EXPECT_EQ(repair.text, c.kept);
     }
+}
+
+// The reader itself agrees: the kept text reads without a format error, and
+// the account after the bad line is whole.
+TEST(SettingsFileRepairTest, QtsReaderTakesEveryKeptLine) {
+    int argc = 1;
+    char name[] = "SettingsFileRepairTest";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int n = 0;
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const SettingsFileRepair repair =
+            SettingsFileRepair::keepLinesQtAccepts(c.bytes, dir.path());
+        EXPECT_TRUE(repair.readable);
+        EXPECT_EQ(repair.droppedLines, c.dropped);
+        EXPECT_EQ(repair.text, c.kept);
+        const QString path = dir.filePath(QStringLiteral("case%1.ini").arg(++n));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(repair.text);
+        file.close();
+        QSettings settings(path, QSettings::IniFormat);
+        EXPECT_EQ(settings.value(QStringLiteral("UserInfo/email")).toString(),
+                  QStringLiteral("a@example.test"));
+        EXPECT_EQ(settings.value(QStringLiteral("UserInfo/token")).toString(),
+                  QStringLiteral("t-1"));
+        EXPECT_EQ(settings.status(), QSettings::NoError);
+    }
+    // The reader's scratch files are gone again.
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("morvane.ini.check-*")}).size(), 0);
 }
 
 }  // namespace

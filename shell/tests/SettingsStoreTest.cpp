@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -215,6 +216,30 @@ TEST_F(SettingsStoreTest, BadLinesAreDroppedAndEveryOtherKeyIsLoaded) {
          30,
          "a@example.test",
          77},
+        {"a carriage return inside a line",
+         format + "wifiCast=720P\rjunk\n" + cache + user,
+         {4},
+         30,
+         "a@example.test",
+         77},
+        {"a line starting with '#'",
+         format + "# edited by hand\n" + cache + user,
+         {4},
+         30,
+         "a@example.test",
+         77},
+        {"a lone invalid UTF-8 byte",
+         format + "\xe2\n" + cache + user,
+         {4},
+         30,
+         "a@example.test",
+         77},
+        {"a quotation running on into the account",
+         format + cache + "micVolume=\"40\n" + user,
+         {6},
+         30,
+         "a@example.test",
+         77},
         {"a broken group takes its keys along",
          "[FormatInfo\nfps=30\n" + cache + user,
          {1, 2},
@@ -259,6 +284,41 @@ TEST_F(SettingsStoreTest, BadLinesAreDroppedAndEveryOtherKeyIsLoaded) {
         EXPECT_TRUE(again.droppedLines.isEmpty());
         EXPECT_EQ(next.values.fpsSetting, c.fps);
         EXPECT_EQ(next.account.email, QString::fromUtf8(c.email));
+    }
+}
+
+// Random bytes before and after the account's lines (up to a 50 MiB file)
+// cost only their own lines: the account is loaded and the damaged file is
+// set aside.
+TEST_F(SettingsStoreTest, AccountSurvivesRandomBytesAroundIt) {
+    QRandomGenerator random(32);
+    const auto noise = [&random](qsizetype size) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (char& c : bytes) {
+            c = static_cast<char>(random.generate() & 0xff);
+        }
+        return bytes;
+    };
+    const QByteArray account =
+        "\n[UserInfo]\nemail=a@example.test\nuserid=u-1\ntoken=plain-token-7\n";
+    for (const qsizetype size : {qsizetype(4096), qsizetype(25 << 20)}) {
+        SCOPED_TRACE(size);
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath(QStringLiteral("Morvane")));
+        const QByteArray bytes = noise(size) + account + noise(size);
+        writeFile(dir.filePath(QStringLiteral("Morvane/morvane.ini")), bytes);
+        SettingsRun run(dir.path());
+        const shell::SettingsStore::LoadResult loaded = run.store.load();
+        EXPECT_TRUE(loaded.readable);
+        EXPECT_TRUE(loaded.setAside);
+        EXPECT_TRUE(loaded.accountFound);
+        EXPECT_EQ(run.account.email, QStringLiteral("a@example.test"));
+        EXPECT_EQ(run.account.userId, QStringLiteral("u-1"));
+        EXPECT_EQ(run.account.token, QStringLiteral("plain-token-7"));
+        const QStringList aside = QDir(dir.filePath(QStringLiteral("Morvane")))
+                                      .entryList({QStringLiteral("morvane.ini.corrupt-*")});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(readFile(dir.filePath(QStringLiteral("Morvane/") + aside[0])), bytes);
     }
 }
 

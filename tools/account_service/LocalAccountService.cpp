@@ -29,7 +29,7 @@ QString LocalAccountService::scriptPath() {
     return QStringLiteral(OZRA_ACCOUNT_SERVICE_SCRIPT);
 }
 
-bool LocalAccountService::start(const QJsonObject& scenario) {
+bool LocalAccountService::start(const QJsonObject& scenario, const QStringList& options) {
     if (!QFile::exists(scriptPath()) || !dir_.isValid()) {
         return false;
     }
@@ -40,10 +40,15 @@ bool LocalAccountService::start(const QJsonObject& scenario) {
     }
     file.write(QJsonDocument(scenario).toJson());
     file.close();
-    process_.start(
-        QStringLiteral("python3"),
-        {scriptPath(), QStringLiteral("--suffix"), suffix_, QStringLiteral("--script"),
-         scenarioPath, QStringLiteral("--log"), dir_.filePath(QStringLiteral("requests.jsonl"))});
+    QStringList arguments{scriptPath(),
+                          QStringLiteral("--suffix"),
+                          suffix_,
+                          QStringLiteral("--script"),
+                          scenarioPath,
+                          QStringLiteral("--log"),
+                          dir_.filePath(QStringLiteral("requests.jsonl"))};
+    arguments += options;
+    process_.start(QStringLiteral("python3"), arguments);
     if (!process_.waitForStarted(15000)) {
         return false;
     }
@@ -122,6 +127,24 @@ bool LocalAccountService::release(const QString& gate) const {
     form.addQueryItem(QStringLiteral("gate"), gate);
     return postForm(QStringLiteral("/control/release"),
                     form.toString(QUrl::FullyEncoded).toUtf8()) == 200;
+}
+
+int LocalAccountService::waitingAt(const QString& gate) const {
+    QNetworkAccessManager network;
+    QUrl url(baseUrl_ + QStringLiteral("/control/waiting"));
+    url.setQuery(QUrlQuery{{QStringLiteral("gate"), gate}});
+    QNetworkRequest request(url);
+    request.setTransferTimeout(15000);
+    QNetworkReply* reply = network.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) {
+        loop.exec();
+    }
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    const bool ok = reply->error() == QNetworkReply::NoError;
+    delete reply;
+    return ok ? answer.value(QStringLiteral("waiting")).toInt(-1) : -1;
 }
 
 bool LocalAccountService::confirmLogin(const QString& uuid, const QString& nickname,

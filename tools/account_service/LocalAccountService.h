@@ -39,7 +39,8 @@ public:
 
     // Starts the service and waits (at most 15 s) until it listens; false
     // when python3 or the script is missing or it did not come up.
-    bool start(const QJsonObject& scenario = {});
+    // `options` go to the script as they are (e.g. "--read-timeout", "1").
+    bool start(const QJsonObject& scenario = {}, const QStringList& options = {});
     QString baseUrl() const { return baseUrl_; }
     const QString& suffix() const { return suffix_; }
     // Every request logged so far, in arrival order.
@@ -50,6 +51,9 @@ public:
     // Releases the replies the scenario's "gate" holds under `gate`; false
     // when the service did not confirm within 15 s.
     bool release(const QString& gate) const;
+    // How many requests the scenario's "gate" holds under `gate` right now;
+    // -1 when the service did not answer within 15 s.
+    int waitingAt(const QString& gate) const;
     // Confirms a waiting login attempt the way its confirmation page's
     // button does (nickname and e-mail as a person would type them); false
     // when the page refused it.

@@ -67,7 +67,18 @@ this server's own address):
                                    requests to it have arrived
       "redirect": {"/files/old.png": "{base}/files/new.png"}
                                    answer with a 302 to the address
+      "huge": {"/v1/GetVersion": {"bytes": 1073741824, "length": true}}
+                                   answer 200 with a body of that many bytes
+                                   made while it is sent (nothing stored),
+                                   with or without a Content-Length
     }
+
+Connections: each one is served by a thread of its own, at most
+--max-connections (64) at once; a connection beyond them is answered 503 and
+closed. A connection that sends nothing for --read-timeout seconds (30) is
+closed. A request whose Content-Length is not a plain decimal number (or
+names two different lengths) is answered 400 and its connection closed; a
+body over 1 MiB is answered 413, and a chunked request body 400, likewise.
 
 More endpoints are added with the @route decorator below: a handler gets
 the server, the request handler and the parsed parameters (query of a GET,
@@ -325,13 +336,24 @@ def release_gate(server, request, parameters):
     return json_reply({"released": parameters.get("gate", "")})
 
 
+@route("/control/waiting")
+def gate_waiting(server, request, parameters):
+    name = parameters.get("gate", "")
+    with server.lock:
+        return json_reply({"gate": name, "waiting": server.gate_waiting.get(name, 0)})
+
+
+MAX_BODY_BYTES = 1 << 20
+
+
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, address, suffix, script, log):
+    def __init__(self, address, suffix, script, log, max_connections=64):
         if ":" in address[0]:
             self.address_family = socket.AF_INET6
         super().__init__(address, Handler)
+        self.slots = threading.BoundedSemaphore(max_connections)
         self.suffix = suffix
         self.script = script
         self.log = log
@@ -340,10 +362,38 @@ class Server(http.server.ThreadingHTTPServer):
         self.attempts = {}
         self.scripted_turns = {}
         self.gates = {}
+        self.gate_waiting = {}
         self.batches = {}
         self.signatures = {}
         host, port = self.server_address[:2]
         self.base = "http://%s:%d" % ("[%s]" % host if ":" in host else host, port)
+
+    def process_request(self, request, client_address):
+        # One thread per connection, and no more than the slots: a
+        # connection beyond them is told so and closed at once.
+        if not self.slots.acquire(blocking=False):
+            try:
+                body = b'{"code": 503, "msg": "too many connections"}'
+                request.settimeout(1.0)
+                request.sendall(b"HTTP/1.1 503 Service Unavailable\r\n"
+                                b"Content-Type: application/json\r\n"
+                                b"Content-Length: %d\r\nConnection: close\r\n\r\n%s"
+                                % (len(body), body))
+            except OSError:
+                pass
+            self.shutdown_request(request)
+            return
+        try:
+            super().process_request(request, client_address)
+        except Exception:
+            self.slots.release()
+            raise
+
+    def process_request_thread(self, request, client_address):
+        try:
+            super().process_request_thread(request, client_address)
+        finally:
+            self.slots.release()
 
     def reply_object(self, name, default):
         text = json.dumps(self.script.get(name, default))
@@ -422,21 +472,70 @@ class Server(http.server.ThreadingHTTPServer):
             self.log.flush()
 
 
+def content_length(headers):
+    """The request's body length: 0 without the header, None when it is not
+    one plain decimal number (or two headers differ)."""
+    values = headers.get_all("Content-Length") or []
+    if not values:
+        return 0
+    lengths = set()
+    for value in values:
+        for part in value.split(","):
+            part = part.strip()
+            if not part.isascii() or not part.isdigit() or len(part) > 18:
+                return None
+            lengths.add(int(part))
+    return lengths.pop() if len(lengths) == 1 else None
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Seconds a connection may stay silent (set by main()).
+    timeout = 30
 
     def log_message(self, format, *args):
         pass  # the JSON lines are the log
 
+    def refuse(self, status, message):
+        self.close_connection = True
+        self.send_response(status)
+        body = json.dumps({"code": status, "msg": message}).encode("utf-8")
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(body)
+
+    def read_body(self):
+        """The request's body, or None after a refusal was sent."""
+        if "chunked" in (self.headers.get("Transfer-Encoding") or "").lower():
+            self.refuse(400, "chunked request bodies are not accepted")
+            return None
+        length = content_length(self.headers)
+        if length is None:
+            self.refuse(400, "bad Content-Length")
+            return None
+        if length > MAX_BODY_BYTES:
+            self.refuse(413, "request body over %d bytes" % MAX_BODY_BYTES)
+            return None
+        body = self.rfile.read(length) if length else b""
+        if len(body) != length:
+            self.close_connection = True
+            return None
+        return body
+
     def do_GET(self):
         parts = urllib.parse.urlsplit(self.path)
         query = dict(urllib.parse.parse_qsl(parts.query, keep_blank_values=True))
+        if self.read_body() is None:
+            return
         self.answer("GET", parts.path, query)
 
     def do_POST(self):
         parts = urllib.parse.urlsplit(self.path)
-        length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length) if 0 < length <= 1 << 20 else b""
+        body = self.read_body()
+        if body is None:
+            return
         content_type = (self.headers.get("Content-Type") or "").split(";")[0].strip()
         parameters = dict(urllib.parse.parse_qsl(parts.query, keep_blank_values=True))
         if content_type == "application/json":
@@ -472,9 +571,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         gate = server.script.get("gate", {}).get(path)
         if gate is not None:
-            while not server.gate(gate).wait(0.2):
-                if server.stopping.is_set():
-                    return
+            with server.lock:
+                server.gate_waiting[gate] = server.gate_waiting.get(gate, 0) + 1
+            try:
+                while not server.gate(gate).wait(0.2):
+                    if server.stopping.is_set():
+                        return
+            finally:
+                with server.lock:
+                    server.gate_waiting[gate] -= 1
         server.wait_for_batch(path)
         status = server.script.get("status", {}).get(path)
         redirect = server.script.get("redirect", {}).get(path)
@@ -485,6 +590,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Location", redirect.replace("{base}", server.base))
             self.send_header("Content-Length", "0")
             self.end_headers()
+            return
+        huge = server.script.get("huge", {}).get(path)
+        if huge is not None:
+            self.send_huge(entry, huge)
             return
         if entry.get("sign_ok") is False:
             reply = json_reply({"code": 4003, "msg": "bad sign"}, 403)
@@ -539,16 +648,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.flush()
         sent = 0
-        try:
-            with open(served["path"], "rb") as source:
-                while sent < limit:
-                    count = os.sendfile(self.connection.fileno(), source.fileno(), sent,
-                                        min(1 << 20, limit - sent))
-                    if count == 0:
-                        break
-                    sent += count
-        except OSError:
-            pass  # the client went away; "sent" says how far it got
+        with open(served["path"], "rb") as source:
+            try:
+                # The socket's own sendfile waits for room within the
+                # connection's time-out (the socket is not blocking).
+                if limit > 0:
+                    self.connection.sendfile(source, 0, limit)
+            except OSError:
+                pass  # the client went away
+            sent = source.tell()  # how far it got
         entry["status"] = 200
         entry["sent"] = sent
         server.record(entry)
@@ -556,6 +664,35 @@ class Handler(http.server.BaseHTTPRequestHandler):
             server.stopping.wait()
         if truncate is not None:
             self.close_connection = True
+
+    def send_huge(self, entry, huge):
+        """A 200 whose body of huge["bytes"] bytes is made while it is sent:
+        the start of a JSON object or a PNG picture, then filler."""
+        size = int(huge.get("bytes", 1 << 30))
+        picture = huge.get("type", "application/json").startswith("image/")
+        head = b"\x89PNG\r\n\x1a\n" if picture else b'{"code": 200001, "data": "'
+        filler = b"A" * (1 << 16)
+        self.send_response(200)
+        self.send_header("Content-Type", huge.get("type", "application/json"))
+        if huge.get("length", True):
+            self.send_header("Content-Length", str(size))
+        else:
+            self.send_header("Connection", "close")
+            self.close_connection = True
+        self.end_headers()
+        sent = 0
+        try:
+            chunk = head[:size]
+            while chunk:
+                self.wfile.write(chunk)
+                sent += len(chunk)
+                chunk = filler[:min(len(filler), size - sent)]
+            self.wfile.flush()
+        except OSError:
+            self.close_connection = True  # the client went away
+        entry["status"] = 200
+        entry["sent"] = sent
+        self.server.record(entry)
 
     def send(self, status, content_type, body):
         self.send_response(status)
@@ -574,6 +711,10 @@ def main():
                         help="the 24-character signing suffix")
     parser.add_argument("--script", help="scenario file (JSON)")
     parser.add_argument("--log", help="file for the request lines (default stdout)")
+    parser.add_argument("--max-connections", type=int, default=64,
+                        help="connections served at once; more are answered 503")
+    parser.add_argument("--read-timeout", type=float, default=30.0,
+                        help="seconds a connection may stay silent before it is closed")
     args = parser.parse_args()
     if args.host not in ("127.0.0.1", "::1", "localhost"):
         parser.error("the stand-in service listens on loopback only")
@@ -584,7 +725,10 @@ def main():
         with open(args.script, encoding="utf-8") as source:
             script = json.load(source)
     log = open(args.log, "a", encoding="utf-8") if args.log else sys.stdout
-    server = Server((args.host, args.port), args.suffix, script, log)
+    if args.max_connections < 1 or args.read_timeout <= 0:
+        parser.error("--max-connections and --read-timeout must be positive")
+    Handler.timeout = args.read_timeout
+    server = Server((args.host, args.port), args.suffix, script, log, args.max_connections)
     print("listening " + server.base, flush=True)
     try:
         server.serve_forever()

@@ -10,6 +10,8 @@
 
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
+#include "shell/service/AccountServiceRequests.h"
+#include "shell/service/ReplyBodyCap.h"
 
 GetAndroidAppUrl::GetAndroidAppUrl(Service service, QObject* parent)
     : QObject(parent), service_(std::move(service)) {
@@ -35,7 +37,11 @@ void GetAndroidAppUrl::requestAppUrl() {
                              "account service is not configured";
         return;
     }
-    QNetworkReply* reply = network_.get(QNetworkRequest(url));
+    QNetworkRequest request(url);
+    request.setTransferTimeout(shell::AccountServiceRequests::kDefaultTransferTimeoutMs);
+    QNetworkReply* reply = network_.get(request);
+    shell::ReplyBodyCap::attach(reply, shell::ReplyKind::Json,
+                                QStringLiteral("phone-app download address"));
     connect(reply, &QNetworkReply::finished, this, &GetAndroidAppUrl::onReplyFinished);
 }
 
@@ -44,16 +50,17 @@ void GetAndroidAppUrl::onReplyFinished() {
     if (reply == nullptr) {
         return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
+    const std::optional<QByteArray> replyBody = shell::ReplyBodyCap::finishedBody(reply);
+    if (!replyBody) {
         qWarning().noquote() << "[ui/app-url] phone-app download address request failed:"
-                             << reply->errorString();
+                             << shell::ReplyBodyCap::replyFailure(reply);
         if (OzraIntermidate* hub = ozraHub()) {
             emit hub->popupNotificationSig(kMsgNetworkLag);
         }
         reply->deleteLater();
         return;
     }
-    const QJsonDocument body = QJsonDocument::fromJson(reply->readAll());
+    const QJsonDocument body = QJsonDocument::fromJson(*replyBody);
     setAndroidAppDownloadUrl(body.object()
                                  .value(QStringLiteral("data"))
                                  .toObject()

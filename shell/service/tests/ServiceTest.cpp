@@ -6,10 +6,12 @@
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
 #include "shell/service/AccountServiceRequests.h"
+#include "shell/service/ReplyBodyCap.h"
 #include "shell/service/RequestSigner.h"
 #include "shell/service/ServiceAddress.h"
 #include "shell/tests/TestApp.h"
@@ -186,6 +188,138 @@ TEST_F(AccountServiceLiveTest, RedirectsKeepTheAddressRule) {
         EXPECT_EQ(service_->requestsTo(QStringLiteral("/files/none.png")).size(),
                   c.followed ? 1 : 0);
     }
+}
+
+// The one cap on reply bodies, against the stand-in's bodies made while
+// they are sent: a body within its cap arrives whole; one past it (by its
+// announced length or by the bytes received) is abandoned early, logged
+// once, and reads as a failure with the cap as its reason.
+TEST(ReplyBodyCapTest, BodiesPastTheirCapAreAbandonedEarly) {
+    testApp();
+    struct Case {
+        const char* name;
+        qint64 bytes;    // body the service sends
+        bool announced;  // with a Content-Length
+        qint64 cap;      // 0: the JSON kind's
+        bool passes;
+    };
+    const qint64 gib = qint64(1) << 30;
+    const Case cases[] = {
+        {"exactly the cap", 4096, true, 4096, false},
+        {"one byte past the cap, announced", 4097, true, 4096, true},
+        {"one byte past the cap, unannounced", 4097, false, 4096, true},
+        {"a JSON reply of 1 MiB", 1 << 20, false, 0, false},
+        {"1 GiB announced", gib, true, 0, true},
+        {"1 GiB unannounced", gib, false, 0, true},
+    };
+    QJsonObject huge;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        huge.insert(QStringLiteral("/body/%1").arg(i),
+                    QJsonObject{{"bytes", cases[i].bytes}, {"length", cases[i].announced}});
+    }
+    LocalAccountService service(kSuffix);
+    ASSERT_TRUE(service.start(QJsonObject{{"huge", huge}})) << service.errorOutput().toStdString();
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { logged.append(text); });
+    QNetworkAccessManager network;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        logged.clear();
+        const QString path = QStringLiteral("/body/%1").arg(i);
+        QNetworkReply* reply = network.get(QNetworkRequest(QUrl(service.baseUrl() + path)));
+        if (c.cap == 0) {
+            shell::ReplyBodyCap::attach(reply, shell::ReplyKind::Json, QStringLiteral("test"));
+        } else {
+            shell::ReplyBodyCap::attach(reply, c.cap, QStringLiteral("test"));
+        }
+        ASSERT_TRUE(waitUntil([reply] { return reply->isFinished(); }, 60000));
+        const std::optional<QByteArray> body = shell::ReplyBodyCap::finishedBody(reply);
+        EXPECT_EQ(shell::ReplyBodyCap::passedCap(reply), c.passes);
+        EXPECT_EQ(!body.has_value(), c.passes);
+        if (c.passes) {
+            EXPECT_EQ(reply->error(), QNetworkReply::OperationCanceledError);
+            EXPECT_EQ(shell::ReplyBodyCap::replyFailure(reply),
+                      QStringLiteral("the reply passed its cap of %1 bytes")
+                          .arg(c.cap == 0 ? shell::ReplyBodyCap::kJsonCapBytes : c.cap));
+            EXPECT_EQ(logged.filter(QStringLiteral("test reply abandoned")).size(), 1);
+        } else {
+            ASSERT_TRUE(body.has_value());
+            EXPECT_EQ(body->size(), c.bytes);
+            EXPECT_TRUE(body->startsWith("{\"code\": 200001"));
+            EXPECT_TRUE(logged.filter(QStringLiteral("abandoned")).isEmpty());
+        }
+        delete reply;
+        // The service sent only a small part of a long body.
+        ASSERT_TRUE(waitUntil([&] { return !service.requestsTo(path).isEmpty(); }, 30000));
+        EXPECT_LT(service.requestsTo(path)[0].sent, qint64(64) << 20);
+    }
+    qInstallMessageHandler(previous);
+}
+
+// The stand-in service's own bounds: a silent connection is closed after the
+// read time-out, connections past the limit are answered 503 at once, and a
+// bad Content-Length gets a clear 400.
+TEST(LocalAccountServiceTest, BoundsItsConnections) {
+    testApp();
+    LocalAccountService service(kSuffix);
+    ASSERT_TRUE(service.start({}, {QStringLiteral("--max-connections"), QStringLiteral("3"),
+                                   QStringLiteral("--read-timeout"), QStringLiteral("1")}))
+        << service.errorOutput().toStdString();
+    const QUrl base(service.baseUrl());
+    const auto connect = [&base](QTcpSocket& socket) {
+        socket.connectToHost(base.host(), quint16(base.port()));
+        return socket.waitForConnected(5000);
+    };
+    // The answer to `request` on a new connection, read until it closes.
+    const auto ask = [&](const QByteArray& request) {
+        QTcpSocket socket;
+        if (!connect(socket)) {
+            return QByteArray();
+        }
+        socket.write(request);
+        QByteArray answer;
+        waitUntil(
+            [&] {
+                answer += socket.readAll();
+                return socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            15000);
+        return answer + socket.readAll();
+    };
+    struct Case {
+        const char* length;
+        const char* status;
+    };
+    const Case cases[] = {{"abc", "400"}, {"-5", "400"}, {"1, 2", "400"}, {"99999999", "413"}};
+    for (const Case& c : cases) {
+        const QByteArray answer =
+            ask(QByteArray("POST /v1/GetInstallerUrl HTTP/1.1\r\nHost: x\r\nContent-Length: ") +
+                c.length + "\r\n\r\n{}");
+        EXPECT_TRUE(answer.startsWith(QByteArray("HTTP/1.1 ") + c.status))
+            << c.length << ": " << answer.constData();
+    }
+
+    QTcpSocket idle[3];
+    for (QTcpSocket& socket : idle) {
+        ASSERT_TRUE(connect(socket));
+    }
+    // Every slot is held: the next connection is refused at once.
+    ASSERT_TRUE(waitUntil(
+        [&] { return ask("GET / HTTP/1.1\r\nHost: x\r\n\r\n").startsWith("HTTP/1.1 503"); }, 5000));
+    // The silent ones are closed, and the service serves again.
+    for (QTcpSocket& socket : idle) {
+        EXPECT_TRUE(waitUntil(
+            [&socket] { return socket.state() == QAbstractSocket::UnconnectedState; }, 15000));
+    }
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return ask("GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+                .startsWith("HTTP/1.1 200");
+        },
+        5000));
 }
 
 }  // namespace

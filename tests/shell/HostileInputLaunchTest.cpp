@@ -1,0 +1,251 @@
+// Hostile input through the real program: an account service whose replies
+// are 1 GiB long (made on the fly by the local stand-in), and settings files
+// with bad lines and random bytes around the stored account.
+#include <string>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+#include "shell/tests/TestApp.h"
+#include "tests/shell/ProgramProbes.h"
+#include "tests/shell/Sandbox.h"
+#include "tools/account_service/LocalAccountService.h"
+
+namespace {
+
+using shell::testing::Sandbox;
+using shell::testing::waitWhilePumping;
+using tools::account::LocalAccountService;
+
+constexpr qint64 kGiB = qint64(1) << 30;
+constexpr qint64 kMiB = qint64(1) << 20;
+
+// A "VmRSS:"-style line of /proc/<pid>/status, in bytes; -1 when absent.
+qint64 statusBytes(qint64 pid, const char* field) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) {
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            return parts.size() >= 2 ? parts[1].toLongLong() * 1024 : -1;
+        }
+    }
+    return -1;
+}
+
+// Lets the peak resident size start again from the current one.
+bool resetPeak(qint64 pid) {
+    QFile clear(QStringLiteral("/proc/%1/clear_refs").arg(pid));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+QByteArray configFor(const QString& baseUrl, quint16 videoPort, quint16 audioPort) {
+    return QStringLiteral(
+               "[Receivers]\ndiscovery=false\nandroidVideoPort=%3\nandroidAudioPort=%4\n"
+               "discoveryHttpPort=0\n[AccountService]\nbaseUrl=%1\nsigningSuffix=%2\n")
+        .arg(baseUrl, QLatin1String(LocalAccountService::kTestSuffix))
+        .arg(videoPort)
+        .arg(audioPort)
+        .toUtf8();
+}
+
+bool writeSettings(const Sandbox& sandbox, const QByteArray& bytes) {
+    QDir().mkpath(sandbox.configHome() + QStringLiteral("/Morvane"));
+    QFile ini(sandbox.settingsPath());
+    return ini.open(QIODevice::WriteOnly) && ini.write(bytes) == bytes.size();
+}
+
+QJsonObject huge(bool announced, const char* type = "application/json") {
+    return QJsonObject{{"bytes", kGiB}, {"length", announced}, {"type", type}};
+}
+
+// Every reader of the service's replies meets a 1 GiB body: the transfers
+// are abandoned early, the program's peak resident size rises by less than
+// 64 MiB, every feature logs its failure, the cached group picture stays and
+// the program goes on (its receivers still listen).
+TEST(HostileServiceLaunch, GigabyteRepliesAreAbandonedAndMemoryStaysFlat) {
+    shell::testing::testApp();
+    struct Phase {
+        const char* name;
+        QJsonObject scenario;
+        QStringList gated;  // the huge paths, held until the baseline is read
+        QStringList failures;
+    };
+    const QJsonObject contact{
+        {"code", 200001},
+        {"data", QJsonObject{{"email", "help@example.test"},
+                             {"whatapp_qun", "{base}/pictures/group-huge.png"},
+                             {"download_qrcode", "{base}/pictures/app-huge.png"}}}};
+    const QList<Phase> phases = {
+        {"JSON replies",
+         {{"huge", QJsonObject{{"/v1/GetSupportConfig", huge(false)},
+                               {"/v1/GetVersion", huge(true)},
+                               {"/v1/GetDownload", huge(false)}}}},
+         {"/v1/GetSupportConfig", "/v1/GetVersion", "/v1/GetDownload"},
+         {"Get WhatsApp contact failed: \"the reply passed its cap of 1048576 bytes\"",
+          "[account/update] update check failed: the reply passed its cap of 1048576 bytes",
+          "[ui/app-url] phone-app download address request failed: the reply passed its cap "
+          "of 1048576 bytes"}},
+        {"pictures",
+         {{"support_config", contact},
+          {"huge", QJsonObject{{"/pictures/group-huge.png", huge(false, "image/png")},
+                               {"/pictures/app-huge.png", huge(true, "image/png")},
+                               {"/avatar/huge.png", huge(false, "image/png")}}}},
+         {"/pictures/group-huge.png", "/pictures/app-huge.png", "/avatar/huge.png"},
+         {"Download WhatsApp group QR code failed: the reply passed its cap of 10485760 bytes",
+          "Download app QR code failed: the reply passed its cap of 10485760 bytes",
+          "[shell/service] avatar reply abandoned"}},
+    };
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        QJsonObject scenario = phase.scenario;
+        QJsonObject gates;
+        for (const QString& path : phase.gated) {
+            gates.insert(path, QStringLiteral("huge"));
+        }
+        scenario.insert(QStringLiteral("gate"), gates);
+        LocalAccountService service;
+        ASSERT_TRUE(service.start(scenario)) << service.errorOutput().toStdString();
+        Sandbox sandbox;
+        const quint16 videoPort = shell::testing::freeTcpPort();
+        const quint16 audioPort = shell::testing::freeTcpPort();
+        ASSERT_TRUE(sandbox.writeConfig(configFor(service.baseUrl(), videoPort, audioPort)));
+        ASSERT_TRUE(writeSettings(
+            sandbox, QStringLiteral("[UserInfo]\nemail=e2e@example.test\nuserid=u-e2e\n"
+                                    "token=tok-e2e-0032\navtarurl=%1/avatar/huge.png\n")
+                         .arg(service.baseUrl())
+                         .toUtf8()));
+        // A group picture of an earlier run, which a failed download keeps.
+        const QString groupCache =
+            sandbox.configHome() + QStringLiteral("/Morvane/WhatsAppGroup.cache");
+        QImage earlier(32, 32, QImage::Format_RGB32);
+        earlier.fill(Qt::darkGreen);
+        ASSERT_TRUE(earlier.save(groupCache, "PNG"));
+        QFile cacheFile(groupCache);
+        ASSERT_TRUE(cacheFile.open(QIODevice::ReadOnly));
+        const QByteArray cachedBytes = cacheFile.readAll();
+        cacheFile.close();
+
+        QProcess* program = sandbox.launch();
+        const qint64 pid = program->processId();
+        ASSERT_GT(pid, 0);
+        const qsizetype expected = phase.gated.size();
+        ASSERT_TRUE(waitWhilePumping(
+            [&] { return service.waitingAt(QStringLiteral("huge")) == expected; }, 60000))
+            << "held: " << service.waitingAt(QStringLiteral("huge")) << "\n"
+            << sandbox.log().toStdString();
+        ASSERT_TRUE(waitWhilePumping(
+            [&] {
+                return shell::testing::tcpPortListening(videoPort) &&
+                       shell::testing::tcpPortListening(audioPort);
+            },
+            30000))
+            << sandbox.log().toStdString();
+        const qint64 baseline = statusBytes(pid, "VmRSS:");
+        ASSERT_GT(baseline, 0);
+        ASSERT_TRUE(resetPeak(pid));
+
+        ASSERT_TRUE(service.release(QStringLiteral("huge")));
+        for (const QString& failure : phase.failures) {
+            EXPECT_TRUE(sandbox.waitForLog(failure, 1, 60000)) << failure.toStdString() << "\n"
+                                                               << sandbox.log().toStdString();
+        }
+        const qint64 peak = statusBytes(pid, "VmHWM:");
+        RecordProperty("peak_rise_bytes", std::to_string(peak - baseline));
+        EXPECT_LT(peak - baseline, 64 * kMiB) << "baseline " << baseline << " peak " << peak;
+        // The transfers ended early: the service sent a small part of each.
+        ASSERT_TRUE(waitWhilePumping(
+            [&] {
+                qsizetype ended = 0;
+                for (const QString& path : phase.gated) {
+                    ended += service.requestsTo(path).size();
+                }
+                return ended == expected;
+            },
+            30000));
+        for (const QString& path : phase.gated) {
+            for (const LocalAccountService::Request& request : service.requestsTo(path)) {
+                EXPECT_LT(request.sent, 64 * kMiB) << path.toStdString();
+            }
+        }
+        // One log line per abandoned reply.
+        EXPECT_EQ(sandbox.log().count(QStringLiteral("reply abandoned: its body passes")),
+                  expected);
+        // The program goes on with what it had.
+        EXPECT_EQ(program->state(), QProcess::Running);
+        EXPECT_TRUE(shell::testing::tcpPortListening(videoPort));
+        ASSERT_TRUE(cacheFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(cacheFile.readAll(), cachedBytes);
+        sandbox.killAll();
+    }
+}
+
+// Damaged settings files: each bad line costs only itself; the account is
+// loaded, the receivers start and the damaged copy is set aside unchanged.
+TEST(DamagedSettingsLaunch, AccountLoadedReceiversStartAndCopySetAside) {
+    shell::testing::testApp();
+    QRandomGenerator random(3200);
+    const auto noise = [&random](qsizetype size) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (char& c : bytes) {
+            c = static_cast<char>(random.generate() & 0xff);
+        }
+        return bytes;
+    };
+    const QByteArray format = "[FormatInfo]\nfps=30\nresolution=1080\nwifiCast=720P\n";
+    const QByteArray cache = "[CacheInfo]\nspeakerVolume=60\nmicVolume=50\n";
+    const QByteArray account =
+        "[UserInfo]\nemail=damaged@example.test\nnickname=Damaged\nuserid=u-32\n"
+        "token=tok-settings-32\n";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"a carriage return inside a line", format + "vcamName=Cam\rera\n" + cache + account},
+        {"a line starting with '#'", format + "# edited by hand\n" + cache + account},
+        {"a lone invalid UTF-8 byte", format + cache + "\xe2\n" + account},
+        {"random bytes around the account", noise(256 * 1024) + '\n' + account + noise(256 * 1024)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox sandbox;
+        const quint16 videoPort = shell::testing::freeTcpPort();
+        const quint16 audioPort = shell::testing::freeTcpPort();
+        ASSERT_TRUE(
+            sandbox.writeConfig(QStringLiteral("[Receivers]\ndiscovery=false\nandroidVideoPort=%1\n"
+                                               "androidAudioPort=%2\ndiscoveryHttpPort=0\n")
+                                    .arg(videoPort)
+                                    .arg(audioPort)
+                                    .toUtf8()));
+        ASSERT_TRUE(writeSettings(sandbox, c.bytes));
+        sandbox.launch();
+        EXPECT_TRUE(sandbox.waitForLog(
+            QStringLiteral("signed-in account loaded; starting the cast receivers"), 1, 30000))
+            << sandbox.log().toStdString();
+        EXPECT_TRUE(waitWhilePumping(
+            [&] {
+                return shell::testing::tcpPortListening(videoPort) &&
+                       shell::testing::tcpPortListening(audioPort);
+            },
+            30000))
+            << sandbox.log().toStdString();
+        const QDir folder(sandbox.configHome() + QStringLiteral("/Morvane"));
+        const QStringList aside = folder.entryList({QStringLiteral("morvane.ini.corrupt-*")});
+        ASSERT_EQ(aside.size(), 1) << sandbox.log().toStdString();
+        QFile copy(folder.filePath(aside[0]));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), c.bytes);
+        EXPECT_TRUE(sandbox.log().contains(QStringLiteral("dropped line")));
+        EXPECT_FALSE(sandbox.log().contains(QStringLiteral("tok-settings-32")));
+        sandbox.killAll();
+    }
+}
+
+}  // namespace
