@@ -54,6 +54,9 @@ void AppleCableControl::onThreadFinished(apple_cable_manager* manager, QThread* 
         manager_.clear();
         thread_.clear();
         receivers::cableSessionPending.store(false);
+        if (manager->phoneHeldElsewhere() && !shutdownInProgress()) {
+            emit sessionRefusedBusy();
+        }
         if (!shutdownInProgress() && media::castActive.load() &&
             receivers::currentCastSource.load() == receivers::CastSourceKind::AppleCable) {
             receivers::castStopRequested.store(true);
