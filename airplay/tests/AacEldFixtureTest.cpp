@@ -3,7 +3,8 @@
 // both channels) as a sender encodes it (object type 39, 44100 Hz, stereo,
 // 480 samples a frame; made by tools/eld_fixture with libfdk-aac). Decoded,
 // it must be that tone at that level; sent encrypted as a sender sends it,
-// each packet's slot carries its part of the tone, and a damaged frame gives
+// each packet's slot carries its part of the tone, packets that arrive out
+// of order or again play exactly as in order, and a damaged frame gives
 // silence for its own slot only.
 
 #include <cmath>
@@ -168,6 +169,54 @@ TEST(AacEldFixture, ADamagedFrameIsSilenceForItsSlotOnly) {
     EXPECT_NEAR(media::test::zeroCrossingFrequency(
                     media::test::channel(after, 2, 0, 0, after.size() / 2), 44100),
                 kToneHz, 2.0);
+}
+
+// Packets swapped in pairs and every tenth sent twice, as a busy network
+// and the resend requests deliver them: the blocks handed out are the same
+// samples as for the packets in order (the decoder sees the frames in
+// sequence).
+TEST(AacEldFixture, LateAndRepeatedPacketsPlayAsInOrder) {
+    const std::vector<Bytes> frames = fixtureFrames();
+    ASSERT_GT(frames.size(), 120u);
+    struct BufferDeleter {
+        void operator()(raop_buffer* b) const { raop_buffer_destroy(b); }
+    };
+    const auto play = [&](const std::vector<uint16_t>& order) {
+        std::unique_ptr<raop_buffer, BufferDeleter> buffer(
+            raop_buffer_init(nullptr, kKey, kIv, AudioDecoderKind::AacEld));
+        std::vector<int16_t> pcm;
+        if (!buffer) {
+            return pcm;
+        }
+        for (const uint16_t n : order) {
+            const Bytes p = packet(static_cast<uint16_t>(500 + n), frames[n]);
+            raop_buffer_enqueue(buffer.get(), p.data(), p.size(), 0, n, true);
+            raop_buffer_block block;
+            while (raop_buffer_dequeue(buffer.get(), false, &block)) {
+                const std::vector<int16_t> samples = samplesOf(block.data, block.length);
+                pcm.insert(pcm.end(), samples.begin(), samples.end());
+            }
+        }
+        return pcm;
+    };
+    std::vector<uint16_t> inOrder;
+    std::vector<uint16_t> shuffled;
+    for (uint16_t n = 0; n < 120; ++n) {
+        inOrder.push_back(n);
+    }
+    // The first packet opens the window: it comes first.
+    shuffled.push_back(0);
+    for (uint16_t n = 1; n + 1 < 120; n += 2) {
+        shuffled.push_back(static_cast<uint16_t>(n + 1));
+        shuffled.push_back(n);
+        if (n % 10 == 1) {
+            shuffled.push_back(static_cast<uint16_t>(n + 1));
+        }
+    }
+    shuffled.push_back(119);
+    const std::vector<int16_t> expected = play(inOrder);
+    ASSERT_EQ(expected.size(), 120u * kRaopBufferSliceBytes / 2);
+    EXPECT_TRUE(play(shuffled) == expected);
 }
 
 }  // namespace
