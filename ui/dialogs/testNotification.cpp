@@ -1,5 +1,7 @@
 #include "ui/dialogs/testNotification.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -64,7 +66,14 @@ void testNotification::setMsgCode(int code, const QStringList& args) {
                             (kMessageBoxHeight - contentLabel_->height()) / 2 + 40);
         okBtn_->move((kCardWidth - okBtn_->width()) / 2, 120);
     } else {
-        fitLabelToText(contentLabel_, kWideMessageWidth, kWideMessageMaxHeight, false);
+        // The label's own wrapping decides the height: a rule or a path is
+        // one long word that the measuring of short sentences breaks
+        // differently.
+        contentLabel_->setWordWrap(true);
+        contentLabel_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        contentLabel_->resize(
+            kWideMessageWidth,
+            std::min(contentLabel_->heightForWidth(kWideMessageWidth), kWideMessageMaxHeight));
         contentLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
         const int cardHeight = 45 + contentLabel_->height() + 15 + okBtn_->height() + 17;
         resize(kWideCardWidth + 20, cardHeight + 20);
@@ -86,7 +95,12 @@ QString testNotification::fillArgs(const QString& text, const QStringList& args)
         if (c == QLatin1Char('%') && i + 1 < text.size() && text.at(i + 1).isDigit()) {
             const int n = text.at(i + 1).digitValue();
             if (n >= 1 && n <= args.size()) {
+                // Values are paths, commands and rules: left to right, kept
+                // whole inside a right-to-left sentence (a directional
+                // isolate around each).
+                out += QChar(0x2066);
                 out += args.at(n - 1);
+                out += QChar(0x2069);
                 ++i;
                 continue;
             }

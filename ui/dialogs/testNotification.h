@@ -29,8 +29,9 @@ public:
     void setMsgCode(int code, const QStringList& args = {});
     int msgCode() const { return msgCode_; }
     const QStringList& msgArgs() const { return msgArgs_; }
-    // `text` with %1, %2, ... (one digit) replaced by `args` in one pass; a
-    // number without a value stays as it is.
+    // `text` with %1, %2, ... (one digit) replaced by `args` in one pass,
+    // each inside a left-to-right isolate (U+2066 ... U+2069); a number
+    // without a value stays as it is.
     static QString fillArgs(const QString& text, const QStringList& args);
     QString messageText() const;
     QLabel* contentLabel() const { return contentLabel_; }

@@ -124,12 +124,15 @@ TEST(NoticeDialog, UsbNoticesNameTheProgramAndTheRule) {
     testNotification access;
     access.setMsgCode(kMsgDeviceAccessRule, values);
     const QString text = access.messageText();
-    EXPECT_TRUE(
-        text.startsWith(QStringLiteral("This user cannot use the phone's USB device "
-                                       "/dev/bus/usb/001/004.")))
+    // Each value inside a left-to-right isolate, whole in any language.
+    const auto isolated = [](const QString& value) {
+        return QChar(0x2066) + value + QChar(0x2069);
+    };
+    EXPECT_TRUE(text.startsWith(QStringLiteral("This user cannot use the phone's USB device ") +
+                                isolated(values[0]) + QLatin1Char('.')))
         << text.toStdString();
     for (const QString& value : values) {
-        EXPECT_TRUE(text.contains(value)) << value.toStdString();
+        EXPECT_TRUE(text.contains(isolated(value))) << value.toStdString();
     }
     EXPECT_EQ(access.msgArgs(), values);
     EXPECT_GT(access.width(), 250);
@@ -143,7 +146,8 @@ TEST(NoticeDialog, UsbNoticesNameTheProgramAndTheRule) {
     // A value is put in once: its own "%1" stays as it is.
     EXPECT_EQ(testNotification::fillArgs(QStringLiteral("a %1 b %2 %3"),
                                          {QStringLiteral("%2"), QStringLiteral("x")}),
-              QStringLiteral("a %2 b x %3"));
+              QStringLiteral("a ") + isolated(QStringLiteral("%2")) + QStringLiteral(" b ") +
+                  isolated(QStringLiteral("x")) + QStringLiteral(" %3"));
 }
 
 // OK on code 18 closes the notice and then asks for the QR-code sign-in once;
