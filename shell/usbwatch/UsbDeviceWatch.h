@@ -157,6 +157,9 @@ public:
     bool appleConflictFound() const { return appleConflictFound_; }
     // usbmuxd was found holding the iPhone and is watched for letting go.
     bool waitingForDaemon() const { return daemonHoldTimer_.isActive(); }
+    // Whether usbmuxd holds the iPhone now (see above); false when none is
+    // plugged in.
+    bool iphoneHeldByDaemon() { return daemonHoldsIphone(); }
     bool castTimedOut() const { return castTimedOut_; }
     const QString& driverCheckVendorText() const { return driverCheckVendorText_; }
     int driverCheckKind() const { return driverCheckKind_; }
