@@ -56,7 +56,7 @@ signals:
     void sessionRefusedBusy();
 
 private:
-    void onThreadFinished(apple_cable_manager* manager, QThread* thread);
+    void onThreadFinished(QThread* thread, bool phoneHeldElsewhere);
 
     OzraIntermidate* hub_;
     QString companionProgram_;
