@@ -174,6 +174,12 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     usbWatch_->setProgressDisplay({[this] { form_->progressBar->show(); },
                                    [this] { page_->progressStep(); },
                                    [this] { page_->resetProgress(); }});
+    usbWatch_->setWaitHint(
+        {[this] { page_->startFirstCastHint(); }, [this] { page_->stopFirstCastHint(); }});
+    connect(usbWatch_, &UsbDeviceWatch::popupNoticeWithValues, this,
+            [this](testDialogMsgCode code, const QStringList& values) {
+                notifications_->onPopupNotification(code, values);
+            });
 
     settingAction_ = new QAction();
     checkingAction_ = new QAction();
@@ -255,6 +261,10 @@ void MainWindow::wireCastSteps() {
         }
         user_.downloadAvatar();
     });
+    // Plug and unplug notices come first: a phone plugged in while the
+    // receivers start is seen (the scan after the start lists the others).
+    casts_->addStartStep(QStringLiteral("device-notifications"),
+                         [this] { usbWatch_->startNotifications(); });
     // The window gives way to the preview during a cast and comes back at
     // its end (linked in loadPayLoad) until the receivers stop.
     casts_->addStopStep(
@@ -626,9 +636,7 @@ void MainWindow::startReceivers() {
                              << SDL_GetError();
     }
     casts_->setResolutionSetting(processSettings().resolutionSetting);
-    if (casts_->enableAllCasts()) {
-        usbWatch_->startNotifications();
-    }
+    casts_->enableAllCasts();
     usbWatch_->enumAllUsbDevices();
 }
 

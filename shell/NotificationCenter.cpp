@@ -30,21 +30,21 @@ void NotificationCenter::scheduleShowNext() {
     QTimer::singleShot(0, this, &NotificationCenter::showNextNotification);
 }
 
-void NotificationCenter::onPopupNotification(testDialogMsgCode code) {
+void NotificationCenter::onPopupNotification(testDialogMsgCode code, const QStringList& args) {
     if (shutdownRequested_()) {
         return;
     }
     QWidget* anchor = anchorForRequest();
     if (shownNotification_ && shownNotification_->msgCode() == code &&
-        isWindowRelatedTo(shownNotification_, anchor)) {
+        shownNotification_->msgArgs() == args && isWindowRelatedTo(shownNotification_, anchor)) {
         return;
     }
     for (const Entry& entry : queue_) {
-        if (entry.anchor && entry.anchor == anchor && entry.code == code) {
+        if (entry.anchor && entry.anchor == anchor && entry.code == code && entry.args == args) {
             return;
         }
     }
-    queue_.append(Entry{anchor, code});
+    queue_.append(Entry{anchor, code, args});
     qDebug().noquote() << "[shell/notice] notice" << static_cast<int>(code) << "queued for"
                        << anchor->metaObject()->className();
     showNextNotification();
@@ -72,7 +72,7 @@ void NotificationCenter::showNextNotification() {
         queue_.removeFirst();
         auto* notice = new testNotification(notificationParentFor(target));
         shownNotification_ = notice;
-        notice->setMsgCode(head.code);
+        notice->setMsgCode(head.code, head.args);
         qDebug().noquote() << "[shell/notice] showing notice" << static_cast<int>(head.code);
         connect(notice, &QObject::destroyed, this, &NotificationCenter::scheduleShowNext);
         presentModalDialog(notice);

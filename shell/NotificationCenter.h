@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include "shell/hub/TestDialogMsgCode.h"
 #include "ui/dialogs/TestDialog.h"
@@ -21,8 +22,10 @@ namespace shell {
 // a notice already shown or already waiting for the same window. Also hosts
 // the end-the-cast question, during which notices wait.
 //
-// Queue: first in, first out, bounded by the 30 codes times the 2 anchors
-// (a duplicate is never queued), so it cannot grow without limit.
+// Queue: first in, first out, bounded by the codes times the 2 anchors (a
+// duplicate is never queued; the one notice that takes values is asked for
+// by the USB watching once per phone it cannot open), so it cannot grow
+// without limit.
 //
 // Threads: GUI thread; worker requests arrive queued through the hub.
 class NotificationCenter : public QObject {
@@ -32,7 +35,9 @@ public:
     NotificationCenter(QWidget& mainWindow, std::function<bool()> shutdownRequested,
                        QObject* parent = nullptr);
 
-    void onPopupNotification(testDialogMsgCode code);
+    // `args` fill the %1, %2, ... of a notice text that takes values; the
+    // same code with other values is another notice.
+    void onPopupNotification(testDialogMsgCode code, const QStringList& args = {});
     void showNextNotification();
     void onPopupDialog();
     // The sign-in suggestion (ZivaVuvoDialog) over the window the user looks
@@ -54,6 +59,7 @@ private:
     struct Entry {
         QPointer<QWidget> anchor;
         testDialogMsgCode code;
+        QStringList args;
     };
     QWidget* anchorForRequest() const;
     void scheduleShowNext();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -231,9 +232,10 @@ void AppleWifiAudioPlayer::endHubSessionLocked() {
         hubToken_ = 0;
         if (sessionBlocks_ > 0) {
             qInfo().noquote() << "[airplay] PCM hub session ended after" << sessionBlocks_
-                              << "blocks of 960 frames at 48000 Hz";
+                              << "blocks of 960 frames at 48000 Hz, peak" << sessionPeak_;
         }
         sessionBlocks_ = 0;
+        sessionPeak_ = 0;
     }
     stagingFill_ = 0;
     freeConverterLocked();
@@ -364,6 +366,9 @@ void AppleWifiAudioPlayer::feedPcmHub(const AirplayPcmBlock& block) {
         stagingFill_ += n;
         taken += n;
         if (stagingFill_ == kHubBlockFrames) {
+            for (const int16_t sample : staging_) {
+                sessionPeak_ = std::max(sessionPeak_, std::abs(static_cast<int>(sample)));
+            }
             hub_.write(hubToken_, staging_.data(), kHubBlockFrames, kHubRate, 2,
                        media::kSourcePcmNoTimestamp);
             hubBlocksWritten_++;

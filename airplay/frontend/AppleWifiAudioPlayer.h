@@ -114,6 +114,7 @@ private:
     std::vector<int16_t> staging_;
     uint32_t stagingFill_ = 0;
     uint64_t sessionBlocks_ = 0;
+    int sessionPeak_ = 0;  // largest sample magnitude the session wrote
     std::atomic<uint64_t> hubBlocksWritten_{0};
 };
 

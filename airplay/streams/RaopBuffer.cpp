@@ -30,6 +30,7 @@ struct Entry {
     uint16_t bitsPerSample = 0;
     uint32_t pcmLength = 0;
     uint8_t* slice = nullptr;
+    uint8_t* payload = nullptr;  // the decrypted payload, decoded when handed out
 };
 
 }  // namespace
@@ -44,7 +45,7 @@ struct raop_buffer {
     uint16_t last = 0;
     Entry entries[kRaopBufferEntries];
     std::vector<uint8_t> pcm;
-    std::vector<uint8_t> scratch;
+    std::vector<uint8_t> payloads;
     uint64_t decodeFailures = 0;
 };
 
@@ -72,13 +73,15 @@ raop_buffer* raop_buffer_init_with(liblog* log, const uint8_t key[16], const uin
                  buffer->info.objectType, buffer->info.bitRate);
     try {
         buffer->pcm.assign(static_cast<size_t>(kRaopBufferEntries) * kRaopBufferSliceBytes, 0);
-        buffer->scratch.assign(kScratchBytes, 0);
+        buffer->payloads.assign(static_cast<size_t>(kRaopBufferEntries) * kScratchBytes, 0);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
     for (int i = 0; i < kRaopBufferEntries; i++) {
         buffer->entries[i].slice =
             buffer->pcm.data() + static_cast<size_t>(i) * kRaopBufferSliceBytes;
+        buffer->entries[i].payload =
+            buffer->payloads.data() + static_cast<size_t>(i) * kScratchBytes;
     }
     buffer->cbc = aes_init_cbc(key, iv, kAesDecrypt);
     return buffer.release();
@@ -89,6 +92,7 @@ void raop_buffer_destroy(raop_buffer* buffer) {
         return;
     }
     aes_destroy(buffer->cbc);
+    OPENSSL_cleanse(buffer->payloads.data(), buffer->payloads.size());
     delete buffer;
 }
 
@@ -104,17 +108,24 @@ void raop_buffer_flush(raop_buffer* buffer) {
     buffer->firstPacket = true;
 }
 
-static void decodeInto(raop_buffer* buffer, Entry& entry, const uint8_t* payload, size_t length) {
-    uint8_t* clear = buffer->scratch.data();
+static void decrypt(raop_buffer* buffer, Entry& entry, const uint8_t* payload, size_t length) {
     const size_t whole = length / 16 * 16;
     if (whole > 0) {
         aes_reset(buffer->cbc);
-        aes_decrypt(buffer->cbc, payload, clear, whole);
+        aes_decrypt(buffer->cbc, payload, entry.payload, whole);
     }
-    memcpy(clear + whole, payload + whole, length - whole);
+    memcpy(entry.payload + whole, payload + whole, length - whole);
+    entry.payloadSize = static_cast<uint32_t>(length);
+}
+
+// The decoder carries state from frame to frame (AAC-ELD overlaps each
+// frame with the next), so payloads are decoded in sequence order as they
+// are handed out, never in the order they arrived: a late or resent packet
+// decoded on arrival would mix its sound into the wrong neighbours.
+static void decodeInto(raop_buffer* buffer, Entry& entry) {
     int code = 0;
-    const auto result =
-        buffer->decoder->decode(clear, length, entry.slice, kRaopBufferSliceBytes, &code);
+    const auto result = buffer->decoder->decode(entry.payload, entry.payloadSize, entry.slice,
+                                                kRaopBufferSliceBytes, &code);
     if (result != AudioPayloadDecoder::Result::Ok) {
         liblog_write(buffer->log, kLogError,
                      result == AudioPayloadDecoder::Result::FillError
@@ -126,7 +137,7 @@ static void decodeInto(raop_buffer* buffer, Entry& entry, const uint8_t* payload
         memset(entry.slice, 0, kRaopBufferSliceBytes);
         buffer->decodeFailures++;
     }
-    OPENSSL_cleanse(clear, length);
+    OPENSSL_cleanse(entry.payload, entry.payloadSize);
     entry.pcmLength = kRaopBufferSliceBytes;
     entry.sampleRate = buffer->info.sampleRate;
     entry.channels = static_cast<uint16_t>(buffer->info.channels);
@@ -162,8 +173,7 @@ int raop_buffer_enqueue(raop_buffer* buffer, const uint8_t* packet, size_t lengt
     entry.sequence = sequence;
     entry.rtpTime = rtpTime;
     entry.senderTimeNs = senderTimeNs;
-    entry.payloadSize = static_cast<uint32_t>(length - kRtpHeaderBytes);
-    decodeInto(buffer, entry, packet + kRtpHeaderBytes, length - kRtpHeaderBytes);
+    decrypt(buffer, entry, packet + kRtpHeaderBytes, length - kRtpHeaderBytes);
     if (buffer->firstPacket) {
         buffer->firstPacket = false;
         buffer->first = sequence;
@@ -199,6 +209,7 @@ bool raop_buffer_dequeue(raop_buffer* buffer, bool noWait, raop_buffer_block* ou
         return true;
     }
     entry.filled = false;
+    decodeInto(buffer, entry);
     out->data = entry.slice;
     out->length = entry.pcmLength;
     out->senderTimeNs = entry.senderTimeNs;

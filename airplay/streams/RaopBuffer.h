@@ -2,12 +2,14 @@
 
 // The reorder buffer of the AirPlay audio stream. It keeps up to 32 packets
 // by RTP sequence number, decrypts each payload with AES-128-CBC (restarted
-// for every packet; a tail shorter than a block stays as sent), decodes it at
-// once into the entry's 1920-byte PCM slice, and hands the blocks out in
-// sequence order, with silence for a packet that did not come in time. It
-// also finds the first gap so the receiver can ask for the missing packets.
+// for every packet; a tail shorter than a block stays as sent) when it
+// arrives, and hands the blocks out in sequence order, each decoded into its
+// entry's 1920-byte PCM slice as it goes out (the decoder's state runs from
+// frame to frame, so it sees the frames in order however they arrived), with
+// silence for a packet that did not come in time. It also finds the first
+// gap so the receiver can ask for the missing packets.
 //
-// No allocation per packet: slices, scratch and entries are made once.
+// No allocation per packet: slices, payload areas and entries are made once.
 // Threads: the audio receiver thread of its connection only (and its stop,
 // after that thread ended).
 

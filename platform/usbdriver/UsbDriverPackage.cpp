@@ -110,6 +110,16 @@ std::string deviceNodePath(const usb::UsbDeviceInfo& device) {
     return path;
 }
 
+std::string accessRule(std::uint16_t vendorId, std::uint16_t productId) {
+    return "SUBSYSTEM==\"usb\", ATTR{idVendor}==\"" + hex4(vendorId, false) +
+           "\", ATTR{idProduct}==\"" + hex4(productId, false) + "\", TAG+=\"uaccess\"";
+}
+
+std::string accessRuleFile(std::uint16_t vendorId, std::uint16_t productId) {
+    return "/etc/udev/rules.d/70-ozracast-" + hex4(vendorId, false) + "-" + hex4(productId, false) +
+           ".rules";
+}
+
 std::string packageName(std::uint16_t vendorId, std::uint16_t productId) {
     return "VID_" + hex4(vendorId, true) + "_PID_" + hex4(productId, true);
 }
@@ -124,8 +134,6 @@ DriverError prepareDriver(const ListedDevice& device, const std::string& folder,
     if (ec || !std::filesystem::is_directory(folder, ec)) {
         return DriverError::Io;
     }
-    const std::string vendor = hex4(device.usb.vendorId, false);
-    const std::string product = hex4(device.usb.productId, false);
     const std::filesystem::path path = std::filesystem::path(folder) / packageFile;
     std::ofstream file(path, std::ios::trunc);
     if (!file) {
@@ -140,10 +148,9 @@ DriverError prepareDriver(const ListedDevice& device, const std::string& folder,
          << "Driver=" << driverTypeName(type) << "\n"
          << "[Access]\n"
          << "; The device node must be readable and writable by the user. A udev rule\n"
-         << "; (for example /etc/udev/rules.d/70-ozracast-" << vendor << "-" << product
-         << ".rules) grants it:\n"
-         << "Rule=SUBSYSTEM==\"usb\", ATTR{idVendor}==\"" << vendor << "\", ATTR{idProduct}==\""
-         << product << "\", TAG+=\"uaccess\"\n";
+         << "; (for example " << accessRuleFile(device.usb.vendorId, device.usb.productId)
+         << ") grants it:\n"
+         << "Rule=" << accessRule(device.usb.vendorId, device.usb.productId) << "\n";
     file.close();
     return file ? DriverError::None : DriverError::Io;
 }

@@ -63,6 +63,14 @@ DriverError checkAccess(usb::UsbContext& context, const usb::UsbDeviceInfo& devi
 // The device node of a device ("/dev/bus/usb/001/004").
 std::string deviceNodePath(const usb::UsbDeviceInfo& device);
 
+// The udev rule that gives the signed-in user read and write access to the
+// nodes of vendorId:productId (one line, without newline), and the file the
+// system keeps such rules in ("/etc/udev/rules.d/70-ozracast-05ac-12a8.rules";
+// the number orders it before the rules that apply "uaccess"). The program
+// only names them: installing the rule is the user's step.
+std::string accessRule(std::uint16_t vendorId, std::uint16_t productId);
+std::string accessRuleFile(std::uint16_t vendorId, std::uint16_t productId);
+
 // The name a package of the device is stored under: "VID_18D1_PID_2D00".
 std::string packageName(std::uint16_t vendorId, std::uint16_t productId);
 

@@ -69,6 +69,7 @@ AppleCableDevice::findScreenCaptureInterface(platform::usb::UsbDeviceHandle& han
 }
 
 bool AppleCableDevice::open() {
+    openError_ = UsbError::Other;
     if (!startCompanion()) {
         return false;
     }
@@ -80,6 +81,7 @@ bool AppleCableDevice::open() {
     }
     handle_ = context_->openFirst(kVendorId, kProductId, &error);
     if (!handle_) {
+        openError_ = error;
         logStep("打开苹果设备失败,请重试！若多次出现请重启手机", error);
         return false;
     }
@@ -108,6 +110,7 @@ bool AppleCableDevice::open() {
     }
     error = handle_->setConfiguration(found->configurationValue);
     if (error != UsbError::Ok) {
+        openError_ = error;
         logStep("开启通信端口失败,请重试！若多次出现请重启手机", error);
         return false;
     }
@@ -115,6 +118,7 @@ bool AppleCableDevice::open() {
     handle_->detachKernelDriverIfActive(number);
     error = handle_->claimInterface(number);
     if (error != UsbError::Ok) {
+        openError_ = error;
         logStep("claim通信端口失败,请重试！若多次出现请重启手机", error);
         return false;
     }
@@ -128,6 +132,7 @@ bool AppleCableDevice::open() {
     writeEndpoint_ = endpoints[1].address;
     handle_->clearHalt(readEndpoint_);
     handle_->clearHalt(writeEndpoint_);
+    openError_ = UsbError::Ok;
     return true;
 }
 

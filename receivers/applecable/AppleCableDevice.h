@@ -61,6 +61,10 @@ public:
 
     bool open();
     void close();
+    // Why the last open() failed (Ok after a success): Busy when another
+    // program holds the phone (the configuration switch or the claim was
+    // refused as busy), Access when this user may not open it.
+    platform::usb::UsbError openError() const { return openError_; }
 
     platform::usb::UsbDeviceHandle* handle() const { return handle_.get(); }
     std::uint8_t readEndpoint() const { return readEndpoint_; }
@@ -84,6 +88,7 @@ private:
     std::unique_ptr<platform::usb::UsbContext> context_;
     std::unique_ptr<platform::usb::UsbDeviceHandle> handle_;
     int claimedInterface_ = -1;
+    platform::usb::UsbError openError_ = platform::usb::UsbError::Ok;
     std::uint8_t readEndpoint_ = 0;
     std::uint8_t writeEndpoint_ = 0;
 };

@@ -173,6 +173,10 @@ void apple_cable_manager::startSession() {
     s.device = std::make_unique<receivers::AppleCableDevice>(s.companionPath, std::move(callbacks),
                                                              &castStopRequested);
     if (!s.device->open()) {
+        if (s.device->openError() == platform::usb::UsbError::Busy) {
+            qWarning().noquote() << "[acable] another program holds the iPhone";
+            phoneHeldElsewhere_.store(true);
+        }
         finishOnce();
         return;
     }

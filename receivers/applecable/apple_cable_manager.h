@@ -64,6 +64,10 @@ public:
     void requestUsbmuxdStop();
 
     bool ownsLiveClaim() const { return ownsLiveClaim_; }
+    // The phone could not be opened because another program holds it (its
+    // configuration switch or claim answered Busy). Any thread; final once
+    // finishSig was emitted.
+    bool phoneHeldElsewhere() const { return phoneHeldElsewhere_.load(); }
     bool sessionFinished() const { return finished_; }
     // The manager that holds the claim, or null.
     static apple_cable_manager* liveInstance();
@@ -90,4 +94,5 @@ private:
     bool ownsLiveClaim_ = false;
     bool stopped_ = false;
     bool finished_ = false;
+    std::atomic<bool> phoneHeldElsewhere_{false};
 };

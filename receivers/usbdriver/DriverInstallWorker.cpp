@@ -70,6 +70,10 @@ QString DriverInstallWorker::packagePath() const {
     return outcome_.load() == Outcome::NotRun ? QString() : packagePath_;
 }
 
+QString DriverInstallWorker::deviceNode() const {
+    return outcome_.load() == Outcome::NotRun ? QString() : deviceNode_;
+}
+
 std::optional<driver::ListedDevice> DriverInstallWorker::chooseDevice(
     const std::vector<driver::ListedDevice>& devices, int vendorId, int productId,
     UsbDriverKind kind) {
@@ -153,6 +157,7 @@ DriverInstallWorker::Outcome DriverInstallWorker::run() {
         return Outcome::PrepareFailed;
     }
     packagePath_ = QDir(folder).filePath(infName);
+    deviceNode_ = QString::fromStdString(driver::deviceNodePath(device->usb));
 
     std::lock_guard<std::mutex> lock(installLock());
     if (!waitForInstallerIdle(options_.systemInstallerLock, options_.installerIdleWait,

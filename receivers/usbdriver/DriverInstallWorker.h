@@ -63,8 +63,11 @@ public:
     void setDevice(int vendorId, int productId, int kind);
 
     Outcome outcome() const { return outcome_.load(); }
-    // The package file written by the run ("" when none).
+    // The package file written by the run ("" when none), and the node of
+    // the device it was written for ("" when none); read after
+    // finishInstalling, or from a connection to it.
     QString packagePath() const;
+    QString deviceNode() const;
 
     // The device a run installs for (see above); nothing when none fits.
     static std::optional<platform::usbdriver::ListedDevice> chooseDevice(
@@ -93,6 +96,7 @@ private:
     UsbDriverKind kind_ = UsbDriverKind::None;
     std::atomic<Outcome> outcome_{Outcome::NotRun};
     QString packagePath_;  // worker thread; read after finishInstalling
+    QString deviceNode_;   // worker thread; read after finishInstalling
 };
 
 }  // namespace receivers

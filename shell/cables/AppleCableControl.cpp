@@ -1,5 +1,8 @@
 #include "shell/cables/AppleCableControl.h"
 
+#include <atomic>
+#include <memory>
+
 #include <QDebug>
 
 #include "media/session/SessionFlags.h"
@@ -41,19 +44,32 @@ bool AppleCableControl::startAppleUsbDataTransferThread() {
     manager->moveToThread(thread);
     connect(thread, &QThread::started, manager, &apple_cable_manager::startSession);
     connect(manager, &apple_cable_manager::finishSig, thread, &QThread::quit, Qt::DirectConnection);
+    // The manager is deleted on its own thread as that thread finishes,
+    // possibly before the finish reaches this object: what it has to tell
+    // is taken on its thread when it finishes.
+    auto heldElsewhere = std::make_shared<std::atomic<bool>>(false);
+    connect(
+        manager, &apple_cable_manager::finishSig, manager,
+        [manager, heldElsewhere] { heldElsewhere->store(manager->phoneHeldElsewhere()); },
+        Qt::DirectConnection);
     connect(thread, &QThread::finished, this,
-            [this, manager, thread] { onThreadFinished(manager, thread); });
+            [this, thread, heldElsewhere] { onThreadFinished(thread, heldElsewhere->load()); });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     connect(thread, &QThread::finished, manager, &QObject::deleteLater);
     thread->start(QThread::InheritPriority);
     return true;
 }
 
-void AppleCableControl::onThreadFinished(apple_cable_manager* manager, QThread* thread) {
-    if (manager_.data() == manager && thread_.data() == thread) {
+void AppleCableControl::onThreadFinished(QThread* thread, bool phoneHeldElsewhere) {
+    // The thread object lives on this thread and goes later; the manager
+    // may already be gone.
+    if (thread_.data() == thread) {
         manager_.clear();
         thread_.clear();
         receivers::cableSessionPending.store(false);
+        if (phoneHeldElsewhere && !shutdownInProgress()) {
+            emit sessionRefusedBusy();
+        }
         if (!shutdownInProgress() && media::castActive.load() &&
             receivers::currentCastSource.load() == receivers::CastSourceKind::AppleCable) {
             receivers::castStopRequested.store(true);

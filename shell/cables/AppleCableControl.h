@@ -51,9 +51,12 @@ public:
 signals:
     // The session thread ended (after the cast ended, when one showed).
     void threadFinished();
+    // The session could not open the iPhone because another program holds
+    // it (emitted before threadFinished).
+    void sessionRefusedBusy();
 
 private:
-    void onThreadFinished(apple_cable_manager* manager, QThread* thread);
+    void onThreadFinished(QThread* thread, bool phoneHeldElsewhere);
 
     OzraIntermidate* hub_;
     QString companionProgram_;

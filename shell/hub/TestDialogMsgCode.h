@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// Message code of a user notice (0 to 29), carried by the hub's
+// Message code of a user notice (0 to 31), carried by the hub's
 // popupNotificationSig, connectTargetUsbFailSig and errStrMessageBoxsig; the
 // notification dialog shows the translated text of the code (ui/dialogs/
 // NoticeTexts). Codes 3, 4, 11 and 19 have no text: their dialog shows an
@@ -38,5 +38,7 @@ enum testDialogMsgCode : int32_t {
     kMsgNetworkLag = 27,  // an account-service request failed
     kMsgUsbDebuggingOn = 28,
     kMsgConnectTimeout = 29,
-    kMsgLastCode = 29,
+    kMsgUsbmuxdHoldsIphone = 30,  // the system's usbmuxd holds the iPhone
+    kMsgDeviceAccessRule = 31,    // the phone's node needs an access rule (takes 3 values)
+    kMsgLastCode = 31,
 };

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QGraphicsDropShadowEffect>
 #include <QHostInfo>
 #include <QLabel>
@@ -235,10 +236,23 @@ void MainPage::stopWaitingAnimation() {
     }
 }
 
+void MainPage::startFirstCastHint() {
+    form_.waittingLabel->show();
+    if (firstCastTimer_ != nullptr) {
+        firstCastTimer_->start(500);
+    }
+    qInfo().noquote() << "[shell/mainwindow] first-cast hint shown";
+}
+
 void MainPage::stopFirstCastHint() {
+    const bool shown = !form_.waittingLabel->isHidden() ||
+                       (firstCastTimer_ != nullptr && firstCastTimer_->isActive());
     form_.waittingLabel->hide();
     if (firstCastTimer_ != nullptr) {
         firstCastTimer_->stop();
+    }
+    if (shown) {
+        qInfo().noquote() << "[shell/mainwindow] first-cast hint hidden";
     }
 }
 

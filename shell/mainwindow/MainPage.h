@@ -62,6 +62,9 @@ public:
     // The first-cast hint (waittingLabel); the USB orchestration starts its
     // timer with 500 ms and shows the label.
     QTimer* firstCastTimer() const { return firstCastTimer_; }
+    // Shows the hint and starts its animation with 500 ms; stopping hides it
+    // and stops the animation. Both are logged when they change the hint.
+    void startFirstCastHint();
     void stopFirstCastHint();
     int waitingDots() const { return waitingDots_; }
 

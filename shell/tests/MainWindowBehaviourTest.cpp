@@ -19,6 +19,8 @@
 #include "preview/cameraWidget.h"
 #include "shell/WindowOperations.h"
 #include "shell/account/AccountWindows.h"
+#include "shell/casts/CastReceiverControl.h"
+#include "shell/casts/CastSteps.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
 #include "shell/mainwindow/MainForm.h"
@@ -319,6 +321,18 @@ TEST_F(MainWindowBehaviourTest, SignInWindowClosesWhenTheAccountArrives) {
     EXPECT_GE(capturedIndexOf(QStringLiteral("account arrived: closing the sign-in window")), 0);
     signedInAccount() = SignedInAccount{};
     accountSignedIn().store(false);
+}
+
+// A stored account starts the receivers once; the plug notices are the
+// first of their start steps, so a phone plugged in meanwhile is seen.
+TEST_F(MainWindowBehaviourTest, PlugNoticesStartBeforeTheReceivers) {
+    writeIni("[UserInfo]\nemail=a@example.test\nnickname=A\nuserid=u-1\ntoken=tok-1\n");
+    build(services());
+    ASSERT_TRUE(waitUntil([] { return accountSignedIn().load(); }));
+    ASSERT_TRUE(window_->castReceivers()->castsEnabled());
+    const CastSteps& steps = window_->castReceivers()->startSteps();
+    EXPECT_EQ(steps.names().value(0), QStringLiteral("device-notifications"));
+    EXPECT_EQ(steps.runs(QStringLiteral("device-notifications")), 1);
 }
 
 TEST_F(MainWindowBehaviourTest, HelpOpensThePageOfTheInterfaceLanguage) {

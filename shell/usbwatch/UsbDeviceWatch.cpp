@@ -1,7 +1,11 @@
 #include "shell/usbwatch/UsbDeviceWatch.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <QDebug>
 #include <QMetaObject>
+#include <QStringList>
 
 #include "media/session/SessionFlags.h"
 #include "platform/process/ProcessImages.h"
@@ -24,6 +28,7 @@ using receivers::UsbDriverKind;
 constexpr std::uint16_t kAppleVendorId = 0x05AC;
 constexpr std::uint16_t kAppleScreenCaptureProduct = 0x12A8;
 constexpr std::uint16_t kAccessoryVendorId = 0x18D1;
+constexpr std::chrono::milliseconds kDaemonHoldCheckLimit{30000};
 
 // The classes of interfaces a phone never has alone: audio, communications
 // and CDC data (network adapters), HID (keyboards, mice), printer, video,
@@ -56,6 +61,7 @@ UsbDeviceWatch::UsbDeviceWatch(OzraIntermidate* hub, AppleCableControl& apple,
       hub_(hub),
       apple_(apple),
       android_(android),
+      processProbe_([](const std::string& name) { return platform::isProcessRunning(name); }),
       contextFactory_([] { return platform::usb::createUsbContext(); }),
       terminator_(new ProgramTerminator(this)) {
     driverStatusTimer_.setInterval(250);
@@ -64,6 +70,9 @@ UsbDeviceWatch::UsbDeviceWatch(OzraIntermidate* hub, AppleCableControl& apple,
     connect(&driverStatusTimer_, &QTimer::timeout, this, &UsbDeviceWatch::onCheckDriverStatus);
     connect(&updateProgressTimer_, &QTimer::timeout, this, &UsbDeviceWatch::onUdtProgressbar);
     connect(&castTimeoutTimer_, &QTimer::timeout, this, &UsbDeviceWatch::onCheckCastTimeOut);
+    connect(&daemonHoldTimer_, &QTimer::timeout, this, &UsbDeviceWatch::onDaemonHoldCheck);
+    connect(&apple_, &AppleCableControl::sessionRefusedBusy, this,
+            &UsbDeviceWatch::onAppleSessionRefusedBusy);
 }
 
 UsbDeviceWatch::~UsbDeviceWatch() {
@@ -314,8 +323,8 @@ void UsbDeviceWatch::showProgressBar() {
 
 void UsbDeviceWatch::checkConflictingPrograms(std::function<void(bool)> done) {
     // A process list that cannot be read does not count as a running program.
-    const auto runs = [](const char* name) {
-        const platform::ProcessPresence presence = platform::isProcessRunning(name);
+    const auto runs = [this](const char* name) {
+        const platform::ProcessPresence presence = processProbe_(name);
         if (presence == platform::ProcessPresence::Unknown) {
             qWarning().noquote() << "[shell/usb] whether" << QString::fromUtf8(name)
                                  << "runs cannot be told; taken as not running";
@@ -347,6 +356,11 @@ void UsbDeviceWatch::checkConflictingPrograms(std::function<void(bool)> done) {
             return;
         }
     }
+    if (daemonHoldsIphone()) {
+        reportDaemonHold();
+        done(false);
+        return;
+    }
     terminator_->setTimeLimit(timing_.programEndLimit);
     const bool started = terminator_->end(
         {QStringLiteral("AppleMobileDeviceService.exe"), QStringLiteral("installer_x64.exe"),
@@ -355,6 +369,121 @@ void UsbDeviceWatch::checkConflictingPrograms(std::function<void(bool)> done) {
     if (!started) {
         qWarning().noquote() << "[shell/usb] programs are being ended already";
     }
+}
+
+bool UsbDeviceWatch::daemonHoldsIphone() {
+    if (processProbe_(kUsbmuxdProgram) == platform::ProcessPresence::Running) {
+        return true;
+    }
+    // Another user's daemon, or one under another name: its claim tells.
+    return iphoneClaimBusy();
+}
+
+bool UsbDeviceWatch::iphoneClaimBusy() {
+    platform::usb::UsbContext* bus = context();
+    if (bus == nullptr) {
+        return false;
+    }
+    for (const UsbDeviceInfo& device : bus->listDevices()) {
+        if (device.vendorId != kAppleVendorId || device.productId != kAppleScreenCaptureProduct) {
+            continue;
+        }
+        std::unique_ptr<platform::usb::UsbDeviceHandle> handle = bus->open(device);
+        if (!handle) {
+            continue;  // no access: the driver check says so
+        }
+        for (int index = 0; index < std::max<int>(device.configurationCount, 1); ++index) {
+            const auto config = handle->configDescriptor(index);
+            if (!config) {
+                continue;
+            }
+            for (const platform::usb::UsbInterfaceInfo& iface : config->interfaces) {
+                if (iface.altSettings.empty()) {
+                    continue;
+                }
+                const platform::usb::UsbAltSetting& alt = iface.altSettings.front();
+                // usbmux (0xFE) and screen capture (0x2A); other interfaces
+                // may be bound by the system's own drivers.
+                if (alt.interfaceClass != 0xFF ||
+                    (alt.interfaceSubClass != 0xFE && alt.interfaceSubClass != 0x2A)) {
+                    continue;
+                }
+                const platform::usb::UsbError error = handle->claimInterface(alt.interfaceNumber);
+                if (error == platform::usb::UsbError::Busy) {
+                    return true;
+                }
+                if (error == platform::usb::UsbError::Ok) {
+                    handle->releaseInterface(alt.interfaceNumber);
+                }
+            }
+        }
+    }
+    return false;
+}
+
+void UsbDeviceWatch::reportDaemonHold() {
+    appleConflictFound_ = true;
+    if (!daemonHoldReported_) {
+        qInfo().noquote() << "[shell/usb] usbmuxd holds the iPhone: notice"
+                          << static_cast<int>(kMsgUsbmuxdHoldsIphone);
+        daemonHoldReported_ = true;
+        daemonHoldInterval_ = timing_.daemonHoldCheck;
+        if (hub_ != nullptr) {
+            emit hub_->popupNotificationSig(kMsgUsbmuxdHoldsIphone);
+        }
+    } else {
+        // It let go by every sign and still refused the phone: look less
+        // often (once told is enough for the user).
+        daemonHoldInterval_ = std::min(daemonHoldInterval_ * 2, kDaemonHoldCheckLimit);
+        qInfo().noquote() << "[shell/usb] the iPhone is still held; next look in"
+                          << daemonHoldInterval_.count() << "ms";
+    }
+    daemonHoldTimer_.start(daemonHoldInterval_);
+}
+
+void UsbDeviceWatch::onDaemonHoldCheck() {
+    if (shutdownInProgress() || media::castActive.load()) {
+        daemonHoldTimer_.stop();
+        return;
+    }
+    std::optional<UsbDeviceInfo> iphone;
+    if (platform::usb::UsbContext* bus = context()) {
+        for (const UsbDeviceInfo& device : bus->listDevices()) {
+            if (device.vendorId == kAppleVendorId &&
+                device.productId == kAppleScreenCaptureProduct) {
+                iphone = device;
+                break;
+            }
+        }
+    }
+    if (!iphone) {
+        // Unplugged: the disconnect check takes it from here.
+        daemonHoldTimer_.stop();
+        daemonHoldReported_ = false;
+        return;
+    }
+    if (daemonHoldsIphone()) {
+        return;
+    }
+    daemonHoldTimer_.stop();
+    qInfo().noquote() << "[shell/usb] usbmuxd let go of the iPhone:" << deviceText(*iphone);
+    appleConflictFound_ = false;
+    jobs_.push_back({*iphone, true});
+    runJobs();
+}
+
+void UsbDeviceWatch::onAppleSessionRefusedBusy() {
+    if (shutdownInProgress()) {
+        return;
+    }
+    // The session that waited for its picture is gone.
+    castTimeoutTimer_.stop();
+    castTimeoutTicks_ = 0;
+    updateProgressTimer_.stop();
+    if (progress_.reset) {
+        progress_.reset();
+    }
+    reportDaemonHold();
 }
 
 void UsbDeviceWatch::killStaleInstaller(std::function<void(bool)> done) {
@@ -414,8 +543,28 @@ void UsbDeviceWatch::startDriverInstall(bool apple) {
     driverCheckVendorText_ = vendorText(static_cast<std::uint16_t>(vendor));
     driverCheckKind_ = static_cast<int>(kind);
 
+    accessProblem_ = {};
+    accessProblem_.vendorId = static_cast<std::uint16_t>(vendor);
+    accessProblem_.productId = static_cast<std::uint16_t>(product);
+
     auto* worker = new receivers::DriverInstallWorker();
     worker->setDevice(vendor, product, static_cast<int>(kind));
+    // The outcome is read on the worker's thread, while the worker exists.
+    connect(
+        worker, &receivers::DriverInstallWorker::finishInstalling, worker,
+        [this, worker, kind] {
+            const int outcome = static_cast<int>(worker->outcome());
+            const QString packagePath = worker->packagePath();
+            const QString deviceNode = worker->deviceNode();
+            QMetaObject::invokeMethod(
+                this,
+                [this, kind, outcome, packagePath, deviceNode] {
+                    onDriverInstallFinished(static_cast<int>(kind), outcome, packagePath,
+                                            deviceNode);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
     auto* thread = new QThread();
     thread->setObjectName(QStringLiteral("usb-driver"));
     worker->moveToThread(thread);
@@ -431,6 +580,9 @@ void UsbDeviceWatch::startDriverInstall(bool apple) {
         updateProgressTimer_.setInterval(100);
         thread->start(QThread::InheritPriority);
         driverStatusTimer_.start();
+        if (waitHint_.show) {
+            waitHint_.show();
+        }
     } else {
         androidDriverWorker_ = worker;
         androidDriverThread_ = thread;
@@ -456,6 +608,9 @@ void UsbDeviceWatch::onCheckDriverStatus() {
     }
     if (!isUsbDriverInstalled(driverCheckVendorText_, driverCheckKind_)) {
         ++driverStatusTicks_;
+        if (accessProblem_.found && ++accessProblem_.checksSince >= timing_.accessGraceChecks) {
+            reportDeviceAccess();
+        }
         return;
     }
     driverStatusTimer_.stop();
@@ -482,6 +637,60 @@ void UsbDeviceWatch::onCheckDriverStatus() {
         default:
             break;
     }
+}
+
+void UsbDeviceWatch::onDriverInstallFinished(int kind, int outcome, const QString& packagePath,
+                                             const QString& deviceNode) {
+    if (outcome != static_cast<int>(receivers::DriverInstallWorker::Outcome::NoAccess) ||
+        !driverStatusTimer_.isActive() || kind != driverCheckKind_) {
+        return;
+    }
+    accessProblem_.found = true;
+    accessProblem_.packagePath = packagePath;
+    accessProblem_.deviceNode = deviceNode;
+    accessProblem_.checksSince = 0;
+}
+
+void UsbDeviceWatch::reportDeviceAccess() {
+    // Still closed to this user (not gone, not re-enumerating)?
+    platform::usb::UsbContext* bus = context();
+    bool denied = false;
+    if (bus != nullptr) {
+        for (const UsbDeviceInfo& device : bus->listDevices()) {
+            if (device.vendorId == accessProblem_.vendorId &&
+                device.productId == accessProblem_.productId) {
+                denied = platform::usbdriver::checkAccess(*bus, device) ==
+                         platform::usbdriver::DriverError::Access;
+                break;
+            }
+        }
+    }
+    if (!denied) {
+        return;  // the time-out stays in charge
+    }
+    const AccessProblem problem = accessProblem_;
+    accessProblem_ = {};
+    const QStringList values = {problem.deviceNode, problem.packagePath,
+                                QString::fromStdString(platform::usbdriver::accessRuleFile(
+                                    problem.vendorId, problem.productId)),
+                                QString::fromStdString(platform::usbdriver::accessRule(
+                                    problem.vendorId, problem.productId))};
+    qWarning().noquote() << "[shell/usb]" << problem.deviceNode
+                         << "cannot be opened by this user; the access rule is in"
+                         << problem.packagePath << ": notice"
+                         << static_cast<int>(kMsgDeviceAccessRule);
+    receivers::usbDriverInstallPending.store(false);
+    receivers::cableSessionPending.store(false);
+    updateProgressTimer_.stop();
+    if (progress_.reset) {
+        progress_.reset();
+    }
+    driverStatusTimer_.stop();
+    driverStatusTicks_ = 0;
+    if (waitHint_.hide) {
+        waitHint_.hide();
+    }
+    emit popupNoticeWithValues(kMsgDeviceAccessRule, values);
 }
 
 void UsbDeviceWatch::onCheckCastTimeOut() {
@@ -530,6 +739,7 @@ void UsbDeviceWatch::onCheckUsbDisconnect(const QString& vendor) {
     }
     if (!castTimedOut_ && !adbStatusChanged_) {
         appleConflictFound_ = false;
+        daemonHoldReported_ = false;
         castTimeoutTicks_ = 0;
         castTimeoutTimer_.stop();
         onConnectTargetDevFail(kMsgDeviceDisconnected);
@@ -545,8 +755,12 @@ void UsbDeviceWatch::onConnectTargetDevFail(testDialogMsgCode code) {
     }
     driverStatusTimer_.stop();
     driverStatusTicks_ = 0;
+    accessProblem_ = {};
     if (hub_ != nullptr) {
         emit hub_->popupNotificationSig(code);
+    }
+    if (waitHint_.hide) {
+        waitHint_.hide();
     }
 }
 
@@ -568,6 +782,9 @@ void UsbDeviceWatch::onUdtProgressbar() {
 }
 
 void UsbDeviceWatch::onCastStarted() {
+    accessProblem_ = {};
+    daemonHoldTimer_.stop();
+    daemonHoldReported_ = false;
     updateProgressTimer_.stop();
     if (progress_.reset) {
         progress_.reset();
@@ -577,6 +794,7 @@ void UsbDeviceWatch::onCastStarted() {
 }
 
 void UsbDeviceWatch::resetCastState() {
+    accessProblem_ = {};
     driverCheckVendorText_.clear();
     driverCheckKind_ = -1;
     driverStatusTicks_ = 0;

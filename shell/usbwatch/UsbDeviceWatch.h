@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QObject>
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "platform/process/ProcessImages.h"
 #include "platform/usb/UsbTypes.h"
 #include "shell/hub/TestDialogMsgCode.h"
 
@@ -43,6 +45,22 @@ class DriverInstallWorker;
 // driver counts as installed when the device can be opened (see
 // platform/usbdriver); the kind only chooses the installation.
 //
+// The system's usbmuxd (started for every Apple device) claims the iPhone's
+// usbmux interface, and with it the phone: the configuration switch and the
+// claim of a session then answer Busy. It counts as a program that holds the
+// iPhone: when it runs, or a claim of the phone's usbmux or screen-capture
+// interface answers Busy, the iPhone is reported (notice 30, which says how
+// to stop it) and left alone; the watching never stops it itself. While the
+// phone stays plugged in, the hold is looked at every second, and once the
+// daemon has let go the iPhone is handled again: the cast starts without a
+// replug.
+//
+// Device access: when an installation finds that this user cannot open the
+// phone's node and the node stays closed for a few more driver checks (the
+// time a udev rule takes to apply), notice 31 names the node, the file
+// holding the rule, where such rules go and the rule itself, instead of the
+// time-out; the watching changes nothing in the system's configuration.
+//
 // Waits: ending programs that hold the phone and the pause before an iPhone
 // session after an installation run from timers and process notices; the
 // GUI thread never blocks on them.
@@ -59,6 +77,10 @@ public:
         std::chrono::milliseconds disconnectDelay{1000};
         std::chrono::milliseconds appleStartDelay{3000};  // after an iPhone installation
         std::chrono::milliseconds programEndLimit{30000};
+        std::chrono::milliseconds daemonHoldCheck{1000};  // usbmuxd let go?
+        // Failed driver checks after an installation found the node closed
+        // before notice 31 (2 s at 250 ms: udev has applied its rules).
+        int accessGraceChecks = 8;
     };
 
     // How an arrival or a scan entry was handled (for the log and tests).
@@ -85,8 +107,23 @@ public:
         std::function<void()> reset;
     };
     void setProgressDisplay(ProgressDisplay display) { progress_ = std::move(display); }
+    // The first-cast hint of the main window (waittingLabel and its 500 ms
+    // animation): shown when an iPhone driver installation starts, hidden
+    // when the connection fails. Unset parts do nothing.
+    struct WaitHint {
+        std::function<void()> show;
+        std::function<void()> hide;
+    };
+    void setWaitHint(WaitHint hint) { waitHint_ = std::move(hint); }
     // The USB bus to watch (default: the layer's createUsbContext()).
     void setContextFactory(std::function<std::unique_ptr<platform::usb::UsbContext>()> factory);
+    // Whether a process runs an executable of this file name (default:
+    // platform::isProcessRunning over /proc); tests give their own list.
+    using ProcessProbe = std::function<platform::ProcessPresence(const std::string& fileName)>;
+    void setProcessProbe(ProcessProbe probe) { processProbe_ = std::move(probe); }
+
+    // The daemon that holds iPhones on this platform.
+    static constexpr char kUsbmuxdProgram[] = "usbmuxd";
 
     // Hot-plug notices on (once; "RegisterDeviceNotification failed ..." is
     // logged when the bus cannot report them, and the scans still work).
@@ -118,6 +155,11 @@ public:
     QTimer* updateProgressTimer() { return &updateProgressTimer_; }
     QTimer* castTimeoutTimer() { return &castTimeoutTimer_; }
     bool appleConflictFound() const { return appleConflictFound_; }
+    // usbmuxd was found holding the iPhone and is watched for letting go.
+    bool waitingForDaemon() const { return daemonHoldTimer_.isActive(); }
+    // Whether usbmuxd holds the iPhone now (see above); false when none is
+    // plugged in.
+    bool iphoneHeldByDaemon() { return daemonHoldsIphone(); }
     bool castTimedOut() const { return castTimedOut_; }
     const QString& driverCheckVendorText() const { return driverCheckVendorText_; }
     int driverCheckKind() const { return driverCheckKind_; }
@@ -139,6 +181,9 @@ signals:
     // A scan entry or an arrival was handled (an arrival that is no phone, or
     // comes while arrivals are ignored, as Ignored).
     void deviceHandled(std::uint16_t vendorId, std::uint16_t productId, Handling handling);
+    // A notice whose text takes values (31: node, package file, where the
+    // rule goes, the rule); the window queues it as the hub's notices.
+    void popupNoticeWithValues(testDialogMsgCode code, const QStringList& values);
 
 private:
     struct Job {
@@ -159,6 +204,16 @@ private:
     // checkConflictingPrograms and killStaleInstaller: the answer comes to
     // `done` once the programs that hold the phone were ended.
     void checkConflictingPrograms(std::function<void(bool)> done);
+    // usbmuxd runs, or a claim of the iPhone's usbmux or screen-capture
+    // interface answers Busy.
+    bool daemonHoldsIphone();
+    bool iphoneClaimBusy();
+    void reportDaemonHold();
+    void onDaemonHoldCheck();
+    void onAppleSessionRefusedBusy();
+    void onDriverInstallFinished(int kind, int outcome, const QString& packagePath,
+                                 const QString& deviceNode);
+    void reportDeviceAccess();
     void killStaleInstaller(std::function<void(bool)> done);
     void startAppleSession();
     void startDriverInstall(bool apple);
@@ -169,6 +224,8 @@ private:
     AndroidCableControl& android_;
     Timing timing_;
     ProgressDisplay progress_;
+    WaitHint waitHint_;
+    ProcessProbe processProbe_;
     std::function<std::unique_ptr<platform::usb::UsbContext>()> contextFactory_;
     std::unique_ptr<platform::usb::UsbContext> context_;
     int hotplugToken_ = 0;
@@ -183,6 +240,20 @@ private:
     QString driverCheckVendorText_;
     int driverCheckKind_ = -1;
     bool appleConflictFound_ = false;
+    QTimer daemonHoldTimer_;
+    bool daemonHoldReported_ = false;  // notice 30 given for this plug-in
+    std::chrono::milliseconds daemonHoldInterval_{1000};
+    // The last installation found the node closed: the device and its
+    // package, and the failed checks since.
+    struct AccessProblem {
+        bool found = false;
+        std::uint16_t vendorId = 0;
+        std::uint16_t productId = 0;
+        QString packagePath;
+        QString deviceNode;
+        int checksSince = 0;
+    };
+    AccessProblem accessProblem_;
     bool castTimedOut_ = false;
     bool adbStatusChanged_ = false;
     QPointer<receivers::DriverInstallWorker> appleDriverWorker_;

@@ -10,8 +10,10 @@
 // clips' frames arrive in order, the speaker output holds the tone, the
 // sound reached the PCM hub, and each cast ended with the cast-session reset.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -31,6 +33,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -204,9 +207,6 @@ TEST(OzracastAirplayE2eTest, SenderFoundOverMdnsMirrorsBothCodecsIntoCameraAndSp
     // The disk driver sleeps this many milliseconds per device period: the
     // AirPlay output's period is 20 ms (882 frames at 44.1 kHz).
     sandbox.setEnvironmentValue(QStringLiteral("SDL_DISKAUDIODELAY"), QStringLiteral("20"));
-    // No AAC-ELD encoder exists here: the sender's tone travels as PCM.
-    sandbox.setEnvironmentValue(QStringLiteral("OZRA_AIRPLAY_AUDIO_DECODER"),
-                                QStringLiteral("pcm16"));
 
     QProcess* program = nullptr;
     {
@@ -266,8 +266,8 @@ TEST(OzracastAirplayE2eTest, SenderFoundOverMdnsMirrorsBothCodecsIntoCameraAndSp
         EXPECT_EQ(sender.wait(120000), 0) << sender.output();
         return sender.steps();
     };
-    auto steps =
-        mirror({"--clip", avc.path, "--audio-seconds", "4", "--loss", "0.05", "--reorder", "0.05"});
+    auto steps = mirror({"--clip", avc.path, "--audio-seconds", "4", "--loss", "0.05", "--reorder",
+                         "0.05", "--audio-payload", "eld-file", "--eld-frames", OZRA_ELD_FIXTURE});
     EXPECT_EQ(steps["mirror"]["frames"].toInt(), kFrames);
     EXPECT_GT(steps["audio"]["sent"].toInt(), 300);
     ASSERT_TRUE(sandbox.waitForLog(castEnded, 1, 30000)) << sandbox.log().toStdString();
@@ -335,9 +335,21 @@ TEST(OzracastAirplayE2eTest, SenderFoundOverMdnsMirrorsBothCodecsIntoCameraAndSp
     const size_t loud = media::test::firstLoudFrame(samples, 2, 500);
     ASSERT_LT(loud + 44100, samples.size() / 2) << "no tone reached the speaker";
     EXPECT_NEAR(media::test::leftChannelFrequency(samples, loud + 2205, 44100), 1000.0, 30.0);
+    // The fixture's peak is 8192: so loud at the speaker, and at the hub
+    // (resampled to 48 kHz, the speaker volume 100) within a few percent.
+    int peak = 0;
+    for (const int16_t s : samples) {
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    }
+    EXPECT_NEAR(peak, 8192, 1200);
     if (log.contains(QStringLiteral("[VirtualAudio] source PCM to virtual mic started"))) {
-        EXPECT_TRUE(log.contains(QStringLiteral("[airplay] PCM hub session ended after")))
-            << log.toStdString();
+        const QRegularExpressionMatch hub =
+            QRegularExpression(QStringLiteral("\\[airplay\\] PCM hub session ended after (\\d+) "
+                                              "blocks of 960 frames at 48000 Hz, peak (\\d+)"))
+                .match(log);
+        ASSERT_TRUE(hub.hasMatch()) << log.toStdString();
+        EXPECT_GT(hub.captured(1).toInt(), 50);
+        EXPECT_NEAR(hub.captured(2).toInt(), 8192, 1200);
     }
     if (::testing::Test::HasFailure()) {
         std::cout << "program log:\n"

@@ -10,6 +10,10 @@
 // phone is given back and the cast ends; unplugged while it casts, the cast
 // ends as well.
 // Android phones that cannot cast: the notices the program queues for them.
+// The iPhone held by usbmuxd (a process of that name, or a phone whose
+// claims answer Busy): notice 30, and the cast once it lets go, without a
+// replug. An iPhone this user may not open: the first-cast hint during the
+// installation, then notice 31 with the rule, or the cast when access comes.
 // Checked for both: the captured pictures carry the clip's painted frame
 // indexes and match FFmpeg's own decode of the clip, the speaker played the
 // tone, and the program's log tells the cast's start and end.
@@ -30,6 +34,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -81,12 +86,15 @@ Bytes readAll(const QString& path) {
 
 class CableCastTest : public ::testing::Test {
 protected:
+    // The cases that look only at the USB side run without the camera.
+    virtual bool needsCamera() const { return true; }
+
     void SetUp() override {
         ensureCoreApplication();
         bin = Sandbox::buildFolder();
         for (const char* needed :
              {"libMorvane.so", "vcam_capture", "../bin32/libMorvane.so", "../bin32/regsvr32"}) {
-            if (!QFile::exists(bin + QLatin1Char('/') + QLatin1String(needed))) {
+            if (needsCamera() && !QFile::exists(bin + QLatin1Char('/') + QLatin1String(needed))) {
                 GTEST_SKIP() << needed << " is not built";
             }
         }
@@ -121,7 +129,9 @@ protected:
                                     QString::fromStdString(bus->socketPath()));
 
         // The program: its camera library, a stored account, the camera on.
-        ASSERT_TRUE(sandbox.copyCameraLibraries());
+        if (needsCamera()) {
+            ASSERT_TRUE(sandbox.copyCameraLibraries());
+        }
         QImage placeholder(kCaptureWidth, kCaptureHeight, QImage::Format_RGB888);
         placeholder.fill(QColor(90, 90, 90));
         ASSERT_TRUE(placeholder.save(sandbox.appFolder() + QStringLiteral("/verImg.bmp"), "BMP"));
@@ -183,8 +193,10 @@ protected:
                                     QString::number(diskDelayMs));
         program = sandbox.launch();
         ASSERT_TRUE(sandbox.waitForLog(QStringLiteral("BOOT: before exec")));
-        ASSERT_TRUE(
-            sandbox.waitForLog(QStringLiteral("[shell/camera] camera library started"), 1, 30000));
+        if (needsCamera()) {
+            ASSERT_TRUE(sandbox.waitForLog(QStringLiteral("[shell/camera] camera library started"),
+                                           1, 30000));
+        }
         ASSERT_TRUE(sandbox.waitForLog(QStringLiteral("获取系统驱动集合..."), 1, 30000));
     }
 
@@ -422,6 +434,118 @@ TEST_P(IphoneCableCastTest, PluggedInCastsAndItsEndGivesThePhoneBack) {
 
     checkCapture();
     checkTone(speaker, 48000, 3000.0);
+}
+
+// usbmuxd holds the iPhone: it runs (a renamed copy of sleep), or the phone's
+// claims answer Busy (a daemon the process list does not show). Reported
+// with notice 30 and left alone; once it lets go the cast starts on the
+// phone that stayed plugged in.
+enum class DaemonHold { Process, Claim };
+
+class UsbmuxdCableCastTest : public CableCastTest,
+                             public ::testing::WithParamInterface<DaemonHold> {
+protected:
+    bool needsCamera() const override { return false; }
+};
+
+TEST_P(UsbmuxdCableCastTest, ReportedAndTheCastStartsWhenItLetsGo) {
+    const bool process = GetParam() == DaemonHold::Process;
+    tools::iphone::Script script;
+    script.clip = tools::clip::clipFromAnnexB(annexB(stream), kWidth, kHeight);
+    script.fps = kFrames / 2;
+    script.loops = 0;
+    script.heldByDaemon = !process;
+    std::unique_ptr<QProcess> daemon;
+    if (process) {
+        const QString copy = work + QStringLiteral("/usbmuxd");
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), copy));
+        daemon = std::make_unique<QProcess>();
+        daemon->start(copy, {QStringLiteral("120")});
+        ASSERT_TRUE(daemon->waitForStarted(10000));
+    }
+    launchProgram(25);
+    auto phone = std::make_shared<tools::iphone::SimulatedIphone>(bus, script);
+    ASSERT_TRUE(bus->attach(phone));
+    ASSERT_TRUE(sandbox.waitForLog(noticeLine(30), 1, 30000));
+    EXPECT_TRUE(sandbox.log().contains(QStringLiteral("[shell/usb] usbmuxd holds the iPhone")));
+    EXPECT_EQ(phone->packetsSent(), 0);
+    EXPECT_FALSE(phone->interfaceClaimed(tools::iphone::SimulatedIphone::kScreenCaptureInterface));
+
+    // The user stops it (the program never does).
+    if (process) {
+        EXPECT_EQ(daemon->state(), QProcess::Running);
+        daemon->kill();
+        daemon->waitForFinished(5000);
+    } else {
+        phone->setHeldByDaemon(false);
+    }
+    ASSERT_TRUE(
+        sandbox.waitForLog(QStringLiteral("[shell/usb] usbmuxd let go of the iPhone"), 1, 15000));
+    ASSERT_TRUE(waitWhilePumping([&] { return phone->framesSent() > 0; }, 30000))
+        << phone->failure();
+    EXPECT_EQ(sandbox.log().count(noticeLine(30)), 1);
+    EXPECT_FALSE(sandbox.log().contains(noticeLine(29)));
+    EXPECT_EQ(program->state(), QProcess::Running);
+    bus->detach(*phone);
+    ASSERT_TRUE(sandbox.waitForLog(kCastEnded, 1, 15000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hold, UsbmuxdCableCastTest,
+                         ::testing::Values(DaemonHold::Process, DaemonHold::Claim),
+                         [](const ::testing::TestParamInfo<DaemonHold>& info) {
+                             return info.param == DaemonHold::Process ? "Process" : "Claim";
+                         });
+
+// An iPhone whose node this user may not open: the installation shows the
+// first-cast hint; the node stays closed, so notice 31 gives the rule and the
+// file it was written to, and the hint goes (no time-out). Plugged in again
+// with access arriving during the installation (udev applying the rule), the
+// hint shows until the cast starts.
+class CableAccessTest : public CableCastTest {
+protected:
+    bool needsCamera() const override { return false; }
+};
+
+TEST_F(CableAccessTest, AnIphoneWithoutAccessGetsItsRuleOrCastsWhenAccessComes) {
+    const QString shown = QStringLiteral("[shell/mainwindow] first-cast hint shown");
+    const QString hidden = QStringLiteral("[shell/mainwindow] first-cast hint hidden");
+    tools::iphone::Script script;
+    script.clip = tools::clip::clipFromAnnexB(annexB(stream), kWidth, kHeight);
+    script.fps = kFrames / 2;
+    script.loops = 0;
+    script.accessDenied = true;
+    launchProgram(25);
+
+    auto closed = std::make_shared<tools::iphone::SimulatedIphone>(bus, script);
+    ASSERT_TRUE(bus->attach(closed));
+    ASSERT_TRUE(sandbox.waitForLog(shown, 1, 30000));
+    ASSERT_TRUE(sandbox.waitForLog(noticeLine(31), 1, 30000));
+    ASSERT_TRUE(sandbox.waitForLog(hidden, 1, 5000));
+    QString log = sandbox.log();
+    EXPECT_LT(log.indexOf(shown), log.indexOf(hidden));
+    const QRegularExpressionMatch rule =
+        QRegularExpression(QStringLiteral("access rule is in (\\S+\\.inf)")).match(log);
+    ASSERT_TRUE(rule.hasMatch()) << log.toStdString();
+    QFile package(rule.captured(1));
+    ASSERT_TRUE(package.open(QIODevice::ReadOnly)) << rule.captured(1).toStdString();
+    EXPECT_TRUE(package.readAll().contains(
+        "Rule=SUBSYSTEM==\"usb\", ATTR{idVendor}==\"05ac\", ATTR{idProduct}==\"12a8\""));
+    EXPECT_EQ(closed->packetsSent(), 0);
+    bus->detach(*closed);
+    ASSERT_TRUE(sandbox.waitForLog(noticeLine(26), 1, 15000));
+
+    auto late = std::make_shared<tools::iphone::SimulatedIphone>(bus, script);
+    ASSERT_TRUE(bus->attach(late));
+    ASSERT_TRUE(sandbox.waitForLog(shown, 2, 30000));
+    late->setAccessDenied(false);
+    ASSERT_TRUE(waitWhilePumping([&] { return late->framesSent() > 0; }, 30000)) << late->failure();
+    ASSERT_TRUE(sandbox.waitForLog(hidden, 2, 15000));
+    log = sandbox.log();
+    EXPECT_EQ(log.count(noticeLine(31)), 1);
+    EXPECT_FALSE(log.contains(noticeLine(29)));
+    EXPECT_EQ(program->state(), QProcess::Running);
+    bus->detach(*late);
+    ASSERT_TRUE(sandbox.waitForLog(kCastEnded, 1, 15000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Leaving, IphoneCableCastTest,

@@ -627,7 +627,8 @@ class MirrorSender:
 
 class AudioSender(threading.Thread):
     """RTP audio: a stereo tone in 480-frame packets (16-bit PCM for the
-    receiver's "pcm16" stand-in decoder, or silent AAC-ELD frames), each
+    receiver's "pcm16" stand-in decoder, the AAC-ELD frames of a file, or
+    silent AAC-ELD frames), each
     encrypted with AES-128-CBC from the IV (a tail under 16 bytes as is).
     Sync packets go every second on the control socket; lost packets are
     sent again when the receiver asks for them."""
@@ -655,9 +656,27 @@ class AudioSender(threading.Thread):
         self.kept = {}
         self.stopping = False
 
+    def eld_frames(self):
+        """The frames of an --eld-frames file (2-byte big-endian length, then
+        the frame), without the first and last 10: the encoder's start and
+        flush, so that the loop stays at the tone's level."""
+        if not hasattr(self, "_eld"):
+            with open(self.args.eld_frames, "rb") as f:
+                data = f.read()
+            frames, at = [], 0
+            while at + 2 <= len(data):
+                n = struct.unpack(">H", data[at:at + 2])[0]
+                frames.append(data[at + 2:at + 2 + n])
+                at += 2 + n
+            self._eld = frames[10:-10] if len(frames) > 40 else frames
+        return self._eld
+
     def payload(self, index):
         if self.args.audio_payload == "eld-silence":
             return bytes(24)
+        if self.args.audio_payload == "eld-file":
+            frames = self.eld_frames()
+            return frames[index % len(frames)]
         frames = []
         for n in range(480):
             t = (index * 480 + n) / 44100.0
@@ -987,7 +1006,10 @@ def main():
     parser.add_argument("--split", type=int, default=0,
                         help="write mirroring packets in chunks of this many bytes")
     parser.add_argument("--audio-seconds", type=float, default=0.0)
-    parser.add_argument("--audio-payload", choices=["pcm16", "eld-silence"], default="pcm16")
+    parser.add_argument("--audio-payload", choices=["pcm16", "eld-silence", "eld-file"],
+                        default="pcm16")
+    parser.add_argument("--eld-frames", help="AAC-ELD frames for --audio-payload eld-file "
+                        "(airplay/tests/data/tone-1k-eld.frames)")
     parser.add_argument("--tone-hz", type=float, default=1000.0)
     parser.add_argument("--loss", type=float, default=0.0, help="share of audio packets lost")
     parser.add_argument("--reorder", type=float, default=0.0,

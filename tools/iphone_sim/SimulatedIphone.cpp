@@ -57,7 +57,10 @@ Bytes pcmTone(double hz, double seconds) {
 }
 
 SimulatedIphone::SimulatedIphone(std::shared_ptr<platform::usb::SimulatedUsbBus> bus, Script script)
-    : bus_(std::move(bus)), script_(std::move(script)) {
+    : bus_(std::move(bus)),
+      script_(std::move(script)),
+      heldByDaemon_(script_.heldByDaemon),
+      accessDenied_(script_.accessDenied) {
 }
 
 SimulatedIphone::~SimulatedIphone() {
@@ -146,7 +149,27 @@ UsbError SimulatedIphone::onControlOut(const platform::usb::UsbControlSetup& set
     return UsbError::Ok;
 }
 
+UsbError SimulatedIphone::onOpen() {
+    if (accessDenied_.load()) {
+        refusedOpens_.fetch_add(1);
+        return UsbError::Access;
+    }
+    return UsbError::Ok;
+}
+
+UsbError SimulatedIphone::onSetConfiguration(int configurationValue) {
+    if (heldByDaemon_.load()) {
+        busyAnswers_.fetch_add(1);
+        return UsbError::Busy;
+    }
+    return SimulatedUsbDevice::onSetConfiguration(configurationValue);
+}
+
 UsbError SimulatedIphone::onClaimInterface(int number) {
+    if (heldByDaemon_.load() && (number == 1 || number == kScreenCaptureInterface)) {
+        busyAnswers_.fetch_add(1);
+        return UsbError::Busy;
+    }
     const UsbError error = SimulatedUsbDevice::onClaimInterface(number);
     if (error != UsbError::Ok || number != kScreenCaptureInterface) {
         return error;

@@ -65,6 +65,13 @@ struct Script {
     // in two parts 400 ms apart, the first without ending its USB transfer,
     // so a host read runs into its time-out in the middle of the packet.
     int splitPacket = -1;
+    // Test aids, both changeable later (setHeldByDaemon, setAccessDenied):
+    // a daemon on the host holds the phone (as the system's usbmuxd does):
+    // claims of its usbmux and screen-capture interfaces and configuration
+    // changes answer Busy; this user may not open the phone's node (opens
+    // answer Access).
+    bool heldByDaemon = false;
+    bool accessDenied = false;
 };
 
 struct SyncIds {
@@ -93,11 +100,18 @@ public:
     platform::usb::UsbError onClaimInterface(int interfaceNumber) override;
     void onReleaseInterface(int interfaceNumber) override;
     void onClosed() override;
+    platform::usb::UsbError onOpen() override;
+    platform::usb::UsbError onSetConfiguration(int configurationValue) override;
     platform::usb::UsbError onBulkOut(std::uint8_t endpoint,
                                       std::span<const std::uint8_t> bytes) override;
 
     // Ends the conversation (the thread stops sending).
     void stopConversation();
+    // See Script.
+    void setHeldByDaemon(bool held) { heldByDaemon_.store(held); }
+    void setAccessDenied(bool denied) { accessDenied_.store(denied); }
+    int refusedOpens() const { return refusedOpens_.load(); }
+    int busyAnswers() const { return busyAnswers_.load(); }
 
     // What happened so far.
     std::vector<Bytes> hostPackets() const;
@@ -151,6 +165,10 @@ private:
     std::atomic<std::uint64_t> bytesSent_{0};
     std::atomic<int> releases_{0};
     std::atomic<int> closes_{0};
+    std::atomic<bool> heldByDaemon_{false};
+    std::atomic<bool> accessDenied_{false};
+    std::atomic<int> refusedOpens_{0};
+    std::atomic<int> busyAnswers_{0};
     int nextCorrelation_ = 1;  // conversation thread only
 };
 

@@ -25,7 +25,8 @@ void onSignal(int) {
 int usage() {
     std::cerr << "usage: iphone_sim --bus SOCKET --clip FILE.h264 --width W --height H\n"
                  "                  [--fps N] [--tone HZ] [--loops N] [--fast]\n"
-                 "                  [--ending silence|unplug|keepalive]\n";
+                 "                  [--ending silence|unplug|keepalive] [--held-by-daemon]\n"
+                 "                  [--access-denied]\n";
     return 2;
 }
 
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
             script.loops = std::max(0, std::atoi(argv[++i]));
         } else if (arg == "--fast") {
             script.paced = false;
+        } else if (arg == "--held-by-daemon") {
+            script.heldByDaemon = true;
+        } else if (arg == "--access-denied") {
+            script.accessDenied = true;
         } else if (arg == "--ending" && hasValue) {
             const std::string ending = argv[++i];
             script.ending = ending == "unplug"      ? tools::iphone::Script::Ending::Unplug

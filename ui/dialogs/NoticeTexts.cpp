@@ -38,8 +38,16 @@ constexpr const char* kNoticeTexts[] = {
     QT_TRANSLATE_NOOP("TeskarTextDef", "网络卡顿，请检查网络"),
     QT_TRANSLATE_NOOP("TeskarTextDef", "检测到您开启了USB调试模式!请关闭USB调试后重新插拔数据线"),
     QT_TRANSLATE_NOOP("TeskarTextDef", "连接超时，请重试!若多次出现请重启手机"),
+    QT_TRANSLATE_NOOP("TeskarTextDef",
+                      "usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop "
+                      "usbmuxd】停止它，投屏随后自动开始"),
+    // %1 the device node, %2 the file the rule was written to, %3 where the
+    // system keeps such rules, %4 the rule.
+    QT_TRANSLATE_NOOP("TeskarTextDef",
+                      "无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%"
+                      "3，然后重新插拔手机：\n%4"),
 };
-static_assert(sizeof(kNoticeTexts) / sizeof(kNoticeTexts[0]) == 30);
+static_assert(sizeof(kNoticeTexts) / sizeof(kNoticeTexts[0]) == 32);
 
 }  // namespace
 

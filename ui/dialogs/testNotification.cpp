@@ -1,5 +1,7 @@
 #include "ui/dialogs/testNotification.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +18,10 @@ namespace {
 constexpr int kCardWidth = 230;
 constexpr int kMessageBoxWidth = 200;
 constexpr int kMessageBoxHeight = 80;
+// The card of a long sentence.
+constexpr int kWideCardWidth = 440;
+constexpr int kWideMessageWidth = 400;
+constexpr int kWideMessageMaxHeight = 320;
 }  // namespace
 
 testNotification::testNotification(QWidget* parent)
@@ -43,19 +49,65 @@ testNotification::testNotification(QWidget* parent)
     connect(okBtn_, &QPushButton::clicked, this, &testNotification::onOkBtnClicked);
 }
 
-void testNotification::setMsgCode(int code) {
+void testNotification::setMsgCode(int code, const QStringList& args) {
     setWindowTitle(QCoreApplication::translate("testNotification", "Dialog"));
     titleLabel_->setText(teskarText("提示"));
     okBtn_->setText(teskarText("知道了"));
     msgCode_ = code;
+    msgArgs_ = args;
     const char* source = noticeSourceText(code);
-    contentLabel_->setText(source != nullptr ? teskarText(source) : QString());
-    fitLabelToText(contentLabel_, kMessageBoxWidth, kMessageBoxHeight, false);
+    contentLabel_->setText(source != nullptr ? fillArgs(teskarText(source), args) : QString());
     fitWidgetWidthToText(okBtn_, 20);
-    contentLabel_->move((kCardWidth - contentLabel_->width()) / 2,
-                        (kMessageBoxHeight - contentLabel_->height()) / 2 + 40);
-    okBtn_->move((kCardWidth - okBtn_->width()) / 2, 120);
+    contentLabel_->setMaximumSize(kWideMessageWidth, kWideMessageMaxHeight);
+    fitLabelToText(contentLabel_, kMessageBoxWidth, kWideMessageMaxHeight, false);
+    if (contentLabel_->height() <= kMessageBoxHeight) {
+        contentLabel_->setMaximumSize(kMessageBoxWidth, kMessageBoxHeight);
+        contentLabel_->move((kCardWidth - contentLabel_->width()) / 2,
+                            (kMessageBoxHeight - contentLabel_->height()) / 2 + 40);
+        okBtn_->move((kCardWidth - okBtn_->width()) / 2, 120);
+    } else {
+        // The label's own wrapping decides the height: a rule or a path is
+        // one long word that the measuring of short sentences breaks
+        // differently.
+        contentLabel_->setWordWrap(true);
+        contentLabel_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        contentLabel_->resize(
+            kWideMessageWidth,
+            std::min(contentLabel_->heightForWidth(kWideMessageWidth), kWideMessageMaxHeight));
+        contentLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        const int cardHeight = 45 + contentLabel_->height() + 15 + okBtn_->height() + 17;
+        resize(kWideCardWidth + 20, cardHeight + 20);
+        card_->setGeometry(10, 10, kWideCardWidth, cardHeight);
+        titleLabel_->setGeometry(0, 0, kWideCardWidth, 30);
+        line_->setGeometry(0, 31, kWideCardWidth, 1);
+        closeBtn_->move(kWideCardWidth - 30, 5);
+        contentLabel_->move((kWideCardWidth - contentLabel_->width()) / 2, 45);
+        okBtn_->move((kWideCardWidth - okBtn_->width()) / 2, 45 + contentLabel_->height() + 15);
+    }
     layOutForDirection(this);
+}
+
+QString testNotification::fillArgs(const QString& text, const QStringList& args) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('%') && i + 1 < text.size() && text.at(i + 1).isDigit()) {
+            const int n = text.at(i + 1).digitValue();
+            if (n >= 1 && n <= args.size()) {
+                // Values are paths, commands and rules: left to right, kept
+                // whole inside a right-to-left sentence (a directional
+                // isolate around each).
+                out += QChar(0x2066);
+                out += args.at(n - 1);
+                out += QChar(0x2069);
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
 }
 
 QString testNotification::messageText() const {

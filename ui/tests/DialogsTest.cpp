@@ -11,6 +11,7 @@
 
 #include "receivers/castsource/CastSession.h"
 #include "shell/hub/ProcessValues.h"
+#include "shell/hub/TestDialogMsgCode.h"
 #include "ui/dialogs/NoticeTexts.h"
 #include "ui/dialogs/TestDialog.h"
 #include "ui/dialogs/ZivaVuvoDialog.h"
@@ -95,13 +96,58 @@ TEST(NoticeDialog, EveryCodeShowsItsText) {
             EXPECT_EQ(notice.contentLabel()->y(), (80 - notice.contentLabel()->height()) / 2 + 40);
         }
     }
-    for (int code : {-1, 30, 40}) {
+    for (int code : {-1, 32, 40}) {
         testNotification notice;
         notice.setMsgCode(code);
         EXPECT_TRUE(notice.messageText().isEmpty()) << code;
         notice.okButton()->click();
         EXPECT_EQ(notice.result(), QDialog::Accepted);
     }
+}
+
+// The two USB notices of this platform: usbmuxd named with the command that
+// stops it; the device-access notice with its four values in place, on a
+// wider card whose parts all fit inside it, the rule selectable.
+TEST(NoticeDialog, UsbNoticesNameTheProgramAndTheRule) {
+    uitest::HubScope scope;
+    EnglishScope english;
+    ASSERT_TRUE(english.loaded);
+    testNotification daemon;
+    daemon.setMsgCode(kMsgUsbmuxdHoldsIphone);
+    EXPECT_TRUE(daemon.messageText().contains(QStringLiteral("usbmuxd conflict!")));
+    EXPECT_TRUE(daemon.messageText().contains(QStringLiteral("sudo systemctl stop usbmuxd")));
+
+    const QStringList values = {
+        QStringLiteral("/dev/bus/usb/001/004"), QStringLiteral("/home/u/VID_05AC_PID_12A8/x.inf"),
+        QStringLiteral("/etc/udev/rules.d/70-ozracast-05ac-12a8.rules"),
+        QStringLiteral("SUBSYSTEM==\"usb\", ATTR{idVendor}==\"05ac\", TAG+=\"uaccess\" %1")};
+    testNotification access;
+    access.setMsgCode(kMsgDeviceAccessRule, values);
+    const QString text = access.messageText();
+    // Each value inside a left-to-right isolate, whole in any language.
+    const auto isolated = [](const QString& value) {
+        return QChar(0x2066) + value + QChar(0x2069);
+    };
+    EXPECT_TRUE(text.startsWith(QStringLiteral("This user cannot use the phone's USB device ") +
+                                isolated(values[0]) + QLatin1Char('.')))
+        << text.toStdString();
+    for (const QString& value : values) {
+        EXPECT_TRUE(text.contains(isolated(value))) << value.toStdString();
+    }
+    EXPECT_EQ(access.msgArgs(), values);
+    EXPECT_GT(access.width(), 250);
+    const QRect card(10, 10, access.width() - 20, access.height() - 20);
+    const QRect label = access.contentLabel()->geometry().translated(10, 10);
+    const QRect ok = access.okButton()->geometry().translated(10, 10);
+    EXPECT_TRUE(card.contains(label)) << text.toStdString();
+    EXPECT_TRUE(card.contains(ok));
+    EXPECT_GT(ok.top(), label.bottom());
+    EXPECT_TRUE(access.contentLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    // A value is put in once: its own "%1" stays as it is.
+    EXPECT_EQ(testNotification::fillArgs(QStringLiteral("a %1 b %2 %3"),
+                                         {QStringLiteral("%2"), QStringLiteral("x")}),
+              QStringLiteral("a ") + isolated(QStringLiteral("%2")) + QStringLiteral(" b ") +
+                  isolated(QStringLiteral("x")) + QStringLiteral(" %3"));
 }
 
 // OK on code 18 closes the notice and then asks for the QR-code sign-in once;

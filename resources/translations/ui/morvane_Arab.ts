@@ -84,6 +84,16 @@
         <translation>تعارض مع installer_x64.exe! أنهِه من مدير المهام ثم أعد البث</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>تعارض مع usbmuxd! إنه يستحوذ على جهاز iPhone. أوقفه من الطرفية بالأمر [sudo systemctl stop usbmuxd]، ثم يبدأ البث تلقائيًا</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>لا يستطيع هذا المستخدم استخدام جهاز USB الخاص بالهاتف %1. كُتبت قاعدة الوصول في %2. احفظ القاعدة أدناه بصلاحيات المسؤول باسم %3، ثم افصل الهاتف وأعد توصيله:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>تعذّر جلب مجموعة WhatsApp أو البريد أو رابط التطبيق. تحقق من الشبكة!</translation>
     </message>

@@ -84,6 +84,16 @@
         <translation>installer_x64.exe দ্বন্দ্ব! টাস্ক ম্যানেজারে বন্ধ করে আবার কাস্ট করুন</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>usbmuxd দ্বন্দ্ব! এটি iPhone দখল করে রেখেছে। টার্মিনালে [sudo systemctl stop usbmuxd] দিয়ে এটি বন্ধ করুন; তারপর কাস্টিং নিজে থেকেই শুরু হবে</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>এই ব্যবহারকারী ফোনের USB ডিভাইস %1 ব্যবহার করতে পারছেন না। অ্যাক্সেস নিয়মটি %2-এ লেখা হয়েছে। প্রশাসক হিসেবে নিচের নিয়মটি %3 নামে সংরক্ষণ করুন, তারপর ফোনটি খুলে আবার সংযুক্ত করুন:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>WhatsApp গ্রুপ, ইমেল বা অ্যাপের লিঙ্ক পাওয়া যায়নি। নেটওয়ার্ক দেখুন!</translation>
     </message>

@@ -84,6 +84,16 @@
         <translation>Conflict met installer_x64.exe! Beëindig het in Taakbeheer om opnieuw te casten</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>usbmuxd-conflict! Het houdt de iPhone bezet. Stop het in een terminal met [sudo systemctl stop usbmuxd]; het casten start daarna vanzelf</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>Deze gebruiker kan het USB-apparaat %1 van de telefoon niet gebruiken. De toegangsregel staat in %2. Sla de regel hieronder als beheerder op als %3 en sluit de telefoon daarna opnieuw aan:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>Kan WhatsApp-groep, e-mail of app-link niet ophalen. Controleer het netwerk!</translation>
     </message>

@@ -84,6 +84,16 @@
         <translation>installer_x64.exe conflict! End [installer_x64.exe] in Task Manager to retry screen casting</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>usbmuxd conflict! It holds the iPhone. Stop it in a terminal with [sudo systemctl stop usbmuxd]; the cast then starts by itself</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>This user cannot use the phone's USB device %1. The access rule is written in %2. As an administrator, save the rule below as %3, then unplug and reconnect the phone:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>Cannot load the WhatsApp group, email or app link. Check your network!</translation>
     </message>

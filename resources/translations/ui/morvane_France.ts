@@ -84,6 +84,16 @@
         <translation>Conflit avec installer_x64.exe ! Fermez-le dans le Gestionnaire des tâches pour rediffuser</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>Conflit avec usbmuxd ! Il occupe l'iPhone. Arrêtez-le dans un terminal avec [sudo systemctl stop usbmuxd] ; la diffusion démarre ensuite d'elle-même</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>Cet utilisateur ne peut pas utiliser le périphérique USB %1 du téléphone. La règle d'accès est écrite dans %2. En tant qu'administrateur, enregistrez la règle ci-dessous sous %3, puis débranchez et rebranchez le téléphone :
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>Groupe WhatsApp, e-mail ou lien de l'app indisponible. Vérifiez le réseau !</translation>
     </message>

@@ -84,6 +84,16 @@
         <translation>Konflikt mit installer_x64.exe! Im Task-Manager beenden, dann erneut übertragen</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>usbmuxd-Konflikt! Es belegt das iPhone. Beenden Sie es im Terminal mit [sudo systemctl stop usbmuxd]; die Übertragung startet dann von selbst</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>Dieser Benutzer kann das USB-Gerät %1 des Telefons nicht verwenden. Die Zugriffsregel steht in %2. Speichern Sie die folgende Regel als Administrator unter %3 und stecken Sie das Telefon dann neu ein:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>WhatsApp-Gruppe, E-Mail oder App-Link nicht abrufbar. Bitte Netzwerk prüfen!</translation>
     </message>

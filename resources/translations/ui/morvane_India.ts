@@ -84,6 +84,16 @@
         <translation>installer_x64.exe से टकराव! टास्क मैनेजर में इसे बंद करके फिर से कास्ट करें</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>usbmuxd टकराव! यह iPhone को घेरे हुए है। टर्मिनल में [sudo systemctl stop usbmuxd] से इसे रोकें; फिर कास्टिंग अपने आप शुरू होगी</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>यह उपयोगकर्ता फ़ोन के USB डिवाइस %1 का उपयोग नहीं कर सकता। एक्सेस नियम %2 में लिखा गया है। व्यवस्थापक के रूप में नीचे दिए नियम को %3 के रूप में सहेजें, फिर फ़ोन को निकालकर दोबारा लगाएँ:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>WhatsApp ग्रुप, ईमेल या ऐप लिंक नहीं मिल सका। नेटवर्क जाँचें!</translation>
     </message>

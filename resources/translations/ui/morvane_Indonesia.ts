@@ -84,6 +84,16 @@
         <translation>Konflik installer_x64.exe! Akhiri di Task Manager untuk mentransmisikan lagi</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>Konflik usbmuxd! Program ini menahan iPhone. Hentikan di terminal dengan [sudo systemctl stop usbmuxd]; casting lalu mulai dengan sendirinya</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>Pengguna ini tidak dapat memakai perangkat USB ponsel %1. Aturan akses ditulis di %2. Sebagai administrator, simpan aturan di bawah sebagai %3, lalu cabut dan pasang kembali ponsel:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>Gagal memuat grup WhatsApp, email, atau tautan aplikasi. Periksa jaringan!</translation>
     </message>

@@ -84,6 +84,16 @@
         <translation>Conflitto con installer_x64.exe! Chiudilo da Gestione attività per trasmettere di nuovo</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>Conflitto con usbmuxd! Occupa l'iPhone. Arrestalo da un terminale con [sudo systemctl stop usbmuxd]; la trasmissione partirà da sola</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>Questo utente non può usare il dispositivo USB %1 del telefono. La regola di accesso è scritta in %2. Come amministratore, salva la regola qui sotto come %3, poi scollega e ricollega il telefono:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>Gruppo WhatsApp, email o link dell'app non disponibili. Controlla la rete!</translation>
     </message>

@@ -84,6 +84,16 @@
         <translation>installer_x64.exeが競合しています!タスクマネージャーで終了してから再度キャストしてください</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>usbmuxdと競合しています!iPhoneを占有しています。ターミナルで【sudo systemctl stop usbmuxd】を実行して停止すると、キャストが自動的に始まります</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>このユーザーはスマートフォンのUSBデバイス%1を使用できません。アクセスルールは%2に書き込まれています。管理者として下のルールを%3に保存し、スマートフォンを挿し直してください:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>WhatsAppグループ、メール、アプリのリンクを取得できません。ネットワークを確認してください!</translation>
     </message>

@@ -84,6 +84,16 @@
         <translation>installer_x64.exe 충돌! 작업 관리자에서 종료한 뒤 다시 미러링하세요</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>usbmuxd 충돌! iPhone을 점유하고 있습니다. 터미널에서 [sudo systemctl stop usbmuxd]로 중지하면 캐스트가 자동으로 시작됩니다</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>이 사용자는 휴대폰의 USB 장치 %1을(를) 사용할 수 없습니다. 접근 규칙이 %2에 기록되었습니다. 관리자로서 아래 규칙을 %3(으)로 저장한 뒤 휴대폰을 다시 연결하세요:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>WhatsApp 그룹, 이메일 또는 앱 링크를 가져오지 못했습니다. 네트워크를 확인하세요!</translation>
     </message>

@@ -84,6 +84,16 @@
         <translation>Konflik installer_x64.exe! Tamatkannya dalam Pengurus Tugas untuk menghantar semula</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>Konflik usbmuxd! Ia sedang menggunakan iPhone. Hentikannya di terminal dengan [sudo systemctl stop usbmuxd]; penstriman kemudian bermula dengan sendiri</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>Pengguna ini tidak dapat menggunakan peranti USB telefon %1. Peraturan akses telah ditulis dalam %2. Sebagai pentadbir, simpan peraturan di bawah sebagai %3, kemudian cabut dan sambung semula telefon:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>Gagal memuatkan kumpulan WhatsApp, e-mel atau pautan aplikasi. Semak rangkaian!</translation>
     </message>

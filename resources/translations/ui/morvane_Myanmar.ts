@@ -84,6 +84,16 @@
         <translation>installer_x64.exe ပဋိပက္ခ! Task Manager တွင် ပိတ်ပြီး ပြန်ကာစ်ပါ</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>usbmuxd ပဋိပက္ခ! ၎င်းသည် iPhone ကို သိမ်းထားသည်။ terminal တွင် [sudo systemctl stop usbmuxd] ဖြင့် ရပ်ပါ၊ ထို့နောက် ကာစ့်သည် အလိုအလျောက် စတင်မည်</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>ဤအသုံးပြုသူသည် ဖုန်း၏ USB စက် %1 ကို အသုံးမပြုနိုင်ပါ။ ဝင်ရောက်ခွင့်စည်းမျဉ်းကို %2 တွင် ရေးထားသည်။ စီမံခန့်ခွဲသူအဖြစ် အောက်ပါစည်းမျဉ်းကို %3 အဖြစ် သိမ်းပြီး ဖုန်းကို ပြန်ဖြုတ်တပ်ပါ:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>WhatsApp အုပ်စု၊ အီးမေးလ် သို့မဟုတ် အက်ပ်လင့် ရယူ၍မရပါ။ ကွန်ရက် စစ်ဆေးပါ!</translation>
     </message>

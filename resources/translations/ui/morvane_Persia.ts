@@ -84,6 +84,16 @@
         <translation>تداخل با installer_x64.exe! آن را در Task Manager ببندید و دوباره پخش کنید</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>تداخل با usbmuxd! این برنامه iPhone را در اختیار دارد. آن را در ترمینال با [sudo systemctl stop usbmuxd] متوقف کنید؛ سپس پخش خودکار آغاز می‌شود</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>این کاربر نمی‌تواند از دستگاه USB گوشی %1 استفاده کند. قاعده دسترسی در %2 نوشته شده است. به‌عنوان مدیر، قاعده زیر را با نام %3 ذخیره کنید و سپس گوشی را جدا و دوباره وصل کنید:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>گروه WhatsApp، ایمیل یا پیوند برنامه دریافت نشد. شبکه را بررسی کنید!</translation>
     </message>

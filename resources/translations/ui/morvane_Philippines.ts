@@ -84,6 +84,16 @@
         <translation>Conflict sa installer_x64.exe! Tapusin ito sa Task Manager para makapag-cast ulit</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>Salungatan sa usbmuxd! Hawak nito ang iPhone. Ihinto ito sa terminal gamit ang [sudo systemctl stop usbmuxd]; kusang magsisimula ang pag-cast pagkatapos</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>Hindi magamit ng user na ito ang USB device ng telepono na %1. Nakasulat ang access rule sa %2. Bilang administrator, i-save ang rule sa ibaba bilang %3, pagkatapos ay tanggalin at ikabit muli ang telepono:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>Hindi makuha ang WhatsApp group, email o link ng app. Tingnan ang network!</translation>
     </message>

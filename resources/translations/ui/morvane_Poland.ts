@@ -84,6 +84,16 @@
         <translation>Konflikt z installer_x64.exe! Zakończ go w Menedżerze zadań, aby znów przesyłać</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>Konflikt z usbmuxd! Zajmuje iPhone'a. Zatrzymaj go w terminalu poleceniem [sudo systemctl stop usbmuxd]; przesyłanie rozpocznie się samo</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>Ten użytkownik nie może używać urządzenia USB telefonu %1. Reguła dostępu została zapisana w %2. Jako administrator zapisz poniższą regułę jako %3, a następnie odłącz i podłącz telefon ponownie:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>Nie można pobrać grupy WhatsApp, e-maila ani linku do aplikacji. Sprawdź sieć!</translation>
     </message>

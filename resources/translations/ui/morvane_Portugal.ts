@@ -84,6 +84,16 @@
         <translation>Conflito com installer_x64.exe! Termine-o no Gestor de tarefas para voltar a transmitir</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>Conflito com usbmuxd! Ele ocupa o iPhone. Pare-o num terminal com [sudo systemctl stop usbmuxd]; a transmissão começa depois sozinha</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>Este utilizador não pode usar o dispositivo USB %1 do telefone. A regra de acesso foi escrita em %2. Como administrador, guarde a regra abaixo como %3 e depois desligue e volte a ligar o telefone:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>Não foi possível obter o grupo de WhatsApp, o email ou a ligação da app. Verifique a rede!</translation>
     </message>

@@ -84,6 +84,16 @@
         <translation>Конфликт с installer_x64.exe! Завершите его в диспетчере задач и повторите трансляцию</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>Конфликт с usbmuxd! Он занимает iPhone. Остановите его в терминале командой [sudo systemctl stop usbmuxd]; трансляция начнётся сама</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>Этот пользователь не может использовать USB-устройство телефона %1. Правило доступа записано в %2. От имени администратора сохраните правило ниже как %3, затем отключите и снова подключите телефон:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>Не удалось получить группу WhatsApp, e-mail или ссылку на приложение. Проверьте сеть!</translation>
     </message>

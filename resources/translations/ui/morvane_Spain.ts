@@ -84,6 +84,16 @@
         <translation>¡Conflicto con installer_x64.exe! Ciérralo en el Administrador de tareas para volver a transmitir</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>¡Conflicto con usbmuxd! Está ocupando el iPhone. Detenlo en un terminal con [sudo systemctl stop usbmuxd]; la transmisión empezará sola</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>Este usuario no puede usar el dispositivo USB %1 del teléfono. La regla de acceso está escrita en %2. Como administrador, guarda la regla de abajo como %3 y luego desconecta y vuelve a conectar el teléfono:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>No se pudo cargar el grupo de WhatsApp, el correo o el enlace de la app. ¡Revisa tu red!</translation>
     </message>

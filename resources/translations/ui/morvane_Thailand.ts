@@ -84,6 +84,16 @@
         <translation>installer_x64.exe ขัดแย้ง! ปิดใน Task Manager แล้วแคสต์ใหม่</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>usbmuxd ขัดแย้ง! โปรแกรมนี้ครอบครอง iPhone อยู่ หยุดมันในเทอร์มินัลด้วย [sudo systemctl stop usbmuxd] แล้วการแคสต์จะเริ่มเอง</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>ผู้ใช้นี้ไม่สามารถใช้อุปกรณ์ USB ของโทรศัพท์ %1 ได้ กฎการเข้าถึงถูกเขียนไว้ใน %2 ในฐานะผู้ดูแลระบบ ให้บันทึกกฎด้านล่างเป็น %3 แล้วถอดและเสียบโทรศัพท์ใหม่:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>โหลดกลุ่ม WhatsApp อีเมล หรือลิงก์แอปไม่ได้ โปรดตรวจสอบเครือข่าย!</translation>
     </message>

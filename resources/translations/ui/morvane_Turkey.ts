@@ -84,6 +84,16 @@
         <translation>installer_x64.exe çakışması! Görev Yöneticisi'nde kapatıp yeniden yansıtın</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>usbmuxd çakışması! iPhone'u elinde tutuyor. Terminalde [sudo systemctl stop usbmuxd] ile durdurun; yayın ardından kendiliğinden başlar</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>Bu kullanıcı telefonun USB aygıtı %1'i kullanamıyor. Erişim kuralı %2 içine yazıldı. Yönetici olarak aşağıdaki kuralı %3 olarak kaydedin, ardından telefonu çıkarıp yeniden takın:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>WhatsApp grubu, e-posta veya uygulama bağlantısı alınamadı. Ağınızı kontrol edin!</translation>
     </message>

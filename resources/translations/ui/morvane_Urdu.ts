@@ -84,6 +84,16 @@
         <translation>installer_x64.exe سے ٹکراؤ! ٹاسک مینیجر میں بند کر کے دوبارہ کاسٹ کریں</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>usbmuxd سے تصادم! یہ iPhone کو روکے ہوئے ہے۔ ٹرمینل میں [sudo systemctl stop usbmuxd] سے اسے بند کریں؛ پھر کاسٹنگ خود بخود شروع ہو جائے گی</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>یہ صارف فون کا USB آلہ %1 استعمال نہیں کر سکتا۔ رسائی کا قاعدہ %2 میں لکھا گیا ہے۔ منتظم کے طور پر نیچے دیا گیا قاعدہ %3 کے نام سے محفوظ کریں، پھر فون نکال کر دوبارہ لگائیں:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>WhatsApp گروپ، ای میل یا ایپ لنک نہیں مل سکا۔ نیٹ ورک دیکھیں!</translation>
     </message>

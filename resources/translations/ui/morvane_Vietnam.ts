@@ -84,6 +84,16 @@
         <translation>Xung đột installer_x64.exe! Hãy tắt nó trong Task Manager rồi truyền lại</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>Xung đột với usbmuxd! Nó đang chiếm iPhone. Dừng nó trong terminal bằng [sudo systemctl stop usbmuxd]; sau đó việc truyền màn hình sẽ tự bắt đầu</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>Người dùng này không thể dùng thiết bị USB %1 của điện thoại. Quy tắc truy cập đã được ghi vào %2. Với quyền quản trị, hãy lưu quy tắc bên dưới thành %3, rồi rút và cắm lại điện thoại:
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>Không tải được nhóm WhatsApp, email hoặc liên kết ứng dụng. Hãy kiểm tra mạng!</translation>
     </message>

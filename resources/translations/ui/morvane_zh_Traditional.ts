@@ -84,6 +84,16 @@
         <translation>installer_x64.exe衝突!在工作管理員中結束【installer_x64.exe】後即可重新投屏</translation>
     </message>
     <message>
+        <source>usbmuxd冲突!它占用着苹果设备。在终端执行【sudo systemctl stop usbmuxd】停止它，投屏随后自动开始</source>
+        <translation>usbmuxd衝突!它佔用著蘋果設備。在終端機執行【sudo systemctl stop usbmuxd】停止它，投屏隨後自動開始</translation>
+    </message>
+    <message>
+        <source>无法读写手机的USB设备%1。访问规则已写入%2。请以管理员身份将下面的规则保存为%3，然后重新插拔手机：
+%4</source>
+        <translation>無法讀寫手機的USB設備%1。存取規則已寫入%2。請以管理員身分將下面的規則儲存為%3，然後重新插拔手機：
+%4</translation>
+    </message>
+    <message>
         <source>无法获取WhatsApp群或Email或app下载链接，请检查网络!</source>
         <translation>無法取得WhatsApp群組、Email或App下載連結，請檢查網路!</translation>
     </message>

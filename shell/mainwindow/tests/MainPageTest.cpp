@@ -277,6 +277,29 @@ TEST_F(MainPageTest, WaitingDotsCycleAndConnectTypeSwitches) {
     EXPECT_TRUE(p.form.wifiBtnWidget->styleSheet().contains(QLatin1String("qlineargradient")));
 }
 
+// The first-cast hint: shown with its 500 ms animation (1, 2, 3, 0 groups
+// of ".  "), hidden with the animation stopped.
+TEST_F(MainPageTest, FirstCastHintShowsAnimatesAndGoes) {
+    Page p;
+    EXPECT_FALSE(p.form.waittingLabel->isVisibleTo(&p.window));
+    EXPECT_FALSE(p.page->firstCastTimer()->isActive());
+    p.page->startFirstCastHint();
+    EXPECT_TRUE(p.form.waittingLabel->isVisibleTo(&p.window));
+    EXPECT_TRUE(p.page->firstCastTimer()->isActive());
+    EXPECT_EQ(p.page->firstCastTimer()->interval(), 500);
+    QStringList texts;
+    for (int tick = 0; tick < 5; ++tick) {
+        QMetaObject::invokeMethod(p.page->firstCastTimer(), "timeout");
+        texts << p.form.waittingLabel->text();
+    }
+    const QString hint = QStringLiteral("首次投屏可能较慢，请耐心等待");
+    EXPECT_EQ(texts,
+              (QStringList{hint + ".  ", hint + ".  .  ", hint + ".  .  .  ", hint, hint + ".  "}));
+    p.page->stopFirstCastHint();
+    EXPECT_FALSE(p.form.waittingLabel->isVisibleTo(&p.window));
+    EXPECT_FALSE(p.page->firstCastTimer()->isActive());
+}
+
 TEST_F(MainPageTest, ProgressCountsToOneHundredAndStays) {
     Page p;
     for (int step = 0; step < 100; ++step) {

@@ -1,7 +1,9 @@
 // Runs the device watching's checks on the system's USB stack (libusb) and
 // prints, for every listed device, "VVVV:PPPP candidate=C driver=D": whether
 // it may be a cast source by its interfaces, and whether its vendor's first
-// device can be opened. The test runs it under umockdev with fake devices.
+// device can be opened; for the iPhone also " held=H": whether usbmuxd holds
+// it (runs, or a claim of its usbmux interface answers busy). The test runs
+// it under umockdev with fake devices.
 
 #include <cstdio>
 
@@ -28,9 +30,13 @@ int main(int argc, char** argv) {
     }
     for (const platform::usb::UsbDeviceInfo& device : context->listDevices()) {
         const QString vendor = UsbDeviceWatch::vendorText(device.vendorId);
-        std::printf("%s:%04X candidate=%d driver=%d\n", vendor.toLatin1().constData(),
+        std::printf("%s:%04X candidate=%d driver=%d", vendor.toLatin1().constData(),
                     device.productId, watch.isCastCandidateDevice(device) ? 1 : 0,
                     watch.isUsbDriverInstalled(vendor, 1) ? 1 : 0);
+        if (device.vendorId == 0x05AC && device.productId == 0x12A8) {
+            std::printf(" held=%d", watch.iphoneHeldByDaemon() ? 1 : 0);
+        }
+        std::printf("\n");
     }
     return 0;
 }

@@ -3,7 +3,11 @@
 // session or a driver installation, the driver check and the cast time-out
 // with their codes, the disconnect check after an idle unplug, and the
 // programs that hold a phone (renamed copies of sleep): reported with codes
-// 13 to 16, or ended before the session starts.
+// 13 to 16, or ended before the session starts; usbmuxd holding the iPhone
+// (a process list that holds it, a phone whose claims answer Busy), reported
+// with 30 until it lets go; a phone node this user may not open, reported
+// with 31 and the rule that opens it; the first-cast hint around an iPhone
+// driver installation.
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +38,7 @@
 #include "shell/hub/ProcessValues.h"
 #include "shell/usbwatch/UsbDeviceWatch.h"
 #include "tools/android_usb_sim/SimulatedAndroidPhone.h"
+#include "tools/iphone_sim/SimulatedIphone.h"
 
 namespace {
 
@@ -132,6 +137,7 @@ public:
         timing.disconnectDelay = 1000ms;
         timing.appleStartDelay = 300ms;
         timing.programEndLimit = 10000ms;
+        timing.accessGraceChecks = 4;
         watch->setTiming(timing);
         // As the main window wires them.
         QObject::connect(hub.get(), &OzraIntermidate::connectTargetUsbFailSig, watch.get(),
@@ -142,6 +148,9 @@ public:
                          &UsbDeviceWatch::onChangeAdbStatus);
         QObject::connect(hub.get(), &OzraIntermidate::popupNotificationSig, hub.get(),
                          [this](testDialogMsgCode code) { notices.push_back(code); });
+        QObject::connect(
+            watch.get(), &UsbDeviceWatch::popupNoticeWithValues, watch.get(),
+            [this](testDialogMsgCode code, const QStringList&) { texts.push_back(code); });
         QObject::connect(hub.get(), &OzraIntermidate::startCastSig, hub.get(),
                          [] { media::castActive.store(true); });
         QObject::connect(watch.get(), &UsbDeviceWatch::deviceHandled, watch.get(),
@@ -227,6 +236,7 @@ public:
     std::unique_ptr<AndroidCableControl> android;
     std::unique_ptr<UsbDeviceWatch> watch;
     std::vector<testDialogMsgCode> notices;
+    std::vector<testDialogMsgCode> texts;  // notices with values
     std::vector<Handled> handled;
 };
 
@@ -276,7 +286,7 @@ TEST_F(UsbDeviceWatchTest, Scenarios) {
              EXPECT_EQ(receivers::activeUsbVendorId.load(), 0x2717);
              EXPECT_TRUE(t.android->threadRunning());
          }},
-        {"a phone without access: installation, then time-out with code 29",
+        {"a phone without access: installation, then its access rule (31), no time-out",
          [](UsbDeviceWatchTest& t) {
              t.watch->startNotifications();
              t.plug(t.androidPhone(0x04E8, 0x6860, true));
@@ -284,17 +294,15 @@ TEST_F(UsbDeviceWatchTest, Scenarios) {
              EXPECT_TRUE(receivers::usbDriverInstallPending.load());
              EXPECT_EQ(t.watch->driverStatusTimer()->interval(), 150);
              EXPECT_EQ(t.watch->driverCheckVendorText(), "04E8");
-             ASSERT_TRUE(t.noticed(kMsgConnectTimeout, 15000));
+             ASSERT_TRUE(waitUntil([&] { return !t.texts.empty(); }, 15000));
+             EXPECT_EQ(t.texts, std::vector<testDialogMsgCode>{kMsgDeviceAccessRule});
              EXPECT_FALSE(receivers::usbDriverInstallPending.load());
              EXPECT_FALSE(t.watch->driverStatusTimer()->isActive());
              EXPECT_FALSE(t.android->threadRunning());
+             EXPECT_FALSE(t.noticed(kMsgConnectTimeout, 2000));
              // Its package is named by its ids.
-             EXPECT_TRUE(waitUntil(
-                 [&] {
-                     return QFile::exists(t.work.path() +
-                                          "/ozra_driver/VID_04E8_PID_6860/VID_04E8_PID_6860.inf");
-                 },
-                 5000));
+             EXPECT_TRUE(QFile::exists(t.work.path() +
+                                       "/ozra_driver/VID_04E8_PID_6860/VID_04E8_PID_6860.inf"));
          }},
         {"a phone whose access is granted during the installation gets a thread",
          [](UsbDeviceWatchTest& t) {
@@ -387,6 +395,7 @@ TEST_F(UsbDeviceWatchTest, Scenarios) {
         // Each row on a fresh watch and bus.
         TearDown();
         notices.clear();
+        texts.clear();
         handled.clear();
         SetUp();
         c.run(*this);
@@ -486,6 +495,184 @@ TEST_F(ConflictingProgramsTest, AStaleInstallerIsEndedBeforeAnAndroidPhone) {
     EXPECT_TRUE(waitUntil([&] { return installer->state() == QProcess::NotRunning; }, 5000));
     EXPECT_EQ(installer->exitStatus(), QProcess::CrashExit);
     EXPECT_TRUE(notices.empty());
+}
+
+// usbmuxd and the iPhone. The process list is the test's own; the phone is
+// the simulated iPhone, whose claims and configuration changes answer Busy
+// while a daemon holds it.
+class DaemonHoldTest : public UsbDeviceWatchTest {
+protected:
+    void SetUp() override {
+        UsbDeviceWatchTest::SetUp();
+        daemon.store(platform::ProcessPresence::NotRunning);
+        watch->setProcessProbe([this](const std::string& name) {
+            return name == UsbDeviceWatch::kUsbmuxdProgram ? daemon.load()
+                                                           : platform::ProcessPresence::NotRunning;
+        });
+        UsbDeviceWatch::Timing timing;
+        timing.driverChecks = 8;
+        timing.castTimeoutTicks = 40;
+        timing.appleStartDelay = 300ms;
+        timing.daemonHoldCheck = 200ms;
+        watch->setTiming(timing);
+        watch->startNotifications();
+    }
+
+    std::shared_ptr<tools::iphone::SimulatedIphone> iphone(bool held) {
+        tools::iphone::Script script;
+        script.heldByDaemon = held;
+        return std::make_shared<tools::iphone::SimulatedIphone>(bus, script);
+    }
+
+    int count(testDialogMsgCode code) const {
+        return static_cast<int>(std::count(notices.begin(), notices.end(), code));
+    }
+
+    std::atomic<platform::ProcessPresence> daemon{platform::ProcessPresence::NotRunning};
+};
+
+TEST_F(DaemonHoldTest, AHeldIphoneIsReportedOnceAndCastsWhenTheDaemonLetsGo) {
+    struct Case {
+        const char* name;
+        platform::ProcessPresence process;  // what the process list says
+        bool claimBusy;                     // the phone answers Busy
+    };
+    const Case cases[] = {
+        {"the daemon runs", platform::ProcessPresence::Running, false},
+        {"the daemon runs and holds", platform::ProcessPresence::Running, true},
+        // Another user's daemon: the list cannot tell, the claim does.
+        {"an unreadable process holds", platform::ProcessPresence::Unknown, true},
+        {"a daemon the list does not show holds", platform::ProcessPresence::NotRunning, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        notices.clear();
+        handled.clear();
+        SetUp();
+        daemon.store(c.process);
+        auto phone = plug(iphone(c.claimBusy));
+        ASSERT_TRUE(handledAs(0x05AC, 0x12A8, Handling::Conflict, 20000));
+        EXPECT_EQ(notices, std::vector<testDialogMsgCode>{kMsgUsbmuxdHoldsIphone});
+        EXPECT_TRUE(watch->appleConflictFound());
+        EXPECT_TRUE(watch->waitingForDaemon());
+        // Left alone: never claimed, never configured, no session.
+        EXPECT_FALSE(apple->threadRunning());
+        EXPECT_EQ(phone->packetsSent(), 0);
+        EXPECT_FALSE(phone->interfaceClaimed(1));
+        // Looked at again and again, reported once.
+        handled.clear();
+        EXPECT_FALSE(handledAs(0x05AC, 0x12A8, Handling::AppleSession, 1000));
+        EXPECT_EQ(count(kMsgUsbmuxdHoldsIphone), 1);
+
+        // The user stops the daemon: no replug, the session starts.
+        phone->setHeldByDaemon(false);
+        daemon.store(platform::ProcessPresence::NotRunning);
+        ASSERT_TRUE(handledAs(0x05AC, 0x12A8, Handling::AppleSession, 10000));
+        EXPECT_TRUE(waitUntil([&] { return phone->packetsSent() > 0; }, 15000));
+        EXPECT_FALSE(watch->appleConflictFound());
+        EXPECT_FALSE(watch->waitingForDaemon());
+        EXPECT_EQ(count(kMsgUsbmuxdHoldsIphone), 1);
+        EXPECT_EQ(count(kMsgConnectTimeout), 0);
+    }
+}
+
+// Only the session meets the hold (its configuration switch answers Busy;
+// the claims the watching tries are free): reported from the session's end,
+// tried again later and later, and cast once the hold is gone.
+TEST_F(DaemonHoldTest, ASessionRefusedAsBusyIsReportedAndTriedAgain) {
+    class ConfigurationHeld : public tools::iphone::SimulatedIphone {
+    public:
+        using SimulatedIphone::SimulatedIphone;
+        platform::usb::UsbError onSetConfiguration(int value) override {
+            if (held.load()) {
+                refusals.fetch_add(1);
+                return platform::usb::UsbError::Busy;
+            }
+            return SimulatedIphone::onSetConfiguration(value);
+        }
+        std::atomic<bool> held{true};
+        std::atomic<int> refusals{0};
+    };
+    auto phone = plug(std::make_shared<ConfigurationHeld>(bus, tools::iphone::Script{}));
+    ASSERT_TRUE(handledAs(0x05AC, 0x12A8, Handling::AppleSession, 20000));
+    ASSERT_TRUE(noticed(kMsgUsbmuxdHoldsIphone, 20000));
+    EXPECT_TRUE(watch->waitingForDaemon());
+    // The session that waited for its picture is gone: no time-out later.
+    EXPECT_FALSE(watch->castTimeoutTimer()->isActive());
+    ASSERT_TRUE(waitUntil([&] { return phone->refusals.load() >= 2; }, 20000));
+    EXPECT_EQ(count(kMsgUsbmuxdHoldsIphone), 1);
+    phone->held.store(false);
+    ASSERT_TRUE(waitUntil([&] { return phone->packetsSent() > 0; }, 30000));
+    EXPECT_EQ(count(kMsgUsbmuxdHoldsIphone), 1);
+    EXPECT_EQ(count(kMsgConnectTimeout), 0);
+}
+
+// A phone node this user may not open: an installation starts (with the
+// first-cast hint for the iPhone); when its node stays closed, notice 31
+// names the node, the package file, where the rule goes and the rule, the
+// hint goes, and no time-out follows. When access appears meanwhile (udev
+// applying its rule late), the session starts and no notice is given.
+TEST_F(DaemonHoldTest, AClosedNodeIsReportedWithItsRule) {
+    struct Notice {
+        testDialogMsgCode code;
+        QStringList values;
+    };
+    for (const bool appears : {false, true}) {
+        SCOPED_TRACE(appears ? "access appears" : "access never comes");
+        TearDown();
+        notices.clear();
+        handled.clear();
+        SetUp();
+        std::vector<Notice> texts;
+        QObject::connect(watch.get(), &UsbDeviceWatch::popupNoticeWithValues, watch.get(),
+                         [&](testDialogMsgCode code, const QStringList& values) {
+                             texts.push_back({code, values});
+                         });
+        int hintShown = 0;
+        int hintHidden = 0;
+        watch->setWaitHint({[&] { ++hintShown; }, [&] { ++hintHidden; }});
+        UsbDeviceWatch::Timing timing;
+        timing.driverChecks = 60;
+        timing.accessGraceChecks = 4;
+        timing.appleStartDelay = 300ms;
+        watch->setTiming(timing);
+
+        tools::iphone::Script script;
+        script.accessDenied = true;
+        auto phone = plug(std::make_shared<tools::iphone::SimulatedIphone>(bus, script));
+        ASSERT_TRUE(handledAs(0x05AC, 0x12A8, Handling::AppleInstall, 20000));
+        EXPECT_EQ(hintShown, 1);
+        EXPECT_TRUE(watch->driverStatusTimer()->isActive());
+        if (appears) {
+            phone->setAccessDenied(false);
+            ASSERT_TRUE(waitUntil([&] { return phone->packetsSent() > 0; }, 20000));
+            EXPECT_TRUE(texts.empty());
+            EXPECT_EQ(hintHidden, 0);
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return !texts.empty(); }, 20000));
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].code, kMsgDeviceAccessRule);
+        const QStringList& v = texts[0].values;
+        ASSERT_EQ(v.size(), 4);
+        EXPECT_TRUE(v[0].startsWith(QStringLiteral("/dev/bus/usb/"))) << v[0].toStdString();
+        EXPECT_EQ(
+            v[1],
+            QDir(work.path()).filePath(QStringLiteral("VID_05AC_PID_12A8/VID_05AC_PID_12A8.inf")));
+        EXPECT_EQ(v[2], QStringLiteral("/etc/udev/rules.d/70-ozracast-05ac-12a8.rules"));
+        EXPECT_EQ(v[3], QStringLiteral("SUBSYSTEM==\"usb\", ATTR{idVendor}==\"05ac\", "
+                                       "ATTR{idProduct}==\"12a8\", TAG+=\"uaccess\""));
+        QFile package(v[1]);
+        ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(package.readAll()).contains(QStringLiteral("Rule=") + v[3]));
+        EXPECT_EQ(hintHidden, 1);
+        EXPECT_FALSE(watch->driverStatusTimer()->isActive());
+        EXPECT_FALSE(receivers::usbDriverInstallPending.load());
+        // Nothing more: no time-out after the notice.
+        EXPECT_FALSE(noticed(kMsgConnectTimeout, 2500));
+        EXPECT_EQ(phone->packetsSent(), 0);
+    }
 }
 
 }  // namespace
