@@ -34,7 +34,7 @@ public:
     bool copyCompanion(const QString& fileName) const;
     // Copies the camera library (required) with its registration program,
     // and its 32-bit twin from bin32/ when that is built: the program
-    // registers the twin first and starts its camera only when it can.
+    // registers the twin when it can and starts its camera either way.
     bool copyCameraLibraries() const;
     // The folder of the built program and its companions.
     static QString buildFolder();
