@@ -20,6 +20,15 @@ if(OZRA_LLD AND OZRA_LLD_PROGRAM)
     add_link_options(-fuse-ld=lld)
 endif()
 
+# Unity builds of the libraries: their sources are compiled in batches of
+# OZRA_UNITY_BATCH, each batch one compiler run, which parses the shared
+# headers (Qt, FFmpeg, the standard library) once per batch instead of once
+# per file. The ci preset turns it on; incremental work keeps it off, as a
+# change to one file then recompiles its batch. A library whose files do not
+# compile together sets the property UNITY_BUILD OFF after ozra_target().
+option(OZRA_UNITY_BUILD "Compile the libraries' sources in batches" OFF)
+set(OZRA_UNITY_BATCH 6 CACHE STRING "Sources per unity batch")
+
 # ozra_target(<target>): the project's common settings for one of its own targets.
 function(ozra_target target)
     get_target_property(type ${target} TYPE)
@@ -27,6 +36,10 @@ function(ozra_target target)
         target_link_libraries(${target} INTERFACE ozra_common)
     else()
         target_link_libraries(${target} PUBLIC ozra_common)
+    endif()
+    if(OZRA_UNITY_BUILD AND type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                                   UNITY_BUILD_BATCH_SIZE ${OZRA_UNITY_BATCH})
     endif()
 endfunction()
 

@@ -14,7 +14,7 @@ namespace {
 
 TEST(LibusbWatchTest, LibusbEnumerationFeedsTheChecks) {
     if (QStandardPaths::findExecutable(QStringLiteral("umockdev-run")).isEmpty()) {
-        GTEST_SKIP() << "umockdev-run is not installed";
+        GTEST_FAIL() << "umockdev-run is not installed";
     }
     QProcess probe;
     probe.setProcessChannelMode(QProcess::MergedChannels);
