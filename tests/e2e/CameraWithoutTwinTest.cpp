@@ -169,6 +169,9 @@ TEST(OzracastCameraWithoutTwinTest, CastReachesCameraWhenTheTwinCannotRun) {
     EXPECT_EQ(program->state(), QProcess::Running);
     sandbox.killAll();
     EXPECT_TRUE(Sandbox::waitForExit(program));
+    // The program and the client ended the orderly way: the camera's named
+    // sections went with them.
+    EXPECT_EQ(sandbox.sharedMemoryLeftovers(), QStringList());
 
     // The cast's frames at the client, in order, up to the last one.
     QFile captured(raw);

@@ -63,6 +63,10 @@ public:
     void killAll();
     // True when no System V object keyed by this sandbox's key files exists.
     bool ipcObjectsGone() const;
+    // The names of this sandbox's namespace in /dev/shm that remain (a
+    // program that ends the orderly way leaves none).
+    QStringList sharedMemoryLeftovers() const;
+    // Removes the System V objects and the /dev/shm names of the sandbox.
     void removeIpcLeftovers() const;
 
 private:
