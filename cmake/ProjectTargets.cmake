@@ -35,8 +35,19 @@ set(OZRA_UNITY_TARGETS
     preview_window ui_kit ui_widgets ui_account localmedia_player localmedia_playlist
     shell_core receivers_applecable receivers_androidwifi receivers_ssdp vcam_core
     account_core airplay_frontend platform_portdriver platform_usb vmic_core audiodriver_core
-    livestream_encoders_device livestream_publisher_dialog media_castview)
+    livestream_encoders_device livestream_publisher_dialog media_castview airplay_lib
+    shell_usbwatch receivers_usbdriver shell_audiodevices shell_cables launcher_core media_mic
+    livestream_encoders_localmedia livestream_encoders_common livestream_encoders_audio
+    media_decoder shell_hub media_transformer platform_window mdns_core shell_support
+    livestream_publisher_endpoints platform_process livestream_publisher_rtmp media_audio
+    media_session)
 set(OZRA_UNITY_SEPARATE_SOURCES
+    airplay/crypto/Srp.cpp
+    airplay/pairing/Pairing.cpp
+    airplay/server/Httpd.cpp
+    airplay/streams/RaopBuffer.cpp
+    airplay/streams/RaopRtpMirror.cpp
+    launcher/LauncherProcesses.cpp
     livestream/encoders/device/DeviceRtmpVideoSource.cpp
     localmedia/player/LocalMediaClock.cpp
     localmedia/playlist/PlaylistPanel.cpp
