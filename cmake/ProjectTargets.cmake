@@ -20,6 +20,46 @@ if(OZRA_LLD AND OZRA_LLD_PROGRAM)
     add_link_options(-fuse-ld=lld)
 endif()
 
+# Unity builds of the heaviest program libraries (mostly Qt widgets and
+# media): their sources are compiled in batches of OZRA_UNITY_BATCH, each
+# batch one compiler run, which parses the shared headers (Qt, FFmpeg, the
+# standard library) once per batch instead of once per file. The ci and asan
+# presets turn it on; incremental work keeps it off, as a change to one file
+# then recompiles its batch. A library joins the list once its files compile
+# together; a file whose file-local names clash with another's of its batch
+# is compiled on its own (OZRA_UNITY_SEPARATE_SOURCES, relative to the
+# repository).
+option(OZRA_UNITY_BUILD "Compile the listed libraries' sources in batches" OFF)
+set(OZRA_UNITY_BATCH 6 CACHE STRING "Sources per unity batch")
+set(OZRA_UNITY_TARGETS
+    preview_window ui_kit ui_widgets ui_account localmedia_player localmedia_playlist
+    shell_core receivers_applecable receivers_androidwifi receivers_ssdp vcam_core
+    account_core airplay_frontend platform_portdriver platform_usb vmic_core audiodriver_core
+    livestream_encoders_device livestream_publisher_dialog media_castview airplay_lib
+    shell_usbwatch receivers_usbdriver shell_audiodevices shell_cables launcher_core media_mic
+    livestream_encoders_localmedia livestream_encoders_common livestream_encoders_audio
+    media_decoder shell_hub media_transformer platform_window mdns_core shell_support
+    livestream_publisher_endpoints platform_process livestream_publisher_rtmp media_audio
+    media_session)
+set(OZRA_UNITY_SEPARATE_SOURCES
+    airplay/crypto/Srp.cpp
+    airplay/pairing/Pairing.cpp
+    airplay/server/Httpd.cpp
+    airplay/streams/RaopBuffer.cpp
+    airplay/streams/RaopRtpMirror.cpp
+    launcher/LauncherProcesses.cpp
+    livestream/encoders/device/DeviceRtmpVideoSource.cpp
+    localmedia/player/LocalMediaClock.cpp
+    localmedia/playlist/PlaylistPanel.cpp
+    localmedia/playlist/VideoListItem.cpp
+    platform/usb/SimulatedBusClient.cpp
+    preview/LocalPlaybackHost.cpp
+    preview/camera/CameraControls.cpp
+    receivers/androidwifi/OzraAudioTcpServer.cpp
+    receivers/androidwifi/OzraVideoSocketClientHandler.cpp
+    ui/account/updatewidget.cpp
+    ui/dialogs/testNotification.cpp)
+
 # ozra_target(<target>): the project's common settings for one of its own targets.
 function(ozra_target target)
     get_target_property(type ${target} TYPE)
@@ -27,6 +67,18 @@ function(ozra_target target)
         target_link_libraries(${target} INTERFACE ozra_common)
     else()
         target_link_libraries(${target} PUBLIC ozra_common)
+    endif()
+    if(OZRA_UNITY_BUILD AND target IN_LIST OZRA_UNITY_TARGETS)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                                   UNITY_BUILD_BATCH_SIZE ${OZRA_UNITY_BATCH})
+        get_target_property(sources ${target} SOURCES)
+        foreach(source IN LISTS sources)
+            get_filename_component(absolute ${source} ABSOLUTE)
+            file(RELATIVE_PATH relative ${OZRA_SOURCE_ROOT} ${absolute})
+            if(relative IN_LIST OZRA_UNITY_SEPARATE_SOURCES)
+                set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+            endif()
+        endforeach()
     endif()
 endfunction()
 

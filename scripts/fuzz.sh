@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time
-# (FUZZ_SECONDS, default 10) on a copy of its seed corpus. Fails on the first
-# finding; the crashing input is left in build/fuzz/findings/.
+# (FUZZ_SECONDS, default 10) on a copy of its seed corpus, FUZZ_JOBS (default:
+# the number of processors) at once. Fails on a finding; the crashing input
+# is left in build/fuzz/findings/.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${FUZZ_SECONDS:-10}"
@@ -40,23 +41,43 @@ cmake --build --preset fuzz -j "$(nproc)" --target "${names[@]}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 findings="$top/build/fuzz/findings"
 mkdir -p "$findings"
-for entry in "${targets[@]}"; do
-    name="${entry%% *}"
-    seeds="${entry#* }"
+# One run per target, as many at once as there are processors (FUZZ_JOBS).
+run_one() {
+    local name="$1" seeds="$2" work
     work="$(mktemp -d)"
-    dirs=("$work")
+    local dirs=("$work")
     if [ "$seeds" != "-" ]; then
         dirs+=("$top/$seeds")
     fi
     echo "fuzz: $name for ${seconds}s"
-    if ! "$top/build/fuzz/bin/$name" -max_total_time="$seconds" -rss_limit_mb=2048 \
-            -artifact_prefix="$findings/$name-" -print_final_stats=0 "${dirs[@]}" \
-            >"$work.log" 2>&1; then
+    local status=0
+    "$top/build/fuzz/bin/$name" -max_total_time="$seconds" -rss_limit_mb=2048 \
+        -artifact_prefix="$findings/$name-" -print_final_stats=0 "${dirs[@]}" \
+        >"$work.log" 2>&1 || status=1
+    if [ "$status" != 0 ]; then
         tail -40 "$work.log"
         echo "fuzz: $name found a failure (input in $findings)"
-        rm -rf "$work" "$work.log"
-        exit 1
     fi
     rm -rf "$work" "$work.log"
+    return "$status"
+}
+jobs_max="${FUZZ_JOBS:-$(nproc)}"
+running=0
+failed=0
+for entry in "${targets[@]}"; do
+    if [ "$running" -ge "$jobs_max" ]; then
+        wait -n || failed=1
+        running=$((running - 1))
+    fi
+    [ "$failed" = 0 ] || break
+    run_one "${entry%% *}" "${entry#* }" &
+    running=$((running + 1))
 done
+while [ "$running" -gt 0 ]; do
+    wait -n || failed=1
+    running=$((running - 1))
+done
+if [ "$failed" != 0 ]; then
+    exit 1
+fi
 echo "fuzz: all targets ran without a finding"

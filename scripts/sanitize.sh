@@ -6,7 +6,8 @@
 # Without --all: only the test programs labelled "sanitize" (every parser of
 # outside input and the media road) are built and run; this is what CI runs.
 # With --all: the whole suite is built and run under the preset.
-# OZRA_JOBS sets the parallel jobs (default: the number of processors).
+# OZRA_JOBS sets the parallel build jobs (default: the number of processors);
+# ctest runs twice as many (OZRA_TEST_JOBS), the real-time tests alone.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$top"
@@ -25,11 +26,12 @@ case "$preset" in
         ;;
 esac
 jobs="${OZRA_JOBS:-$(nproc)}"
+test_jobs="${OZRA_TEST_JOBS:-$((jobs * 2))}"
 cmake --preset "$preset" >/dev/null
 if [ "$all" = 1 ]; then
     cmake --build --preset "$preset" -j "$jobs"
-    ctest --preset "$preset" -j "$jobs" --no-tests=error "$@"
+    ctest --preset "$preset" -j "$test_jobs" --no-tests=error "$@"
 else
     cmake --build --preset "$preset" -j "$jobs" --target ozra_sanitize_tests
-    ctest --preset "$preset" -j "$jobs" -L sanitize --no-tests=error "$@"
+    ctest --preset "$preset" -j "$test_jobs" -L sanitize --no-tests=error "$@"
 fi

@@ -116,7 +116,7 @@ TEST_F(Avatar, StoredUnderItsNameAtMost512Pixels) {
                            encoded(picture(c.served.width(), c.served.height(), Qt::red), "PNG")));
     }
     if (!service_.start(QJsonObject{{"files", files}})) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +146,7 @@ TEST_F(Avatar, BodyLimitIs10485760Bytes) {
         {"over.png", serve(QStringLiteral("over.png"), paddedPng(small, 10485761))},
         {"huge.png", serve(QStringLiteral("huge.png"), paddedPng(small, 64 << 20))}};
     if (!service_.start(QJsonObject{{"files", files}})) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     struct Case {
         const char* name;
@@ -178,7 +178,7 @@ TEST_F(Avatar, StaleReplyIsDropped) {
         {"old.png", serve(QStringLiteral("old.png"), encoded(picture(40, 40, Qt::green), "PNG"))}};
     if (!service_.start(
             QJsonObject{{"files", files}, {"gate", QJsonObject{{"/files/old.png", "old"}}}})) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     QSignalSpy shown(&user_, &OzraUser::onlyUpdateUserAvtarSig);
     signedInAccount().avatarUrl = url(QStringLiteral("old.png"));
@@ -200,7 +200,7 @@ TEST_F(Avatar, LogOutAbortsAndClears) {
         {"me.png", serve(QStringLiteral("me.png"), encoded(picture(40, 40, Qt::cyan), "PNG"))},
         {"slow.png", serve(QStringLiteral("slow.png"), encoded(picture(40, 40, Qt::cyan), "PNG"))}};
     if (!service_.start(QJsonObject{{"files", files}, {"hang", QJsonArray{"/files/slow.png"}}})) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     QSignalSpy shown(&user_, &OzraUser::onlyUpdateUserAvtarSig);
     signedInAccount() = SignedInAccount{

@@ -100,7 +100,7 @@ TEST_F(QRCodeLogin, ScriptedAttemptSignsInExactlyOnce) {
         // Both confirmations are answered only once two are in flight.
         {"batch", QJsonObject{{"/v1/ValidQrcode", 2}}}};
     if (!start(scenario)) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     LogRecorder log;
     QSignalSpy pictures(&manager_, &QRCodeLoginManager::qrCodeReceived);
@@ -162,7 +162,7 @@ TEST_F(QRCodeLogin, ExpiredAttemptStopsPolling) {
                                {"check_status", QJsonArray{QJsonObject{{"code", 200100}},
                                                            QJsonObject{{"code", 2100008}}}}};
     if (!start(scenario)) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     QSignalSpy loaded(&user_, &OzraUser::updateUsberBtnAvtarSig);
     manager_.requestQRCode();
@@ -191,7 +191,7 @@ TEST_F(QRCodeLogin, UnusableQrCodes) {
         SCOPED_TRACE(c.name);
         LocalAccountService service;
         if (!service.start(QJsonObject{{"qrcode", c.reply}})) {
-            GTEST_SKIP() << "the local account service could not be started";
+            GTEST_FAIL() << "the local account service could not be started";
         }
         QRCodeLoginManager manager;
         manager.setService(shell::AccountServiceRequests(service.baseUrl(), service.suffix()));
@@ -211,7 +211,7 @@ TEST_F(QRCodeLogin, UnusableQrCodes) {
 
 TEST_F(QRCodeLogin, PersonConfirmsOnTheServicePage) {
     if (!start(QJsonObject{})) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     QSignalSpy pictures(&manager_, &QRCodeLoginManager::qrCodeReceived);
     QSignalSpy loaded(&user_, &OzraUser::updateUsberBtnAvtarSig);
@@ -235,7 +235,7 @@ TEST_F(QRCodeLogin, PersonConfirmsOnTheServicePage) {
 
 TEST_F(QRCodeLogin, NewAttemptClearsTheOldOne) {
     if (!start(QJsonObject{})) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     QSignalSpy pictures(&manager_, &QRCodeLoginManager::qrCodeReceived);
     manager_.requestQRCode();
@@ -258,7 +258,7 @@ TEST_F(QRCodeLogin, RequestsToAServiceThatNeverAnswersEnd) {
     timeoutMs_ = 300;
     if (!start(QJsonObject{{"qrcode", qrReply(QStringLiteral("attempt-3"))},
                            {"hang", QJsonArray{"/v1/CheckStatus"}}})) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     manager_.requestQRCode();
     ASSERT_TRUE(waitUntil(

@@ -60,7 +60,7 @@ TEST_F(UpdateCheck, AutomaticCheckStartsADownloadOnlyForANewerVersion) {
         SCOPED_TRACE(c.name);
         LocalAccountService service;
         if (!service.start(c.scenario)) {
-            GTEST_SKIP() << "the local account service could not be started";
+            GTEST_FAIL() << "the local account service could not be started";
         }
         UpdateManager manager;
         manager.setService(shell::AccountServiceRequests(service.baseUrl(), service.suffix()));
@@ -113,7 +113,7 @@ TEST_F(UpdateCheck, ManualCheck) {
         SCOPED_TRACE(c.name);
         LocalAccountService service;
         if (!service.start(c.scenario)) {
-            GTEST_SKIP() << "the local account service could not be started";
+            GTEST_FAIL() << "the local account service could not be started";
         }
         ManualUpdateCheck check;
         check.setService(shell::AccountServiceRequests(service.baseUrl(), service.suffix()));

@@ -114,7 +114,7 @@ Outcome runDownload(const QString& url, const QString& target, int stallTimeoutM
 TEST_F(Download, InstallerAndSignatureLandComplete) {
     LocalAccountService service;
     if (!service.start(scenario())) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     const Outcome outcome = runDownload(service.baseUrl() + QStringLiteral("/files/newversion"),
                                         target_, UpdateWorker::kDefaultStallTimeoutMs, hub_);
@@ -159,7 +159,7 @@ TEST_F(Download, EndingsWithoutAnInstaller) {
         }
         LocalAccountService service;
         if (!service.start(s)) {
-            GTEST_SKIP() << "the local account service could not be started";
+            GTEST_FAIL() << "the local account service could not be started";
         }
         // A cancel comes once the body is under way (the service logs a
         // file once its bytes went out).
@@ -189,7 +189,7 @@ TEST_F(Download, AddressesThatAreRefused) {
 TEST_F(Download, FolderThatCannotBeWrittenIsAFailure) {
     LocalAccountService service;
     if (!service.start(scenario())) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     const Outcome outcome =
         runDownload(service.baseUrl() + QStringLiteral("/files/newversion"),

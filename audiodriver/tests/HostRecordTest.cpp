@@ -255,7 +255,7 @@ class AudioDriverHostRecordMicTest : public AudioDriverHostRecordTest,
 TEST_P(AudioDriverHostRecordMicTest, EndToEndWithTheMicrophoneLibrary) {
     const FormatCase& c = GetParam();
     if (access("./audiodriver_mic_player", X_OK) != 0 || access("./libMorvaneMic.so", R_OK) != 0) {
-        GTEST_SKIP() << "the microphone library is not part of this build";
+        GTEST_FAIL() << "the microphone library is not part of this build";
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::string log = dir_ + "/player.log";

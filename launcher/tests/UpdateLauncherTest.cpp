@@ -293,7 +293,7 @@ TEST_F(UpdateLauncher, LinkSwappedInAfterTheCheckIsNotRun) {
 TEST_F(UpdateLauncher, VisibleWindowConfirmsTheInstaller) {
     platform::testing::XvfbDisplay display;
     if (!display.available()) {
-        GTEST_SKIP() << "Xvfb is not available";
+        GTEST_FAIL() << "Xvfb is not available";
     }
     setenv("DISPLAY", display.name().c_str(), 1);
     for (const char* mode : {"window", "child-window"}) {
@@ -328,7 +328,7 @@ TEST_F(UpdateLauncher, VisibleWindowConfirmsTheInstaller) {
 TEST_F(UpdateLauncher, MessageBoxOnTheDesktopIsAnswered) {
     platform::testing::XvfbDisplay display;
     if (!display.available()) {
-        GTEST_SKIP() << "Xvfb is not available";
+        GTEST_FAIL() << "Xvfb is not available";
     }
     setenv("DISPLAY", display.name().c_str(), 1);
     unsetenv("OZRA_PROMPT_SCRIPT");

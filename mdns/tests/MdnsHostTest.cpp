@@ -31,7 +31,7 @@ class MdnsHost : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!ns_.ok()) {
-            GTEST_SKIP() << "network namespaces cannot be created here (needs root and "
+            GTEST_FAIL() << "network namespaces cannot be created here (needs root and "
                             "iproute2); the host tests run only inside namespaces";
         }
     }

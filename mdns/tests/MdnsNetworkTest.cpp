@@ -40,7 +40,7 @@ class MdnsNetwork : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!ns_.ok()) {
-            GTEST_SKIP() << "network namespaces cannot be created here (needs root and "
+            GTEST_FAIL() << "network namespaces cannot be created here (needs root and "
                             "iproute2); multicast is tested only between test namespaces";
         }
         host_ = std::make_unique<HostRun>(ns_.a(), mdnstest::binDir() + "/morvane_mdns",
@@ -159,7 +159,7 @@ TEST_F(MdnsNetwork, AvahiResolvesBothServices) {
                      "_raop._tcp"});
     const int status = browser.waitExit(60s);
     if (status == 77) {
-        GTEST_SKIP() << "avahi cannot run here: " << browser.output();
+        GTEST_FAIL() << "avahi cannot run here: " << browser.output();
     }
     ASSERT_EQ(status, 0) << browser.output();
     const std::string out = browser.output();

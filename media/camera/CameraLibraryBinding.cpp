@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -241,40 +243,59 @@ bool isCameraFilterRegistered(const std::string& serverPath, RegistryView view) 
     return serverPath.empty() || isSamePath(registered, serverPath);
 }
 
-std::uint32_t runRegsvr32(const std::string& libraryPath, bool userForm) {
+std::uint32_t runRegsvr32(const std::string& libraryPath, bool userForm, std::string* reason) {
+    auto fail = [reason](std::uint32_t code, const std::string& why) {
+        if (reason != nullptr) {
+            *reason = why;
+        }
+        return report(code);
+    };
     std::string program = seams().registrationProgram;
     if (program.empty() && !resolveProgramRelativePath(kTwinRegistrationProgram, program)) {
         const std::uint32_t error = platform::lastError();
-        return report(error != 0 ? error : win32::kFileNotFound);
+        return fail(error != 0 ? error : win32::kFileNotFound,
+                    std::string("the registration program's path cannot be formed from ") +
+                        kTwinRegistrationProgram);
     }
     std::error_code ec;
     if (!std::filesystem::exists(program, ec)) {
-        return report(win32::kFileNotFound);
+        return fail(win32::kFileNotFound, "the registration program " + program + " is missing");
     }
     platform::SpawnOptions options;
     options.program = program;
     options.arguments = userForm ? std::vector<std::string>{"/s", "/n", "/i:user", libraryPath}
                                  : std::vector<std::string>{"/s", libraryPath};
     platform::ProcessError error = platform::ProcessError::None;
-    platform::Process process = platform::Process::spawn(options, &error);
+    int systemError = 0;
+    platform::Process process = platform::Process::spawn(options, &error, &systemError);
     if (!process.valid()) {
-        return report(error == platform::ProcessError::NotFound ? win32::kFileNotFound
-                                                                : win32::kGenFailure);
+        return fail(
+            error == platform::ProcessError::NotFound ? win32::kFileNotFound : win32::kGenFailure,
+            "the registration program " + program +
+                " cannot run: " + std::generic_category().message(systemError));
     }
     switch (process.wait(std::chrono::milliseconds(seams().registrationTimeoutMs))) {
         case platform::ProcessWaitResult::Timeout:
             // The program is left running, as a hung registration would be.
-            return report(win32::kWaitTimeout);
+            return fail(win32::kWaitTimeout,
+                        "the registration program " + program + " did not end within " +
+                            std::to_string(seams().registrationTimeoutMs) + " ms");
         case platform::ProcessWaitResult::Failed:
-            return report(win32::kGenFailure);
+            return fail(win32::kGenFailure,
+                        "waiting for the registration program " + program + " failed");
         case platform::ProcessWaitResult::Exited:
             break;
     }
     const auto code = process.exitCode();
     if (!code.has_value()) {
-        return report(win32::kGenFailure);
+        return fail(win32::kGenFailure,
+                    "the registration program " + program + " ended without an exit code");
     }
-    return report(*code != 0 ? 1603 : 0);
+    if (*code != 0) {
+        return fail(1603, "the registration program " + program + " exited with code " +
+                              std::to_string(*code));
+    }
+    return report(0);
 }
 
 std::uint32_t loadCameraLibrary(const std::string& path) {
@@ -345,6 +366,51 @@ std::uint32_t loadCameraLibrary(const std::string& path) {
     return report(isCameraFilterRegistered(absolute, view) ? 0 : 1603);
 }
 
+std::uint32_t registerCameraTwin(const std::string& twinPath, std::string* reason) {
+    auto fail = [reason](std::uint32_t code, const std::string& why) {
+        if (reason != nullptr) {
+            *reason = why;
+        }
+        return report(code);
+    };
+    std::string twin;
+    if (const std::uint32_t code = checkCameraLibraryFile(twinPath, false, &twin); code != 0) {
+        switch (code) {
+            case win32::kFileNotFound:
+                return fail(code, "no twin at " + twinPath + " (not built)");
+            case win32::kBadExeFormat:
+                return fail(code, twinPath + " is not a 32-bit library");
+            default:
+                return fail(code, twinPath + " cannot be used");
+        }
+    }
+    const RegistryView view = RegistryView::View32;
+    if (!isCameraFilterRegistered(twin, view)) {
+        std::string why;
+        const bool userDone =
+            runRegsvr32(twin, true, &why) == 0 && isCameraFilterRegistered(twin, view);
+        if (!userDone) {
+            if (!isProcessElevated()) {
+                return fail(win32::kElevationRequired,
+                            (why.empty() ? std::string("the per-user registration failed") : why) +
+                                "; registering for all users needs elevation");
+            }
+            if (const std::uint32_t code = runRegsvr32(twin, false, &why); code != 0) {
+                return fail(code, why);
+            }
+            if (!isCameraFilterRegistered(twin, view)) {
+                return fail(1603,
+                            "the registration program succeeded but the twin is not "
+                            "registered");
+            }
+        }
+    }
+    if (!isCameraFilterRegistered(twin, view)) {
+        return fail(1603, "the twin is not registered");
+    }
+    return report(0);
+}
+
 std::uint32_t loadAndRegisterCameraLibraries(const std::string& libraryPath,
                                              const std::string& twinPath) {
     if (const std::uint32_t code = loadCameraLibrary(libraryPath); code != 0) {
@@ -353,30 +419,19 @@ std::uint32_t loadAndRegisterCameraLibraries(const std::string& libraryPath,
     if (twinPath.empty()) {
         return report(0);
     }
-    std::string twin;
-    if (const std::uint32_t code = checkCameraLibraryFile(twinPath, false, &twin); code != 0) {
-        return report(code);
-    }
-    const RegistryView view = RegistryView::View32;
-    if (!isCameraFilterRegistered(twin, view)) {
-        const bool userDone = runRegsvr32(twin, true) == 0 && isCameraFilterRegistered(twin, view);
-        if (!userDone) {
-            if (!isProcessElevated()) {
-                return report(win32::kElevationRequired);
-            }
-            if (const std::uint32_t code = runRegsvr32(twin, false); code != 0) {
-                return report(code);
-            }
-            if (!isCameraFilterRegistered(twin, view)) {
-                return report(1603);
-            }
-        }
-    }
-    return report(isCameraFilterRegistered(twin, view) ? 0 : 1603);
+    return registerCameraTwin(twinPath);
 }
 
-std::uint32_t loadmorvanedll() {
-    return loadAndRegisterCameraLibraries(kCameraLibrary, kCameraTwinLibrary);
+std::uint32_t loadmorvanedll(CameraTwinRegistration* twin) {
+    if (const std::uint32_t code = loadCameraLibrary(kCameraLibrary); code != 0) {
+        return report(code);
+    }
+    CameraTwinRegistration outcome;
+    outcome.code = registerCameraTwin(kCameraTwinLibrary, &outcome.reason);
+    if (twin != nullptr) {
+        *twin = outcome;
+    }
+    return report(0);
 }
 
 std::string boundCameraLibraryPath() {
@@ -385,11 +440,17 @@ std::string boundCameraLibraryPath() {
 }
 
 int initVirtualCameraLibrary() {
-    std::uint32_t code = loadmorvanedll();
+    CameraTwinRegistration twin;
+    std::uint32_t code = loadmorvanedll(&twin);
     if (code != 0) {
         qInfo().nospace() << "loadmorvanedll failed, ret=" << code
                           << ", GetLastError=" << platform::lastError();
         return static_cast<int>(code);
+    }
+    if (twin.code != 0) {
+        // 32-bit camera clients cannot open the camera; every other one can.
+        qWarning().nospace() << "the camera's 32-bit twin is not registered, ret=" << twin.code
+                             << ": " << twin.reason.c_str() << "; the camera starts without it";
     }
     code = Morvane_InitVcam();
     if (code != 0) {

@@ -49,23 +49,40 @@ struct CameraBindingSeams {
 };
 void setCameraBindingSeams(CameraBindingSeams seams);
 
-std::uint32_t loadmorvanedll();
+// How registering the 32-bit twin went: its code (0: registered) and, when
+// it failed, why, in words for the log.
+struct CameraTwinRegistration {
+    std::uint32_t code = 0;
+    std::string reason;
+};
+
+// Binds and registers the library, then registers the twin. The camera
+// needs only the library: a twin that cannot be registered (not built, its
+// registration program cannot run on this machine, registration refused)
+// does not fail the call; its outcome goes to `twin` when given.
+std::uint32_t loadmorvanedll(CameraTwinRegistration* twin = nullptr);
+// The library, then the twin; the first failing code of either.
 std::uint32_t loadAndRegisterCameraLibraries(const std::string& libraryPath,
                                              const std::string& twinPath);
+// Registers the twin in the 32-bit view through the registration program;
+// on failure `reason` (when given) says why.
+std::uint32_t registerCameraTwin(const std::string& twinPath, std::string* reason = nullptr);
 std::uint32_t loadCameraLibrary(const std::string& path);
 // Checks the file for the expected machine and returns its absolute path.
 std::uint32_t checkCameraLibraryFile(const std::string& path, bool x64Expected,
                                      std::string* absolutePath);
 bool isCameraFilterRegistered(const std::string& serverPath, platform::RegistryView view);
 // Runs the registration program on `libraryPath` ("/s /n /i:user" when
-// `userForm`, else "/s").
-std::uint32_t runRegsvr32(const std::string& libraryPath, bool userForm);
+// `userForm`, else "/s"); on failure `reason` (when given) says why.
+std::uint32_t runRegsvr32(const std::string& libraryPath, bool userForm,
+                          std::string* reason = nullptr);
 bool isProcessElevated();
 // HRESULT of a registration entry point to a result code.
 std::uint32_t registrationResultToCode(std::int32_t hresult);
 
 // The start-up call: bind, InitVcam, placeholder "verImg.bmp". Logs and
-// returns the first failing code.
+// returns the first failing code. A twin that could not be registered is
+// logged as one warning with the reason; the camera starts without it.
 int initVirtualCameraLibrary();
 
 // The path the library was bound from (empty while unbound).

@@ -89,7 +89,7 @@ TEST(MediaFullRoadTest, FramesReachACameraClientInOrder) {
     setenv("OZRA_IPC_NAMESPACE", ("road" + std::to_string(::getpid())).c_str(), 1);
     const QString bin = QString::fromStdString(platform::executableFolder());
     if (!QFile::exists(bin + "/vcam_capture") || !QFile::exists(bin + "/libMorvane.so")) {
-        GTEST_SKIP() << "camera library or capture client not built";
+        GTEST_FAIL() << "camera library or capture client not built";
     }
     ASSERT_EQ(media::loadmorvanedll(), 0u);
     ASSERT_EQ(media::Morvane_InitVcam(), 0u);

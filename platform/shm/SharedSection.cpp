@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -99,6 +102,46 @@ std::string shmName(const std::string& mapped) {
 }
 
 }  // namespace
+
+// The sections open in this process, for the names' removal at its end.
+struct SharedSectionExit {
+    std::mutex mutex;
+    std::set<SharedSection*> open;
+
+    static SharedSectionExit& instance() {
+        static SharedSectionExit* exit = new SharedSectionExit();  // outlives every section
+        return *exit;
+    }
+    void add(SharedSection* section) {
+        static std::once_flag registered;
+        std::call_once(registered, [] { std::atexit(&SharedSectionExit::atProcessEnd); });
+        std::lock_guard<std::mutex> lock(mutex);
+        open.insert(section);
+    }
+    void remove(SharedSection* section) {
+        std::lock_guard<std::mutex> lock(mutex);
+        open.erase(section);
+    }
+    // The last user of a name removes it; the mapping and the shared lock
+    // stay (the section's destructor, should it still run, finds the names
+    // gone and removes the guard file it made again).
+    static void atProcessEnd() {
+        SharedSectionExit& self = instance();
+        std::lock_guard<std::mutex> lock(self.mutex);
+        for (SharedSection* section : self.open) {
+            if (section->openerPid_ != ::getpid()) {
+                continue;
+            }
+            GuardLock guard(guardPath(section->mappedName_));
+            if (guard.held() && ::flock(section->usersLockFd_, LOCK_EX | LOCK_NB) == 0) {
+                ::shm_unlink(shmName(section->mappedName_).c_str());
+                ::unlink(usersPath(section->mappedName_).c_str());
+                guard.removeFile();
+                ::flock(section->usersLockFd_, LOCK_SH);
+            }
+        }
+    }
+};
 
 void SharedSection::injectOpenFailures(std::uint32_t error, int count) {
     injectedError.store(error);
@@ -231,10 +274,13 @@ SharedSection::OpenResult SharedSection::open(std::string_view name, std::size_t
     section->created_ = created;
     section->usersLockFd_ = usersFd;
     section->mappedName_ = mapped;
+    section->openerPid_ = static_cast<int>(::getpid());
+    SharedSectionExit::instance().add(section.get());
     return {std::move(section), 0};
 }
 
 SharedSection::~SharedSection() {
+    SharedSectionExit::instance().remove(this);
     ::munmap(data_, size_);
     GuardLock guard(guardPath(mappedName_));
     // The last user removes the section; with others still there the exclusive

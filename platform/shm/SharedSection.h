@@ -15,7 +15,11 @@
 // process has it open: every user holds a shared lock on a companion lock
 // file, and the last one to close removes the section. A section left behind
 // by processes that all crashed is found stale by the next opener (nobody
-// holds the companion lock) and created afresh.
+// holds the companion lock) and created afresh. As a Windows named object
+// goes with the last handle when its process ends, a process that ends
+// (exit, or a return from main) while it still has sections open removes
+// the names it is the last user of; their mappings stay until the process
+// is gone, so threads still running at the end lose nothing.
 //
 // Objects are private to the user (mode 0600) unless the creator asks for a
 // wider access mode. Names follow mapIpcName().
@@ -70,6 +74,7 @@ public:
     static bool exists(std::string_view name);
 
 private:
+    friend struct SharedSectionExit;
     SharedSection() = default;
     static OpenResult open(std::string_view name, std::size_t size, bool mayCreate,
                            const Initializer& initialize, bool wholeSection = false,
@@ -80,6 +85,7 @@ private:
     bool created_ = false;
     int usersLockFd_ = -1;
     std::string mappedName_;
+    int openerPid_ = 0;  // a forked child that exits leaves the names alone
 };
 
 }  // namespace platform

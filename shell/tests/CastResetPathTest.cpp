@@ -281,7 +281,7 @@ TEST_F(CastResetPathTest, EverySourceEndsThroughTheOneResetPath) {
         std::cout << "no network namespace of its own: the AirPlay row is left out\n";
     }
     if (!QFile::exists(QDir::currentPath() + QStringLiteral("/phone_sim.py"))) {
-        GTEST_SKIP() << "the phone simulator is not built";
+        GTEST_FAIL() << "the phone simulator is not built";
     }
     build();
     ASSERT_TRUE(waitUntil([&] { return window_->castReceivers()->videoServer() != nullptr; }));

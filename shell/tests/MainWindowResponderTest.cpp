@@ -71,7 +71,7 @@ class ShellResponderWiring : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!gIsolated) {
-            GTEST_SKIP() << "no network namespace of its own could be made";
+            GTEST_FAIL() << "no network namespace of its own could be made";
         }
         ASSERT_TRUE(dir_.isValid());
         appDir_ = dir_.filePath(QStringLiteral("app"));

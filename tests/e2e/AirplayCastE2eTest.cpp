@@ -142,12 +142,12 @@ TEST(OzracastAirplayE2eTest, SenderFoundOverMdnsMirrorsBothCodecsIntoCameraAndSp
     for (const char* needed :
          {"libMorvane.so", "vcam_capture", "morvane_mdns", "libMorvaneDnsResponder.so"}) {
         if (!QFile::exists(bin + QLatin1Char('/') + QLatin1String(needed))) {
-            GTEST_SKIP() << needed << " is not built";
+            GTEST_FAIL() << needed << " is not built";
         }
     }
     mdnstest::NamespacePair ns;
     if (!ns.ok()) {
-        GTEST_SKIP() << "network namespaces cannot be created here";
+        GTEST_FAIL() << "network namespaces cannot be created here";
     }
     Sandbox sandbox;
     const std::string work = sandbox.tmpFolder().toStdString();

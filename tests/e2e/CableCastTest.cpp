@@ -95,7 +95,7 @@ protected:
         for (const char* needed :
              {"libMorvane.so", "vcam_capture", "../bin32/libMorvane.so", "../bin32/regsvr32"}) {
             if (needsCamera() && !QFile::exists(bin + QLatin1Char('/') + QLatin1String(needed))) {
-                GTEST_SKIP() << needed << " is not built";
+                GTEST_FAIL() << needed << " is not built";
             }
         }
         work = sandbox.tmpFolder();

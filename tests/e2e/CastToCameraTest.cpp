@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iostream>
 #include <set>
+#include <span>
 #include <vector>
 
 #include <QColor>
@@ -28,6 +29,7 @@
 #include "media/audio/tests/ToneAnalysis.h"
 #include "media/tests/support/FrameIndexPattern.h"
 #include "media/tests/support/TestStreamMaker.h"
+#include "tests/machine/MachineProperties.h"
 #include "tests/shell/ProgramProbes.h"
 #include "tests/shell/Sandbox.h"
 
@@ -71,9 +73,8 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
     for (const char* needed :
          {"libMorvane.so", "vcam_capture", "phone_sim.py", "../bin32/libMorvane.so",
           "../bin32/regsvr32", "../bin32/vcam_capture"}) {
-        if (!QFile::exists(bin + QLatin1Char('/') + QLatin1String(needed))) {
-            GTEST_SKIP() << needed << " is not built";
-        }
+        ASSERT_TRUE(QFile::exists(bin + QLatin1Char('/') + QLatin1String(needed)))
+            << needed << " is not built";
     }
     Sandbox sandbox;
     const QString work = sandbox.tmpFolder();
@@ -169,10 +170,15 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
         QProcess process{nullptr};
         QByteArray output;
     };
-    Client clients[] = {
+    // The 32-bit client only where the kernel runs i386 programs (the test
+    // reports the skip of that part at its end).
+    const bool client32 = testmachine::kernelRuns32BitPrograms();
+    Client allClients[] = {
         {"64-bit", bin + QStringLiteral("/vcam_capture"), work + QStringLiteral("/capture.raw")},
         {"32-bit", bin + QStringLiteral("/../bin32/vcam_capture"),
          work + QStringLiteral("/capture32.raw")}};
+    const auto clients =
+        client32 ? std::span<Client>(allClients) : std::span<Client>(allClients, 1);
     for (Client& client : clients) {
         client.process.setProcessEnvironment(sandbox.environment());
         client.process.setProcessChannelMode(QProcess::MergedChannels);
@@ -311,6 +317,9 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
         for (const Client& client : clients) {
             std::cout << client.name << " capture client:\n" << client.output.toStdString() << '\n';
         }
+    }
+    if (!client32) {
+        GTEST_SKIP() << testmachine::kNo32BitPrograms << " (the 32-bit capture client did not run)";
     }
 }
 

@@ -107,7 +107,7 @@ TEST(OzracastLocalMediaE2eTest, FlashAndBeepReachCameraAndSpeakerInStepThenTheNe
     const QString bin = Sandbox::buildFolder();
     for (const char* needed : {"libMorvane.so", "vcam_capture"}) {
         if (!QFile::exists(bin + QLatin1Char('/') + QLatin1String(needed))) {
-            GTEST_SKIP() << needed << " is not built";
+            GTEST_FAIL() << needed << " is not built";
         }
     }
     Sandbox sandbox;

@@ -114,15 +114,15 @@ TEST(OzracastNewUserE2eTest, SignsInOnTheConfirmationPageAndCasts) {
     for (const char* needed : {"libMorvane.so", "vcam_capture", "phone_sim.py",
                                "../bin32/libMorvane.so", "../bin32/regsvr32"}) {
         if (!QFile::exists(bin + QLatin1Char('/') + QLatin1String(needed))) {
-            GTEST_SKIP() << needed << " is not built";
+            GTEST_FAIL() << needed << " is not built";
         }
     }
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-        GTEST_SKIP() << "xdotool is not installed";
+        GTEST_FAIL() << "xdotool is not installed";
     }
     platform::testing::XvfbDisplay display;
     if (!display.available()) {
-        GTEST_SKIP() << "Xvfb is not available";
+        GTEST_FAIL() << "Xvfb is not available";
     }
     Sandbox sandbox;
     const QString work = sandbox.tmpFolder();

@@ -128,11 +128,11 @@ TEST(OzracastPreviewE2eTest, DoubleClickEscapeAndTheMaximiseButtonSwitchTheWindo
     ensureCoreApplication();
     for (const char* tool : {"Xvfb", "xdotool", "xwininfo"}) {
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) {
-            GTEST_SKIP() << tool << " is not installed";
+            GTEST_FAIL() << tool << " is not installed";
         }
     }
     if (!QFile::exists(Sandbox::buildFolder() + QStringLiteral("/libMorvane.so"))) {
-        GTEST_SKIP() << "libMorvane.so is not built";
+        GTEST_FAIL() << "libMorvane.so is not built";
     }
     XScreen screen;
     ASSERT_FALSE(screen.display().isEmpty()) << "Xvfb did not start";

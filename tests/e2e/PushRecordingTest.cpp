@@ -39,7 +39,7 @@ TEST(OzracastPushRecordingTest, ACastIsPushedThroughTheEncoders) {
     ensureCoreApplication();
     const QString bin = Sandbox::buildFolder();
     if (!QFile::exists(bin + QStringLiteral("/phone_sim.py"))) {
-        GTEST_SKIP() << "phone_sim.py is not built";
+        GTEST_FAIL() << "phone_sim.py is not built";
     }
     Sandbox sandbox;
     const QString work = sandbox.tmpFolder();

@@ -211,12 +211,12 @@ protected:
 
     void SetUp() override {
         if (!isolated) {
-            GTEST_SKIP() << "a network namespace cannot be made here (needs root and iproute2)";
+            GTEST_FAIL() << "a network namespace cannot be made here (needs root and iproute2)";
         }
         ASSERT_TRUE(media->ok) << "the test media could not be made";
         const QString bin = Sandbox::buildFolder();
         if (!QFile::exists(bin + QStringLiteral("/phone_sim.py"))) {
-            GTEST_SKIP() << "phone_sim.py is not built";
+            GTEST_FAIL() << "phone_sim.py is not built";
         }
         ASSERT_TRUE(
             sandbox_.writeConfig(QStringLiteral("[Receivers]\ndiscovery=true\nandroidVideoPort=%1\n"

@@ -57,7 +57,7 @@ TEST(AccountServiceLaunch, SupportContactArrivesSignedAndIsCached) {
                               {"app.jpg", QJsonObject{{"path", pictures + "/app.jpg"},
                                                       {"type", "application/octet-stream"}}}}}};
     if (!service.start(scenario)) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     ASSERT_TRUE(sandbox.writeConfig(configFor(service.baseUrl())));
     QDir().mkpath(sandbox.configHome() + QStringLiteral("/Morvane"));

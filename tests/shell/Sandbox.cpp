@@ -238,6 +238,21 @@ void Sandbox::removeIpcLeftovers() const {
             }
         }
     }
+    // The named sections of the sandbox's namespace and their lock files: a
+    // program ended by force (or a capture client) leaves them, as no last
+    // user removed them.
+    QDir shm(QStringLiteral("/dev/shm"));
+    for (const QString& name : sharedMemoryLeftovers()) {
+        shm.remove(name);
+    }
+}
+
+QStringList Sandbox::sharedMemoryLeftovers() const {
+    const QString space = environment().value(QStringLiteral("OZRA_IPC_NAMESPACE"));
+    return QDir(QStringLiteral("/dev/shm"))
+        .entryList(
+            {space + QStringLiteral(".*"), QStringLiteral(".ozra-") + space + QStringLiteral(".*")},
+            QDir::Files | QDir::Hidden | QDir::System);
 }
 
 }  // namespace shell::testing

@@ -34,7 +34,7 @@ public:
     bool copyCompanion(const QString& fileName) const;
     // Copies the camera library (required) with its registration program,
     // and its 32-bit twin from bin32/ when that is built: the program
-    // registers the twin first and starts its camera only when it can.
+    // registers the twin when it can and starts its camera either way.
     bool copyCameraLibraries() const;
     // The folder of the built program and its companions.
     static QString buildFolder();
@@ -65,6 +65,10 @@ public:
     void killAll();
     // True when no System V object keyed by this sandbox's key files exists.
     bool ipcObjectsGone() const;
+    // The names of this sandbox's namespace in /dev/shm that remain (a
+    // program that ends the orderly way leaves none).
+    QStringList sharedMemoryLeftovers() const;
+    // Removes the System V objects and the /dev/shm names of the sandbox.
     void removeIpcLeftovers() const;
 
 private:

@@ -59,7 +59,7 @@ TEST(UpdateLaunch, OnlyThePinnedKeysInstallerIsHandedOver) {
             {"signing_key", QString::fromStdString(c.signer.keyPath())}};
         LocalAccountService service;
         if (!service.start(scenario)) {
-            GTEST_SKIP() << "the local account service could not be started";
+            GTEST_FAIL() << "the local account service could not be started";
         }
         ASSERT_TRUE(
             sandbox.writeConfig(QStringLiteral("[Receivers]\ndiscovery=false\nandroidVideoPort=0\n"

@@ -258,6 +258,9 @@ def main():
     parser.add_argument("--no-audio-timestamps", action="store_true")
     parser.add_argument("--hold-ms", type=int, default=300,
                         help="keep the connections open this long after the last record")
+    parser.add_argument("--hold-until-stdin-closes", action="store_true",
+                        help="after the last record, keep the connections open until standard "
+                             "input ends (instead of --hold-ms)")
     parser.add_argument("--send-log", help="write 'frame monotonic_ns' per frame sent")
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
@@ -300,7 +303,10 @@ def main():
         thread.start()
     for thread in threads:
         thread.join()
-    time.sleep(args.hold_ms / 1000.0)
+    if args.hold_until_stdin_closes:
+        sys.stdin.read()
+    else:
+        time.sleep(args.hold_ms / 1000.0)
     for sock in sockets:
         sock.close()
     if send_log is not None:

@@ -165,7 +165,7 @@ protected:
 
 TEST_F(UpdateRoad, DownloadHandsOverToTheLauncher) {
     if (!start()) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     dialog_->startUpdateWorker();
     EXPECT_EQ(dialog_->changeLogText()->toPlainText(),
@@ -204,7 +204,7 @@ TEST_F(UpdateRoad, FailuresKeepTheProgramRunning) {
         scenario.insert("files", QJsonObject{{"newversion", QJsonObject{{"path", served_}}}});
         scenario.insert("signing_key", QString::fromStdString(signer_->keyPath()));
         if (!service.start(scenario)) {
-            GTEST_SKIP() << "the local account service could not be started";
+            GTEST_FAIL() << "the local account service could not be started";
         }
         notices_.clear();
         failures_.clear();
@@ -226,7 +226,7 @@ TEST_F(UpdateRoad, InstallerSignedByAnotherKeyIsRefused) {
     platform::testing::TestSigner other(otherFolder.path().toStdString());
     ASSERT_TRUE(other.valid());
     if (!start({{"signing_key", QString::fromStdString(other.keyPath())}})) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     dialog_->startUpdateWorker();
     ASSERT_TRUE(waitUntil([&] { return !failures_.isEmpty(); }, 60000));
@@ -240,7 +240,7 @@ TEST_F(UpdateRoad, InstallerSignedByAnotherKeyIsRefused) {
 
 TEST_F(UpdateRoad, CancelShowsNothingAndASecondStartWaits) {
     if (!start({{"stall_after", QJsonObject{{"/files/newversion", 1 << 20}}}})) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     dialog_->startUpdateWorker();
     // The body is under way (the service logs a file once its bytes went out).
@@ -359,7 +359,7 @@ protected:
 
 TEST_F(UpdateCheckWindow, AnswersOfTheService) {
     if (!start("1.0.20", "")) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     window_.show();
     EXPECT_EQ(window_.versionLabel()->text(), QStringLiteral("1.0.20"));
@@ -375,7 +375,7 @@ TEST_F(UpdateCheckWindow, AnswersOfTheService) {
 
 TEST_F(UpdateCheckWindow, NewerVersionAsksForTheDownload) {
     if (!start("1.1", "Notes")) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     QSignalSpy downloading(&window_, &updatewidget::checkUdtStartDownloadingSig);
     window_.onCheckUdt();

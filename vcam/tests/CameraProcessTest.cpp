@@ -17,6 +17,7 @@
 #include "platform/dl/DynamicLibrary.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/shm/SharedSection.h"
+#include "tests/machine/MachineProperties.h"
 #include "vcam/tests/TestSupport.h"
 
 namespace {
@@ -105,6 +106,9 @@ protected:
 TEST_P(PublishedFrames, ArriveInOrderAndWhole) {
     const FlowCase& c = GetParam();
     const std::string raw = path(std::string(c.name) + ".raw");
+    if (c.client32 && !testmachine::kernelRuns32BitPrograms()) {
+        GTEST_SKIP() << testmachine::kNo32BitPrograms;
+    }
     if (c.client32) {
         ASSERT_EQ(runProgram({twinTool("regsvr32"), "/s", twinTool("libMorvane.so")}), 0);
     }

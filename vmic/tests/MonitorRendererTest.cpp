@@ -15,7 +15,12 @@ using platform::audio::AudioFormat;
 using platform::audio::SampleEncoding;
 using vmic::test::waitFor;
 
-TEST(MonitorRenderer, RunningShortFadesFromTheLastFrameIntoSilence) {
+// What one run of the renderer showed at the end of its data.
+enum class Edge { Faded, NotFaded, Stalled, Failed };
+
+void runShort(Edge* outcome) {
+    *outcome = Edge::Failed;
+
     auto backend = std::make_shared<platform::audio::ScriptedAudioBackend>();
     auto speakers = backend->addRenderEndpoint(
         "Speakers", AudioFormat::make(SampleEncoding::Float, 48000, 2, 32));
@@ -75,9 +80,23 @@ TEST(MonitorRenderer, RunningShortFadesFromTheLastFrameIntoSilence) {
     if (!faded && speakers->underrunFrames() > underrunsAfterData) {
         // The render thread was starved long enough for the device to drain
         // (a loaded machine); the monitor then restarts from silence.
-        GTEST_SKIP() << "render thread stalled; the edge could not be observed";
+        *outcome = Edge::Stalled;
+        return;
     }
-    EXPECT_TRUE(faded);
+    *outcome = faded ? Edge::Faded : Edge::NotFaded;
+}
+
+TEST(MonitorRenderer, RunningShortFadesFromTheLastFrameIntoSilence) {
+    // A run whose render thread was held back until the device drained shows
+    // no edge; such runs are repeated (a bounded number of times).
+    Edge edge = Edge::Stalled;
+    int stalled = -1;
+    while (edge == Edge::Stalled && ++stalled < 20) {
+        runShort(&edge);
+    }
+    ASSERT_NE(edge, Edge::Failed);
+    EXPECT_NE(edge, Edge::Stalled) << "every run's render thread was held back";
+    EXPECT_EQ(edge, Edge::Faded);
 }
 
 TEST(MonitorRenderer, NoRenderDeviceFailsToStart) {

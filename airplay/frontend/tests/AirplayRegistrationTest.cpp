@@ -170,7 +170,7 @@ TEST(AirplayIdentity, AdapterChoiceFollowsTheLanAddress) {
     const std::string tag = "ait" + std::to_string(getpid());
     const std::string a = tag + "a", b = tag + "b";
     if (!sh("ip netns add " + a + " 2>/dev/null")) {
-        GTEST_SKIP() << "network namespaces cannot be created here";
+        GTEST_FAIL() << "network namespaces cannot be created here";
     }
     struct Cleanup {
         std::string a, b;

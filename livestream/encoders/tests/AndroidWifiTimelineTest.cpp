@@ -112,10 +112,20 @@ TEST_F(AndroidWifiTimelineTest, SkippedSourceFramesForceAKeyFrame) {
     EXPECT_EQ(encoder.stats().sequenceJumps, before.sequenceJumps);
     const std::uint64_t forced = encoder.stats().keyPicturesForced;
 
-    for (int i = 0; i < 4; ++i) {
+    // Two frames published back to back: the tick after them sees the
+    // sequence jump over the first. A tick can still fall between the two
+    // when this thread is held back (a loaded machine), so a round ends on
+    // the encoder's second picture after it, and rounds repeat until a jump
+    // was seen.
+    bool jumped = false;
+    for (int round = 0; round < 200 && !jumped; ++round) {
+        const std::uint64_t encoded = encoder.stats().picturesEncoded;
         source.publishForTesting(frameOfPush());
+        source.publishForTesting(frameOfPush());
+        ASSERT_TRUE(waitFor([&] { return encoder.stats().picturesEncoded >= encoded + 2; }));
+        jumped = encoder.stats().sequenceJumps > before.sequenceJumps;
     }
-    ASSERT_TRUE(waitFor([&] { return encoder.stats().sequenceJumps > before.sequenceJumps; }));
+    ASSERT_TRUE(jumped) << "no tick saw a skipped source frame";
     ASSERT_TRUE(waitFor([&] { return encoder.stats().keyPicturesForced > forced; }));
 }
 

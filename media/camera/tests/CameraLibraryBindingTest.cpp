@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 
 #include "media/camera/CameraLibrary.h"
@@ -17,6 +20,7 @@
 #include "platform/base/LastError.h"
 #include "platform/dl/ModulePath.h"
 #include "platform/registry/RegistryStore.h"
+#include "tests/machine/MachineProperties.h"
 
 namespace {
 
@@ -157,16 +161,12 @@ TEST_F(CameraLibraryBindingTest, BindingRegistrationAndWrappers) {
     EXPECT_FALSE(media::boundCameraLibraryPath().empty());
 
     // With a working registry the user-level registration succeeds (still
-    // not elevated), and the 32-bit registration program registers the twin
-    // in the 32-bit view.
+    // not elevated); the twin's outcome does not decide the result (see
+    // TwinRegistersInThe32BitView).
     setenv("OZRA_REGISTRY_DIR", goodRegistry.c_str(), 1);
     EXPECT_EQ(media::loadmorvanedll(), 0u);
     EXPECT_TRUE(
         media::isCameraFilterRegistered(media::boundCameraLibraryPath(), RegistryView::View64));
-    std::string twin;
-    ASSERT_EQ(media::checkCameraLibraryFile(media::kCameraTwinLibrary, false, &twin), 0u);
-    EXPECT_TRUE(media::isCameraFilterRegistered(twin, RegistryView::View32));
-    EXPECT_FALSE(media::isCameraFilterRegistered(twin, RegistryView::View64));
     // Same path again: no second load; another copy: refused.
     EXPECT_EQ(media::loadCameraLibrary(bin + "/libMorvane.so"), 0u);
     fs::copy_file(bin + "/libMorvane.so", file("libMorvane.so"));
@@ -206,6 +206,74 @@ TEST_F(CameraLibraryBindingTest, BindingRegistrationAndWrappers) {
     std::vector<std::uint8_t> frame(64 * 48 * 3 / 2, 128);
     EXPECT_EQ(media::Morvane_SendFrameNV12(frame.data(), 64, 48, 64), 0u);
     EXPECT_EQ(media::Morvane_SetOutputFormat(0, 48, 1), 87u);
+}
+
+// The 32-bit registration program registers the twin in the 32-bit view.
+TEST_F(CameraLibraryBindingTest, TwinRegistersInThe32BitView) {
+    if (!testmachine::kernelRuns32BitPrograms()) {
+        GTEST_SKIP() << testmachine::kNo32BitPrograms;
+    }
+    media::CameraTwinRegistration outcome{99, {}};
+    EXPECT_EQ(media::loadmorvanedll(&outcome), 0u);
+    EXPECT_EQ(outcome.code, 0u) << outcome.reason;
+    std::string twin;
+    ASSERT_EQ(media::checkCameraLibraryFile(media::kCameraTwinLibrary, false, &twin), 0u);
+    EXPECT_TRUE(media::isCameraFilterRegistered(twin, RegistryView::View32));
+    EXPECT_FALSE(media::isCameraFilterRegistered(twin, RegistryView::View64));
+    EXPECT_EQ(media::loadAndRegisterCameraLibraries("libMorvane.so", media::kCameraTwinLibrary),
+              0u);
+}
+
+// A twin that cannot be registered (its registration program cannot run on
+// this kernel, or there is no twin) is reported with its reason; the camera
+// starts all the same, with one warning in the log.
+std::vector<std::string>* capturedWarnings = nullptr;
+
+void captureWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg && capturedWarnings != nullptr) {
+        capturedWarnings->push_back(text.toStdString());
+    }
+}
+
+TEST_F(CameraLibraryBindingTest, CameraStartsWhenTheTwinCannotBeRegistered) {
+    // Not a program for any machine: exec refuses it as this kernel refuses
+    // i386 programs ("Exec format error").
+    const std::string foreign = file("regsvr32");
+    std::ofstream(foreign) << std::string(64, '\x01');
+    fs::permissions(foreign, fs::perms::owner_all);
+    media::CameraBindingSeams seams;
+    seams.registrationProgram = foreign;
+    seams.isElevated = [] { return true; };  // so the plain form runs too
+    media::setCameraBindingSeams(seams);
+
+    std::string reason;
+    EXPECT_EQ(media::registerCameraTwin(file("missing.so"), &reason), 2u);
+    EXPECT_NE(reason.find("not built"), std::string::npos) << reason;
+    reason.clear();
+    EXPECT_EQ(media::registerCameraTwin(media::kCameraTwinLibrary, &reason), 31u);
+    EXPECT_NE(reason.find("Exec format error"), std::string::npos) << reason;
+    // The strict pair reports the twin's failure.
+    EXPECT_EQ(media::loadAndRegisterCameraLibraries("libMorvane.so", media::kCameraTwinLibrary),
+              31u);
+
+    std::vector<std::string> warnings;
+    capturedWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarnings);
+    const bool placeholderInstalled = fs::exists(bin + "/verImg.bmp");
+    const int started = media::initVirtualCameraLibrary();
+    qInstallMessageHandler(previous);
+    capturedWarnings = nullptr;
+    EXPECT_EQ(started, placeholderInstalled ? 0 : 2);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("32-bit twin is not registered, ret=31"), std::string::npos)
+        << warnings[0];
+    EXPECT_NE(warnings[0].find("Exec format error"), std::string::npos) << warnings[0];
+    // InitVcam ran: the camera takes frames.
+    EXPECT_TRUE(
+        media::isCameraFilterRegistered(media::boundCameraLibraryPath(), RegistryView::View64));
+    EXPECT_EQ(media::Morvane_SetOutputFormat(64, 48, 1), 0u);
+    std::vector<std::uint8_t> frame(64 * 48 * 3 / 2, 128);
+    EXPECT_EQ(media::Morvane_SendFrameNV12(frame.data(), 64, 48, 64), 0u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/base/Win32Error.h"
 #include "platform/registry/RegistryStore.h"
+#include "tests/machine/MachineProperties.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ TEST_F(RegistryStoreTest, InjectedWriteFailureIsReported) {
 
 TEST_F(RegistryStoreTest, ReadOnlyMachineFolderRefusesWrites) {
     if (geteuid() == 0) {
-        GTEST_SKIP() << "root ignores folder permissions";
+        GTEST_SKIP() << testmachine::kRunningAsRoot << ": root ignores folder permissions";
     }
     const RegistryStore s = store();
     ASSERT_EQ(s.createKey(RegistryHive::LocalMachine, RegistryView::View64, "K"), 0u);

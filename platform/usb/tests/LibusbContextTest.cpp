@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/usb/UsbContext.h"
+#include "tests/machine/MachineProperties.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ TEST(LibusbContextTest, OpensOrReportsWhyNot) {
     auto context = createLibusbContext(&error);
     if (context == nullptr) {
         EXPECT_NE(error, UsbError::Ok);
-        GTEST_SKIP() << "no USB on this machine: " << usbErrorText(error);
+        GTEST_SKIP() << testmachine::kNoRealUsbDevice << " (" << usbErrorText(error) << ")";
     }
     EXPECT_EQ(error, UsbError::Ok);
     for (const UsbDeviceInfo& device : context->listDevices()) {

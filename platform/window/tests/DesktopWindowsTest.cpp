@@ -47,7 +47,7 @@ TEST(DesktopWindowsTest, NoDisplayMeansNoWindows) {
 TEST(DesktopWindowsTest, FindsVisibleWindowsWithTheirProcessAndTitle) {
     platform::testing::XvfbDisplay display;
     if (!display.available()) {
-        GTEST_SKIP() << "Xvfb is not available";
+        GTEST_FAIL() << "Xvfb is not available";
     }
     setenv("DISPLAY", display.name().c_str(), 1);
     std::unique_ptr<DesktopWindows> windows = DesktopWindows::connect();

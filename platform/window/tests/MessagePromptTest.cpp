@@ -91,7 +91,7 @@ protected:
     void SetUp() override {
         display_.emplace();
         if (!display_->available()) {
-            GTEST_SKIP() << "Xvfb is not available";
+            GTEST_FAIL() << "Xvfb is not available";
         }
         name_ = display_->name();
         setenv("DISPLAY", name_.c_str(), 1);

@@ -63,7 +63,7 @@ TEST(AndroidWifiCameraTest, CastPicturesReachACameraClientInOrder) {
     setenv("OZRA_IPC_NAMESPACE", ("awifi" + std::to_string(::getpid())).c_str(), 1);
     const QString bin = QCoreApplication::applicationDirPath();
     if (!QFile::exists(bin + "/vcam_capture") || !QFile::exists(bin + "/libMorvane.so")) {
-        GTEST_SKIP() << "camera library or capture client not built";
+        GTEST_FAIL() << "camera library or capture client not built";
     }
     media::testing::StreamRecipe recipe;
     recipe.width = kWidth;

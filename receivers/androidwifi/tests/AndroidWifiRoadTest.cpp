@@ -206,8 +206,11 @@ protected:
         }
     }
 
-    // Runs the simulator against the test's servers; its JSON summary.
-    QJsonObject cast(QStringList extra, bool withAudio = false) {
+    // Runs the simulator against the test's servers; its JSON summary. With
+    // `holdUntilShown`, the phone keeps its connections open after its last
+    // record until the view showed that frame (its disconnect ends the
+    // session at once), however slow the decoder is.
+    QJsonObject cast(QStringList extra, bool withAudio = false, int holdUntilShown = -1) {
         QStringList args = {QCoreApplication::applicationDirPath() + "/phone_sim.py",
                             "--video-port",
                             QString::number(video->serverPort()),
@@ -222,7 +225,9 @@ protected:
         if (withAudio) {
             args << "--audio" << clips->audio;
         }
-        if (!kCheckRate) {
+        if (holdUntilShown >= 0) {
+            args << "--hold-until-stdin-closes";
+        } else if (!kCheckRate) {
             // The phone's disconnect ends the session at once; a slow decoder
             // gets the time to show the last frame first.
             args << "--hold-ms"
@@ -231,9 +236,14 @@ protected:
         args << extra;
         QProcess sim;
         sim.start("python3", args);
+        bool released = holdUntilShown < 0;
         const bool finished = waitFor(
             [&] {
                 drainHub();
+                if (!released && collector.lastIndex() >= holdUntilShown) {
+                    sim.closeWriteChannel();
+                    released = true;
+                }
                 return sim.state() == QProcess::NotRunning;
             },
             60000);
@@ -360,7 +370,7 @@ TEST_P(AndroidWifiDamageTest, ResynchronisesAtTheNextKeyFrame) {
     // 10 frames a second leaves the decoder idle between frames.
     args << "--fps"
          << "10";
-    cast(args);
+    cast(args, false, kFrames - 1);
     expectCastEndedOnce();
     const auto shown = indexes();
     ASSERT_FALSE(shown.empty());

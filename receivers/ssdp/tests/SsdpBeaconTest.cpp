@@ -242,11 +242,11 @@ TEST(SsdpDeviceTest, AnswersSearchesAndServesItsDescription) {
 TEST(SsdpNamespaceTest, GssdpClientFindsTheBeacon) {
     ensureApp();
     if (QProcess::execute("unshare", {"--net", "--uts", "true"}) != 0) {
-        GTEST_SKIP() << "network namespaces cannot be created here (needs root)";
+        GTEST_FAIL() << "network namespaces cannot be created here (needs root)";
     }
     if (QProcess::execute("/usr/bin/python3",
                           {"-c", "import gi; gi.require_version('GSSDP','1.6')"}) != 0) {
-        GTEST_SKIP() << "the GSSDP introspection data (gir1.2-gssdp-1.6) is not installed";
+        GTEST_FAIL() << "the GSSDP introspection data (gir1.2-gssdp-1.6) is not installed";
     }
     const QString bin = QCoreApplication::applicationDirPath();
     const QString script =

@@ -191,7 +191,7 @@ protected:
 TEST_F(AppleCableWindowTest, CastReachesCameraAndSpeakerAndItsCloseReleasesThePhone) {
     if (!QFile::exists(binFolder + "/vcam_capture") ||
         !QFile::exists(binFolder + "/libMorvane.so")) {
-        GTEST_SKIP() << "camera library or capture client not built";
+        GTEST_FAIL() << "camera library or capture client not built";
     }
     build();
     // A capture client in another process, like a video-call program: 10

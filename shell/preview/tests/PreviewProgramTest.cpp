@@ -593,7 +593,7 @@ TEST_F(PreviewProgramTest, TheSpeakerFollowsTheSliderAndTheMute) {
 // slider over its whole range, in proportion to slider * 3 / 100.
 TEST_F(PreviewProgramTest, TheMicrophoneGainRisesWithTheSliderInTheLibrary) {
     if (!QFile::exists(binFolder + QStringLiteral("/libMorvaneMic.so"))) {
-        GTEST_SKIP() << "the microphone library is not built";
+        GTEST_FAIL() << "the microphone library is not built";
     }
     constexpr int kToneAmplitude = 2000;
     {

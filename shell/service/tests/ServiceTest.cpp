@@ -119,7 +119,7 @@ protected:
             {"redirect", QJsonObject{{"/files/away.png", "http://example.test/a.png"},
                                      {"/files/home.png", "{base}/files/none.png"}}}};
         if (!service_->start(scenario)) {
-            GTEST_SKIP() << "the local account service could not be started: "
+            GTEST_FAIL() << "the local account service could not be started: "
                          << service_->errorOutput().toStdString();
         }
         requests_ = AccountServiceRequests(service_->baseUrl(), kSuffix);

@@ -128,7 +128,7 @@ TEST_F(SupportContactTest, ContactAndBothPicturesArrive) {
                      {"whatapp_qun", "{base}/files/group.png"},
                      {"download_qrcode", "{base}/files/app.jpg"}};
     if (!start(data)) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     QSignalSpy groupShown(&hub_, &OzraIntermidate::updateWhatsAppSig);
     QSignalSpy appShown(&hub_, &OzraIntermidate::updateMobileAppQrCodeSig);
@@ -181,7 +181,7 @@ TEST_F(SupportContactTest, BadPicturesLeaveTheEarlierOnesInUse) {
         {"redirect", QJsonObject{{"/files/away.png", "http://example.test/a.png"}}}};
     // The contact itself; every case then asks its own service.
     if (!start(QJsonObject{{"email", "help@example.test"}}, extra)) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     QDir().mkpath(configFolder_);
     QDir().mkpath(pictureFolder_);
@@ -230,7 +230,7 @@ TEST_F(SupportContactTest, BadPicturesLeaveTheEarlierOnesInUse) {
 TEST_F(SupportContactTest, MissingFieldsQueueNoticeTwentyFourAndTheRestStillComes) {
     QJsonObject data{{"whatapp_qun", "{base}/files/group.png"}};
     if (!start(data)) {
-        GTEST_SKIP() << "the local account service could not be started";
+        GTEST_FAIL() << "the local account service could not be started";
     }
     supportContact().techSupportEmail = QStringLiteral("earlier@example.test");
     requestAndSettle();
@@ -255,7 +255,7 @@ TEST_F(SupportContactTest, RefusedOrBrokenRepliesChangeNothing) {
         SCOPED_TRACE(c.name);
         LocalAccountService service;
         if (!service.start(c.scenario)) {
-            GTEST_SKIP() << "the local account service could not be started";
+            GTEST_FAIL() << "the local account service could not be started";
         }
         SupportContactService::Hooks hooks;
         hooks.notify = [this](testDialogMsgCode code) { notices_ << code; };

@@ -31,7 +31,7 @@ QString runProbe() {
 
 TEST(LibusbWatchTest, LibusbEnumerationFeedsTheChecks) {
     if (QStandardPaths::findExecutable(QStringLiteral("umockdev-run")).isEmpty()) {
-        GTEST_SKIP() << "umockdev-run is not installed";
+        GTEST_FAIL() << "umockdev-run is not installed";
     }
     QString output = runProbe();
     EXPECT_TRUE(output.contains(QStringLiteral("04E8:6860 candidate=1 driver=1")))

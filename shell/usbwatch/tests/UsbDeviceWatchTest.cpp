@@ -130,9 +130,11 @@ public:
         apple = std::make_unique<AppleCableControl>(hub.get());
         android = std::make_unique<AndroidCableControl>(hub.get());
         watch = std::make_unique<UsbDeviceWatch>(hub.get(), *apple, *android);
-        UsbDeviceWatch::Timing timing;
-        timing.driverChecks = 8;
-        timing.castTimeoutTicks = 8;
+        // The time-outs end a row only where it waits for them
+        // (shortTimeOuts()); elsewhere they stay far beyond what a loaded
+        // machine may hold the test back, so that no row races them.
+        timing.driverChecks = 400;
+        timing.castTimeoutTicks = 300;
         // Longer than the simulated phones take to come back in accessory mode.
         timing.disconnectDelay = 1000ms;
         timing.appleStartDelay = 300ms;
@@ -177,6 +179,14 @@ public:
         accountSignedIn().store(false);
         resetSessionValues();
         QDir::setCurrent(previousFolder);
+    }
+
+    // The driver check and the cast time-out end after 8 ticks, for the rows
+    // that wait for them.
+    void shortTimeOuts() {
+        timing.driverChecks = 8;
+        timing.castTimeoutTicks = 8;
+        watch->setTiming(timing);
     }
 
     static void resetSessionValues() {
@@ -228,6 +238,7 @@ public:
     }
 
     QTemporaryDir work;
+    UsbDeviceWatch::Timing timing;
     QString previousFolder;
     std::shared_ptr<platform::usb::SimulatedUsbBus> bus;
     std::vector<std::shared_ptr<platform::usb::SimulatedUsbDevice>> devices;
@@ -288,6 +299,7 @@ TEST_F(UsbDeviceWatchTest, Scenarios) {
          }},
         {"a phone without access: installation, then its access rule (31), no time-out",
          [](UsbDeviceWatchTest& t) {
+             t.shortTimeOuts();
              t.watch->startNotifications();
              t.plug(t.androidPhone(0x04E8, 0x6860, true));
              ASSERT_TRUE(t.handledAs(0x04E8, 0x6860, Handling::AndroidInstall, 15000));
@@ -371,6 +383,7 @@ TEST_F(UsbDeviceWatchTest, Scenarios) {
          }},
         {"the accessory's driver check times out: the wait ends, then code 29",
          [](UsbDeviceWatchTest& t) {
+             t.shortTimeOuts();
              t.plug(t.androidPhone(0x18D1, 0x2D04, true));
              emit t.hub->startCheckingLibusbKSig();
              ASSERT_TRUE(t.noticed(kMsgConnectTimeout, 10000));
@@ -379,6 +392,7 @@ TEST_F(UsbDeviceWatchTest, Scenarios) {
          }},
         {"no picture in time: code 29, and the next idle unplug stays quiet",
          [](UsbDeviceWatchTest& t) {
+             t.shortTimeOuts();
              t.watch->startNotifications();
              auto phone = t.plug(t.androidPhone(0x04E8, 0x6860, true));
              ASSERT_TRUE(t.handledAs(0x04E8, 0x6860, Handling::AndroidInstall, 15000));
