@@ -273,7 +273,7 @@ protected:
 
     void SetUp() override {
         if (!suite->skip.empty()) {
-            GTEST_SKIP() << suite->skip;
+            GTEST_FAIL() << suite->skip;
         }
         ASSERT_TRUE(suite->clip.ok() && suite->again.ok()) << "ffmpeg with libx264 is needed";
         ASSERT_NE(suite->program, nullptr);

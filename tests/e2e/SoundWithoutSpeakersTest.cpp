@@ -55,7 +55,7 @@ protected:
         ensureCoreApplication();
         bin = Sandbox::buildFolder();
         if (!QFile::exists(bin + QStringLiteral("/phone_sim.py"))) {
-            GTEST_SKIP() << "phone_sim.py is not built";
+            GTEST_FAIL() << "phone_sim.py is not built";
         }
         work = sandbox.tmpFolder();
         media::testing::StreamRecipe recipe;
@@ -137,7 +137,7 @@ protected:
 TEST_F(SoundWithoutSpeakersTest, ThePhonesToneReachesTheMicrophoneWithoutASpeaker) {
     for (const char* needed : {"libMorvaneMic.so", "VmicSectionReader"}) {
         if (!QFile::exists(bin + QLatin1Char('/') + QLatin1String(needed))) {
-            GTEST_SKIP() << needed << " is not built";
+            GTEST_FAIL() << needed << " is not built";
         }
     }
     ASSERT_TRUE(sandbox.copyCompanion(QStringLiteral("libMorvaneMic.so")));
