@@ -9,6 +9,7 @@
 
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
+#include "ui/kit/DirectionLayout.h"
 #include "ui/kit/DropShadow.h"
 #include "ui/kit/SwitchBgImgBtn.h"
 #include "ui/kit/TeskarText.h"
@@ -112,6 +113,7 @@ void qrcodewidget::refreshLanguage() {
     const int boxX = (cardWidth - privacyTosLabel_->width() - 18) / 2;
     agreeCheckBox_->move(boxX, tipLabel_->height() + (privacyTosLabel_->height() - 15) / 2 + 255);
     privacyTosLabel_->move(boxX + 18, tipLabel_->height() + 255);
+    layOutForDirection(this);
 }
 
 void qrcodewidget::displayQRCode(const QByteArray& picture) {
