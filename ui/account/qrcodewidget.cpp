@@ -106,7 +106,7 @@ void qrcodewidget::applyTexts() {
 
 void qrcodewidget::refreshLanguage() {
     applyTexts();
-    fitLabelToText(privacyTosLabel_, 260, 35, true);
+    fitLabelToText(privacyTosLabel_, 260, 52, true);
     fitLabelToText(tipLabel_, 280, 35, true);
     const int cardWidth = card_->width();
     tipLabel_->move((cardWidth - tipLabel_->width()) / 2, 245);

@@ -41,7 +41,7 @@ ZivaVuvoDialog::ZivaVuvoDialog(QWidget* parent)
     titleLabel_->setStyleSheet(
         QStringLiteral("color: #333333; font-size: 16px; font-weight: 600; background: none;"));
     contentLabel_->setObjectName(QStringLiteral("contentLabel"));
-    contentLabel_->setGeometry(24, 80, 272, 40);
+    contentLabel_->setGeometry(24, 78, 272, 56);  // three lines of a tall script
     contentLabel_->setAlignment(Qt::AlignCenter);
     contentLabel_->setWordWrap(true);
     contentLabel_->setStyleSheet(

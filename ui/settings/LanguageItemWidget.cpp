@@ -83,7 +83,8 @@ void LanguageItemWidget::retranslateName(const QString& translatedName) {
             break;
         }
     }
-    translatedLabel_->resize(kRoom, translatedLabel_->height());
+    // Tall scripts (Myanmar) need more than the 13 pixels of Latin ones.
+    translatedLabel_->resize(kRoom, 16);
     translatedLabel_->setStyleSheet(
         QStringLiteral("QLabel {  background: transparent;  border: none;  color: #858592;  "
                        "font-size: %1px;  font-weight: 400;}")
