@@ -148,33 +148,21 @@ TEST(OzracastPushClicksE2eTest, TwentyPushesStartedWithTheMouseDuringACast) {
     const QString work = sandbox.tmpFolder();
 
     // A portrait phone screen and its sound, as the phone's encoders make
-    // them.
+    // them, long enough to last all rounds (a push starts on the phone's
+    // next pictures).
     const QString clip = work + QStringLiteral("/clip.h264");
     const QString tone = work + QStringLiteral("/tone.aac");
-    for (const QStringList& arguments :
-         {QStringList{"-v",
-                      "error",
-                      "-y",
-                      "-f",
-                      "lavfi",
-                      "-i",
-                      "testsrc2=size=720x1280:rate=10",
-                      "-t",
-                      "6",
-                      "-c:v",
-                      "libx264",
-                      "-profile:v",
-                      "baseline",
-                      "-g",
-                      "10",
-                      "-bf",
-                      "0",
-                      "-pix_fmt",
-                      "yuv420p",
-                      clip},
-          QStringList{"-v", "error", "-y", "-f", "lavfi", "-i",
-                      "sine=frequency=1000:sample_rate=44100:duration=6", "-ac", "2", "-c:a", "aac",
-                      tone}}) {
+    const QStringList video =
+        QStringLiteral(
+            "-v error -y -f lavfi -i testsrc2=size=360x640:rate=10 -t 240 -c:v libx264 "
+            "-preset ultrafast -profile:v baseline -g 10 -bf 0 -pix_fmt yuv420p")
+            .split(QLatin1Char(' '));
+    const QStringList sound =
+        QStringLiteral(
+            "-v error -y -f lavfi -i sine=frequency=1000:sample_rate=44100:duration=240 "
+            "-ac 2 -c:a aac")
+            .split(QLatin1Char(' '));
+    for (const QStringList& arguments : {video + QStringList{clip}, sound + QStringList{tone}}) {
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
         ASSERT_TRUE(ffmpeg.waitForFinished(60000));
@@ -248,7 +236,7 @@ TEST(OzracastPushClicksE2eTest, TwentyPushesStartedWithTheMouseDuringACast) {
     QProcess phone;
     phone.start(QStringLiteral("python3"),
                 {bin + QStringLiteral("/phone_sim.py"), "--video-port", QString::number(videoPort),
-                 "--audio-port", QString::number(audioPort), "--width", "720", "--height", "1280",
+                 "--audio-port", QString::number(audioPort), "--width", "360", "--height", "640",
                  "--fps", "10", "--hold-ms", "900000", "--video", clip, "--audio", tone});
     WindowFrame preview;
     ASSERT_TRUE(waitWhilePumping(
@@ -258,9 +246,13 @@ TEST(OzracastPushClicksE2eTest, TwentyPushesStartedWithTheMouseDuringACast) {
         },
         60000))
         << sandbox.log().toStdString();
-    // Until the first picture has sized the window, a click may land where
-    // the window is about to move.
-    ASSERT_TRUE(sandbox.waitForLog(QStringLiteral("[receivers/"), 1, 30000));
+    // The first picture has sized the window to the portrait screen.
+    ASSERT_TRUE(waitWhilePumping(
+        [&] {
+            preview = findWindow(screen, QStringLiteral("^Morvane$"));
+            return preview.height > preview.width;
+        },
+        30000));
 
     const QString dialogName = QStringLiteral("^推流设置$");
     const QString boxName = QStringLiteral("^推流$");
