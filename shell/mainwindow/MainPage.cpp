@@ -25,6 +25,7 @@
 #include "ui/kit/DirectionLayout.h"
 #include "ui/kit/HoverLabel.h"
 #include "ui/kit/HoverWidget.h"
+#include "ui/kit/TextFitting.h"
 #include "ui/kit/roundbutton.h"
 
 namespace shell {
@@ -193,6 +194,9 @@ void MainPage::refreshLanguage() {
     form_.wifiStep2Label->setText(
         formatCaptionValue(tr8("苹果：在屏幕镜像中，选择对应电脑名称进行连接")));
     form_.wifiStep3Label->setText(tr8("确保手机和电脑在同一网络"));
+    for (QLabel* step : {form_.wifiStep1Label, form_.wifiStep2Label, form_.wifiStep3Label}) {
+        shrinkFontToFit(step, 9);
+    }
     const char* const menuTexts[] = {"设置中心", "检查更新", "手机端下载", "用户交流", "帮助中心"};
     for (int i = 0; i < menuActions_.size() && i < 5; ++i) {
         menuActions_[i]->setText(tr8(menuTexts[i]));
