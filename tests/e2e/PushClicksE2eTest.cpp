@@ -254,6 +254,13 @@ TEST(OzracastPushClicksE2eTest, TwentyPushesStartedWithTheMouseDuringACast) {
         },
         30000));
 
+    // What the program said: its log and, in the sanitizer build, the
+    // sanitizer's report on its error output.
+    QString errors;
+    const auto report = [&] {
+        errors += QString::fromLocal8Bit(program->readAllStandardError());
+        return (sandbox.log() + QStringLiteral("\nerror output:\n") + errors).toStdString();
+    };
     const QString dialogName = QStringLiteral("^推流设置$");
     const QString boxName = QStringLiteral("^推流$");
     int dialogs = 0;
@@ -276,7 +283,7 @@ TEST(OzracastPushClicksE2eTest, TwentyPushesStartedWithTheMouseDuringACast) {
                 clickAt(screen, menuX + 50, menuY + 5 + 5 * 32 + 16);
             },
             [&] { return findWindow(screen, dialogName).shown(); }, 4, 5000);
-        ASSERT_TRUE(dialogOpened) << sandbox.log().toStdString();
+        ASSERT_TRUE(dialogOpened) << report();
         ++dialogs;
         // The dialog's push button: the rightmost of its bottom row, 32
         // pixels high, inside margins of 10 + 10 below and 10 + 18 right.
@@ -293,7 +300,7 @@ TEST(OzracastPushClicksE2eTest, TwentyPushesStartedWithTheMouseDuringACast) {
                        findWindow(screen, boxName).shown();
             },
             4, 15000);
-        ASSERT_TRUE(boxOpened) << sandbox.log().toStdString();
+        ASSERT_TRUE(boxOpened) << report();
         ++boxes;
         // The box's only button, OK, at its bottom right.
         const bool boxClosed = achieve(
@@ -305,16 +312,16 @@ TEST(OzracastPushClicksE2eTest, TwentyPushesStartedWithTheMouseDuringACast) {
                 }
             },
             [&] { return !findWindow(screen, boxName).shown(); }, 4, 5000);
-        ASSERT_TRUE(boxClosed) << sandbox.log().toStdString();
+        ASSERT_TRUE(boxClosed) << report();
     }
     EXPECT_EQ(dialogs, kRounds);
     EXPECT_EQ(boxes, kRounds);
-    EXPECT_TRUE(programRuns(program)) << sandbox.log().toStdString();
+    EXPECT_TRUE(programRuns(program)) << report();
     phone.kill();
     phone.waitForFinished(10000);
     sandbox.killAll();
     Sandbox::waitForExit(program);
-    const QString errors = QString::fromLocal8Bit(program->readAllStandardError());
+    errors += QString::fromLocal8Bit(program->readAllStandardError());
     EXPECT_FALSE(errors.contains(QStringLiteral("ERROR: AddressSanitizer")))
         << errors.toStdString();
     EXPECT_FALSE(errors.contains(QStringLiteral("runtime error:"))) << errors.toStdString();
