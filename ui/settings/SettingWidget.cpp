@@ -565,12 +565,17 @@ void SettingWidget::fitTextRows() {
         placeRow(group, group->findChildren<QRadioButton*>(), 10, 22, 6, false);
     }
 
-    // The reset button as wide as its text, centred where it was.
+    // The reset button (its text drawn from the left) as wide as its
+    // text, with its icon before it, the two centred where they were.
     QPushButton* reset = ui.resetDefaultBtn;
-    const int centre = 102 + 150 / 2;
     const int resetWidth =
-        std::max(150, QFontMetrics(reset->font()).horizontalAdvance(reset->text()) + 24);
-    reset->setGeometry(centre - resetWidth / 2, reset->y(), resetWidth, reset->height());
+        std::max(150, QFontMetrics(reset->font()).horizontalAdvance(reset->text()) + 12);
+    const int groupLeft = (84 + 102 + 150) / 2 - (18 + resetWidth) / 2;
+    if (auto* icon = reset->parentWidget()->findChild<QLabel*>(QStringLiteral("label_2"),
+                                                               Qt::FindDirectChildrenOnly)) {
+        icon->move(groupLeft, icon->y());
+    }
+    reset->setGeometry(groupLeft + 18, reset->y(), resetWidth, reset->height());
 }
 
 void SettingWidget::fitStatusRow() {
