@@ -8,6 +8,7 @@
 // Checked: every round brings the dialog and the box, and the program is
 // still running at the end without a memory error report (in the sanitizer
 // build the program is instrumented too).
+// Also: the main window's shape on the X server with and without xcompmgr.
 
 #include <functional>
 
@@ -325,6 +326,64 @@ TEST(OzracastPushClicksE2eTest, TwentyPushesStartedWithTheMouseDuringACast) {
     EXPECT_FALSE(errors.contains(QStringLiteral("ERROR: AddressSanitizer")))
         << errors.toStdString();
     EXPECT_FALSE(errors.contains(QStringLiteral("runtime error:"))) << errors.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The shape the X server keeps for a window ("WxH+X+Y"); empty when the
+// window has none (all of it shows).
+QString shapeOf(const XScreen& screen, const QString& id) {
+    const QString info = screen.run(QStringLiteral("xwininfo"), {"-shape", "-id", id});
+    return QRegularExpression(QStringLiteral("Window shape extents:\\s+(\\S+)"))
+        .match(info)
+        .captured(1);
+}
+
+// The main window (a frameless card with a translucent margin) on a screen
+// without a compositing manager keeps to its card: the X server holds a
+// shape inside the window. When xcompmgr starts, the shape goes (the margin
+// is blended with what lies beneath); when it ends, the shape returns.
+TEST(OzracastPushClicksE2eTest, TranslucentWindowsFollowTheCompositingManager) {
+    ensureCoreApplication();
+    for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xcompmgr"}) {
+        ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            << tool << " is not installed (scripts/debian-packages.txt)";
+    }
+    XScreen screen;
+    ASSERT_FALSE(screen.display().isEmpty()) << "Xvfb did not start";
+    Sandbox sandbox;
+    sandbox.setEnvironmentValue(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    sandbox.setEnvironmentValue(QStringLiteral("DISPLAY"), screen.display());
+    sandbox.setEnvironmentValue(QStringLiteral("ASAN_OPTIONS"),
+                                QStringLiteral("detect_leaks=0:abort_on_error=0"));
+    QProcess* program = sandbox.launch();
+    WindowFrame main;
+    ASSERT_TRUE(waitWhilePumping(
+        [&] {
+            main = findWindow(screen, QStringLiteral("^Morvane$"));
+            return main.shown() && !shapeOf(screen, main.id).isEmpty();
+        },
+        60000))
+        << sandbox.log().toStdString();
+    EXPECT_TRUE(sandbox.log().contains(QStringLiteral("compositing manager absent")));
+    // The card: inside the window, without the 10-pixel margin.
+    const QString card = shapeOf(screen, main.id);
+    EXPECT_EQ(card, QStringLiteral("%1x%2+10+10").arg(main.width - 20).arg(main.height - 20));
+
+    QProcess compositor;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), screen.display());
+    compositor.setProcessEnvironment(environment);
+    compositor.start(QStringLiteral("xcompmgr"), {});
+    ASSERT_TRUE(compositor.waitForStarted(10000));
+    EXPECT_TRUE(waitWhilePumping([&] { return shapeOf(screen, main.id).isEmpty(); }, 30000));
+    compositor.terminate();
+    compositor.waitForFinished(10000);
+    EXPECT_TRUE(waitWhilePumping([&] { return shapeOf(screen, main.id) == card; }, 30000));
+    EXPECT_TRUE(programRuns(program));
+    sandbox.killAll();
 }
 
 }  // namespace
