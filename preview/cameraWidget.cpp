@@ -526,6 +526,9 @@ void cameraWidget::refreshLanguage(int) {
         (notice != nullptr && notice->isVisible())) {
         pushStatus_->showPushStatus(state);
     }
+    // The tier's word in the new language, its pill fitted to it, and the
+    // window laid out for the language's direction.
+    camera_->onChangeReslution();
 }
 
 void cameraWidget::onSwitchPin() {

@@ -40,6 +40,7 @@
 #include "shell/SingleInstanceGuard.h"
 #include "shell/SingleInstanceNames.h"
 #include "shell/SingleInstanceServer.h"
+#include "ui/kit/CompositingFallback.h"
 #include "ui/kit/ToolTipFilter.h"
 
 namespace shell {
@@ -132,6 +133,11 @@ int runOzracast(int argc, char** argv) {
     appConfig() = AppConfig::load(AppConfig::defaultPath(applicationFolder));
 
     ToolTipFilter::installOnApplication();
+    // Without a compositing manager the translucent windows keep to their
+    // visible parts.
+    CompositingFallback::installOnApplication();
+    qInfo().noquote() << "[shell] compositing manager"
+                      << (CompositingFallback::opaqueWindows() ? "absent" : "present");
 
     QApplication::setApplicationName(QLatin1String(kApplicationName));
     QApplication::setApplicationDisplayName(QLatin1String(kApplicationName));

@@ -1,9 +1,14 @@
 #include "preview/camera/CameraControls.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QDebug>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
+#include <QMovie>
+#include <QPainter>
 #include <QSettings>
 #include <QTimer>
 #include <QWidgetAction>
@@ -168,24 +173,79 @@ void CameraControls::vcamSlotsSwitcher() {
 
 void CameraControls::onUpdateLiveLogo() {
     const bool on = media::virtualCameraEnabled.load();
+    if (!liveFramesFollowed_) {
+        // Each frame of the live picture is fitted to the pill's width.
+        liveFramesFollowed_ = true;
+        QObject::connect(&liveMovie_, &QMovie::frameChanged, &window_, [this] {
+            if (media::virtualCameraEnabled.load()) {
+                ui_.liveStatusLabel->setPixmap(fittedPill(liveMovie_.currentPixmap()));
+            }
+        });
+    }
     if (on) {
         cameraSwitchAction_.setText(teskarText("相机已开启"));
-        ui_.liveStatusLabel->setMovie(&liveMovie_);
-        liveMovie_.setScaledSize(ui_.liveStatusLabel->size());
         liveMovie_.start();
     } else {
         liveMovie_.stop();
         cameraSwitchAction_.setText(teskarText("相机已关闭"));
-        ui_.liveStatusLabel->setPixmap(notLivePixmap_.scaled(
-            ui_.liveStatusLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
+    fitTierPill();
     ui_.liveStatusLabel->setStyleSheet(QString());
     media::Morvane_setVcamOn(on);
     qInfo().noquote() << "[preview] virtual camera" << (on ? "on" : "off");
 }
 
+QPixmap CameraControls::fittedPill(const QPixmap& picture) const {
+    const QSize size = ui_.liveStatusLabel->size();
+    if (picture.isNull() || size.isEmpty()) {
+        return picture;
+    }
+    // The pill's ends (its camera picture on the left, the rounded right
+    // end) keep their shape; its plain middle stretches. Right to left, the
+    // picture is mirrored with the bar.
+    const QPixmap natural = picture.scaledToHeight(size.height(), Qt::SmoothTransformation);
+    const int ends = natural.width() / 2;
+    QPixmap pill(size * natural.devicePixelRatio());
+    pill.setDevicePixelRatio(natural.devicePixelRatio());
+    pill.fill(Qt::transparent);
+    {
+        QPainter painter(&pill);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const int h = size.height();
+        painter.drawPixmap(QRect(0, 0, ends, h), natural, QRect(0, 0, ends, h));
+        painter.drawPixmap(QRect(ends, 0, std::max(size.width() - 2 * ends, 0), h), natural,
+                           QRect(ends, 0, 1, h));
+        painter.drawPixmap(
+            QRect(size.width() - (natural.width() - ends), 0, natural.width() - ends, h), natural,
+            QRect(ends, 0, natural.width() - ends, h));
+    }
+    if (ui_.liveStatusLabel->isRightToLeft()) {
+        pill = QPixmap::fromImage(pill.toImage().mirrored(true, false));
+    }
+    return pill;
+}
+
+void CameraControls::fitTierPill() {
+    // The tier's word sits right of the camera picture (27 pixels in) with
+    // 13 pixels of pill after it; the pill grows with a longer word.
+    QLabel& word = *ui_.changeResLabel;
+    const int wordWidth =
+        std::max(32, QFontMetrics(word.font()).horizontalAdvance(word.text()) + 6);
+    const int pillWidth = std::max(74, 29 + wordWidth + 13);
+    word.setGeometry(29, 5, wordWidth, 25);
+    ui_.liveStatusLabel->setGeometry(2, 5, pillWidth, 25);
+    if (media::virtualCameraEnabled.load()) {
+        ui_.liveStatusLabel->setPixmap(fittedPill(liveMovie_.currentPixmap()));
+    } else {
+        ui_.liveStatusLabel->setPixmap(fittedPill(notLivePixmap_));
+    }
+    // The pill and its word stay at the bar's start, mirrored as one.
+    overlays_.layoutOverlays();
+}
+
 void CameraControls::applyTier(int tier) {
     ui_.changeResLabel->setText(teskarText(tierText(tier)));
+    fitTierPill();
     media::resolutionTier.store(tier);
     if (localMediaSource()) {
         applyLocalMediaTierToCamera(tier);
@@ -210,6 +270,7 @@ void CameraControls::applyTier(int tier) {
 
 void CameraControls::onChangeReslution() {
     ui_.changeResLabel->setText(teskarText(tierText(media::resolutionTier.load())));
+    fitTierPill();
 }
 
 void CameraControls::onChangeResLabelClicked() {

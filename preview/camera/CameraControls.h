@@ -53,8 +53,13 @@ public:
     void resetCamWindow();
 
     QTimer* hide169Timer() const { return hide169Timer_; }
+    // Sizes the camera pill of the title bar to the tier's word (in the
+    // interface language) and redraws it.
+    void fitTierPill();
 
 private:
+    QPixmap fittedPill(const QPixmap& picture) const;
+
     QWidget& window_;
     Ui_cameraWidget& ui_;
     WindowModes& modes_;
@@ -64,6 +69,7 @@ private:
     QTimer* hide169Timer_ = nullptr;
     QMovie liveMovie_;
     QPixmap notLivePixmap_;
+    bool liveFramesFollowed_ = false;
 };
 
 // The local-media layout (the selected one, or that of `tier`) into

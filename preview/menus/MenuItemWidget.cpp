@@ -1,8 +1,12 @@
 #include "preview/menus/MenuItemWidget.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 
 MenuItemWidget::MenuItemWidget(const QString& text, const QIcon& icon, QWidget* parent)
     : QWidget(parent), text_(text) {
@@ -22,8 +26,13 @@ MenuItemWidget::MenuItemWidget(const QString& text, const QIcon& icon, QWidget* 
     }
     iconLayout->addWidget(iconLabel_, 0, Qt::AlignCenter);
     textLabel_ = new QLabel(text, this);
-    textLabel_->setFixedWidth(30);
     textLabel_->setStyleSheet(QStringLiteral("color: #333333; font-size: 12px;"));
+    // At least 30 pixels (the two characters of the source texts), else as
+    // wide as the translated text.
+    QFont textFont = textLabel_->font();
+    textFont.setPixelSize(12);
+    textLabel_->setFont(textFont);
+    textLabel_->setFixedWidth(std::max(30, QFontMetrics(textFont).horizontalAdvance(text) + 2));
     endLabel_ = new QLabel(this);
     endLabel_->setFixedSize(30, 1);
     endLabel_->setStyleSheet(QStringLiteral("background: transparent;"));
@@ -37,7 +46,12 @@ MenuItemWidget::MenuItemWidget(const QString& text, const QIcon& icon, QWidget* 
 MenuItemWidget::~MenuItemWidget() = default;
 
 void MenuItemWidget::mousePressEvent(QMouseEvent* event) {
+    const QPointer<MenuItemWidget> self(this);
     emit clicked();
+    if (!self) {
+        event->accept();
+        return;
+    }
     QWidget::mousePressEvent(event);
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 MyMenuItemWidget::MyMenuItemWidget(const QString& text, const QIcon& icon, int width,
                                    QWidget* parent)
@@ -57,7 +58,14 @@ void MyMenuItemWidget::mouseReleaseEvent(QMouseEvent* event) {
     pressed_ = false;
     update();
     if (rect().contains(event->position().toPoint())) {
+        // Receivers close the menu (deleted later); one that deleted the
+        // row at once leaves nothing here to touch.
+        const QPointer<MyMenuItemWidget> self(this);
         emit clicked();
+        if (!self) {
+            event->accept();
+            return;
+        }
     }
     QWidget::mouseReleaseEvent(event);
 }

@@ -1,6 +1,7 @@
 #include "preview/menus/PopupMenus.h"
 
 #include <QMenu>
+#include <QMetaObject>
 #include <QWidgetAction>
 
 #include "preview/menus/MyMenuItemWidget.h"
@@ -16,10 +17,16 @@ QWidgetAction* addContextMenuRow(QMenu* menu, const QString& text, const QIcon& 
     auto* widgetAction = new QWidgetAction(menu);
     auto* row = new MyMenuItemWidget(text, icon, rowWidth, menu);
     widgetAction->setDefaultWidget(row);
-    QObject::connect(row, &MyMenuItemWidget::clicked, window, [menu, action = std::move(action)] {
-        menu->close();
-        action();
-    });
+    // The click arrives inside the row's own mouse handling, and closing
+    // the menu schedules its deletion (with the row): an action opening a
+    // dialog runs a nested event loop, which would delete the row under its
+    // own handler. The action therefore runs once the click has been
+    // handled, from the event loop, and only while `window` exists.
+    QObject::connect(row, &MyMenuItemWidget::clicked, window,
+                     [menu, window, action = std::move(action)] {
+                         menu->close();
+                         QMetaObject::invokeMethod(window, action, Qt::QueuedConnection);
+                     });
     menu->addAction(widgetAction);
     return widgetAction;
 }

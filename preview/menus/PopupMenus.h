@@ -17,7 +17,8 @@ class QWidgetAction;
 QMenu* newAutoDeleteMenu(QWidget* parent);
 
 // Adds a right-click row (MyMenuItemWidget of `rowWidth`) to `menu`; a click
-// closes the menu and then runs `action`, with `window` as the context (no
-// run after the window is gone).
+// closes the menu and then runs `action` from the event loop, after the
+// click's handling has returned, with `window` as the context (no run after
+// the window is gone).
 QWidgetAction* addContextMenuRow(QMenu* menu, const QString& text, const QIcon& icon, int rowWidth,
                                  QWidget* window, std::function<void()> action);

@@ -3,6 +3,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "ui/kit/CompositingFallback.h"
+
 CameraVideoOverlayWindow::CameraVideoOverlayWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint) {
@@ -23,5 +25,8 @@ void CameraVideoOverlayWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(event->rect(), Qt::transparent);
+    // Without a compositor only the shown children's parts of the window
+    // are on screen, on an opaque dark ground.
+    painter.fillRect(event->rect(), CompositingFallback::opaqueWindows() ? QColor(32, 35, 41)
+                                                                         : QColor(Qt::transparent));
 }

@@ -17,6 +17,7 @@
 #include "preview/overlay/CameraVideoOverlayWindow.h"
 #include "preview/overlay/RoundedStatusOverlayLabel.h"
 #include "ui/kit/ClickableLabel.h"
+#include "ui/kit/DirectionLayout.h"
 #include "ui/kit/OutlinedLabel.h"
 #include "ui/kit/TeskarText.h"
 #include "ui/kit/ozradragablewidget.h"
@@ -181,11 +182,16 @@ void PreviewOverlays::layoutOverlays() {
     }
     placeSpinner();
     if (streamLiveButton_ != nullptr && ui_.widget != nullptr) {
-        const int x =
-            ui_.micVolumeLabel != nullptr ? ui_.micVolumeLabel->x() : ui_.widget->width() - 178;
+        const int x = ui_.micVolumeLabel != nullptr ? leftToRightX(ui_.micVolumeLabel)
+                                                    : ui_.widget->width() - 178;
         streamLiveButton_->setGeometry(std::max(x - 21, 0), 7, 21, 21);
         streamLiveButton_->raise();
     }
+    // Everything above is placed in left-to-right terms; a right-to-left
+    // language mirrors the window's title bar, playback bar and list, and
+    // the overlay's labels.
+    layOutForDirection(&window_);
+    layOutForDirection(overlayWindow_);
 }
 
 void PreviewOverlays::showStreamModeLockedNotice() {

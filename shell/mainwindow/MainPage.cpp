@@ -1,8 +1,12 @@
 #include "shell/mainwindow/MainPage.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QHostInfo>
 #include <QLabel>
@@ -19,8 +23,10 @@
 #include "shell/mainwindow/TextLayout.h"
 #include "ui/kit/ClickableLabel.h"
 #include "ui/kit/ClickableWidget.h"
+#include "ui/kit/DirectionLayout.h"
 #include "ui/kit/HoverLabel.h"
 #include "ui/kit/HoverWidget.h"
+#include "ui/kit/TextFitting.h"
 #include "ui/kit/roundbutton.h"
 
 namespace shell {
@@ -189,6 +195,9 @@ void MainPage::refreshLanguage() {
     form_.wifiStep2Label->setText(
         formatCaptionValue(tr8("苹果：在屏幕镜像中，选择对应电脑名称进行连接")));
     form_.wifiStep3Label->setText(tr8("确保手机和电脑在同一网络"));
+    for (QLabel* step : {form_.wifiStep1Label, form_.wifiStep2Label, form_.wifiStep3Label}) {
+        shrinkFontToFit(step, 9);
+    }
     const char* const menuTexts[] = {"设置中心", "检查更新", "手机端下载", "用户交流", "帮助中心"};
     for (int i = 0; i < menuActions_.size() && i < 5; ++i) {
         menuActions_[i]->setText(tr8(menuTexts[i]));
@@ -205,6 +214,9 @@ void MainPage::refreshLanguage() {
     form_.startUsingLabel->setText(tr8("开始使用"));
     form_.autoCastLabel->setText(tr8("电脑手机连接成功后自动完成投屏"));
     form_.closeCastInfoLabel->setText(tr8("请通过拔出手机数据线来关闭投屏"));
+    // The form places its rows and cards by pixel; in a right-to-left
+    // language they are mirrored.
+    layOutForDirection(form_.centralwidget);
 }
 
 void MainPage::layOutTexts() {
@@ -222,6 +234,18 @@ void MainPage::layOutTexts() {
                    6);
     centreHelpLink(form_.widget_11, form_.wifiQuestionLogoLabel_2, form_.wifiHyperLinkLabel_2, 10,
                    8);
+    // The network rows: each caption as wide as its text, its value from
+    // there to the rows' right edge.
+    const std::pair<QLabel*, QLabel*> rows[] = {{form_.label_9, form_.devNameLabel},
+                                                {form_.label_11, form_.ipAddressTxtLabel},
+                                                {form_.label_13, form_.networkNameTxtLabel}};
+    for (const auto& [caption, value] : rows) {
+        caption->resize(QFontMetrics(caption->font()).horizontalAdvance(caption->text()) + 3,
+                        caption->height());
+        const int right = leftToRightX(value) + value->width();
+        const int x = leftToRightX(caption) + caption->width() + 6;
+        value->setGeometry(x, value->y(), std::max(right - x, 40), value->height());
+    }
 }
 
 void MainPage::startWaitingAnimation() {

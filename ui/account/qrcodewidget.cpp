@@ -9,6 +9,7 @@
 
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
+#include "ui/kit/DirectionLayout.h"
 #include "ui/kit/DropShadow.h"
 #include "ui/kit/SwitchBgImgBtn.h"
 #include "ui/kit/TeskarText.h"
@@ -105,13 +106,14 @@ void qrcodewidget::applyTexts() {
 
 void qrcodewidget::refreshLanguage() {
     applyTexts();
-    fitLabelToText(privacyTosLabel_, 260, 35, true);
+    fitLabelToText(privacyTosLabel_, 260, 52, true);
     fitLabelToText(tipLabel_, 280, 35, true);
     const int cardWidth = card_->width();
     tipLabel_->move((cardWidth - tipLabel_->width()) / 2, 245);
     const int boxX = (cardWidth - privacyTosLabel_->width() - 18) / 2;
     agreeCheckBox_->move(boxX, tipLabel_->height() + (privacyTosLabel_->height() - 15) / 2 + 255);
     privacyTosLabel_->move(boxX + 18, tipLabel_->height() + 255);
+    layOutForDirection(this);
 }
 
 void qrcodewidget::displayQRCode(const QByteArray& picture) {

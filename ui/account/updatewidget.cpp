@@ -1,5 +1,8 @@
 #include "ui/account/updatewidget.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -87,6 +90,12 @@ updatewidget::~updatewidget() = default;
 
 void updatewidget::applyTexts() {
     updateBtn_->setText(teskarText("检查更新"));
+    // As wide as its words (160 pixels at least), centred on the card.
+    const int buttonWidth = std::min(
+        std::max(160, QFontMetrics(updateBtn_->font()).horizontalAdvance(updateBtn_->text()) + 24),
+        card_->width() - 8);
+    updateBtn_->setGeometry((card_->width() - buttonWidth) / 2, updateBtn_->y(), buttonWidth,
+                            updateBtn_->height());
     upToDateLabel_->setText(teskarText("已是最新版"));
     titleLabel_->setText(teskarText("Morvane"));
     setWindowTitle(titleLabel_->text());

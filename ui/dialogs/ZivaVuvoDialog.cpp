@@ -10,6 +10,7 @@
 #include "ui/kit/DropShadow.h"
 #include "ui/kit/SwitchBgImgBtn.h"
 #include "ui/kit/TeskarText.h"
+#include "ui/kit/TextFitting.h"
 
 ZivaVuvoDialog::ZivaVuvoDialog(QWidget* parent)
     : QDialog(parent),
@@ -41,7 +42,7 @@ ZivaVuvoDialog::ZivaVuvoDialog(QWidget* parent)
     titleLabel_->setStyleSheet(
         QStringLiteral("color: #333333; font-size: 16px; font-weight: 600; background: none;"));
     contentLabel_->setObjectName(QStringLiteral("contentLabel"));
-    contentLabel_->setGeometry(24, 80, 272, 40);
+    contentLabel_->setGeometry(24, 78, 272, 56);  // three lines of a tall script
     contentLabel_->setAlignment(Qt::AlignCenter);
     contentLabel_->setWordWrap(true);
     contentLabel_->setStyleSheet(
@@ -80,6 +81,7 @@ void ZivaVuvoDialog::setTexts() {
     setWindowTitle(QCoreApplication::translate("ZivaVuvoDialog", "Dialog"));
     titleLabel_->setText(teskarText("您还未登录"));
     contentLabel_->setText(teskarText("登录后即可使用Morvane所有功能"));
+    shrinkFontToFit(contentLabel_, 10);
     cancelBtn_->setText(teskarText("取消"));
     confirmBtn_->setText(teskarText("确认"));
     layOutForDirection(this);

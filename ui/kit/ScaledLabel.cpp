@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 ScaledLabel::ScaledLabel(QWidget* parent) : QLabel(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -11,7 +12,12 @@ ScaledLabel::ScaledLabel(QWidget* parent) : QLabel(parent) {
 
 void ScaledLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
+        const QPointer<ScaledLabel> self(this);
         emit clicked();
+        if (!self) {
+            event->accept();
+            return;
+        }
     }
     QLabel::mouseReleaseEvent(event);
 }

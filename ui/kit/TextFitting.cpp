@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
@@ -103,4 +106,48 @@ void fitWidgetWidthToText(QWidget* widget, int extraWidth) {
     const int width = QFontMetrics(widget->font()).boundingRect(text).width() + margins.left() +
                       margins.right() + extraWidth;
     widget->resize(width, widget->height());
+}
+
+void shrinkFontToFit(QLabel* label, int minimumPixelSize) {
+    if (label == nullptr || label->text().isEmpty()) {
+        return;
+    }
+    const QString text = label->text();
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    const QRect room = label->contentsRect();
+    const auto fits = [&](const QFont& font) {
+        const int available = label->wordWrap() ? room.width() : 100000;
+        const TextBox box =
+            rich ? measureRich(text, font, available) : measurePlain(text, font, available);
+        return box.width <= room.width() + 1 && box.height <= room.height() + 1;
+    };
+    // Each call starts again from the label's own look (a shorter text in
+    // another language gets the full size back).
+    constexpr char kBaseStyle[] = "ozraShrinkBaseStyle";
+    constexpr char kBaseFont[] = "ozraShrinkBaseFont";
+    if (!label->property(kBaseStyle).isValid()) {
+        label->ensurePolished();
+        label->setProperty(kBaseStyle, label->styleSheet());
+        label->setProperty(kBaseFont, label->font());
+    }
+    label->setStyleSheet(label->property(kBaseStyle).toString());
+    label->setFont(label->property(kBaseFont).value<QFont>());
+    label->ensurePolished();
+    QFont font = label->font();
+    if (fits(font)) {
+        return;
+    }
+    int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    while (pixels > minimumPixelSize) {
+        --pixels;
+        font.setPixelSize(pixels);
+        if (fits(font)) {
+            break;
+        }
+    }
+    QString style = label->styleSheet();
+    style.remove(QRegularExpression(QStringLiteral("font-size\\s*:\\s*[^;]*;?")));
+    label->setStyleSheet(style);
+    label->setFont(font);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QLabel;
 class QWidget;
 
 // Sizes a widget with a "text" property (a label) to its text inside a
@@ -13,3 +14,10 @@ void fitLabelToText(QWidget* label, int maximumWidth, int maximumHeight, bool ri
 // Sets a button's width to its one-line text width plus its contents margins
 // plus `extraWidth`; the height is unchanged. An empty text changes nothing.
 void fitWidgetWidthToText(QWidget* widget, int extraWidth);
+
+// Makes a label's font smaller (by whole pixels, not below
+// `minimumPixelSize`) until its text fits the label's present size: one line,
+// or wrapped when the label wraps; plain text or HTML. For the few texts of
+// tall scripts that outgrow a fixed card. Clears a font size the label's
+// style sheet sets. GUI thread.
+void shrinkFontToFit(QLabel* label, int minimumPixelSize);

@@ -8,7 +8,6 @@
 namespace {
 constexpr int kCameraClickLimit = 25;  // x below it switches the camera
 constexpr int kCameraTipLimit = 29;    // x up to it shows the camera tooltip
-constexpr int kResolutionTipLimit = 74;
 }  // namespace
 
 VCamSwitcherLabel::VCamSwitcherLabel(QWidget* parent) : QLabel(parent) {
@@ -16,8 +15,13 @@ VCamSwitcherLabel::VCamSwitcherLabel(QWidget* parent) : QLabel(parent) {
     setMouseTracking(true);
 }
 
+int VCamSwitcherLabel::fromPictureStart(double x) const {
+    // Right to left, the pill is mirrored: its camera picture is at the end.
+    return static_cast<int>(isRightToLeft() ? width() - x : x);
+}
+
 void VCamSwitcherLabel::mouseMoveEvent(QMouseEvent* event) {
-    const int x = static_cast<int>(event->position().x());
+    const int x = fromPictureStart(event->position().x());
     if (x <= kCameraTipLimit) {
         const bool cameraOn = media::virtualCameraEnabled.load();
         if (!(cameraTipShown && cameraOn == lastCameraState)) {
@@ -29,7 +33,7 @@ void VCamSwitcherLabel::mouseMoveEvent(QMouseEvent* event) {
             resolutionTipShown = false;
             zone = 0;
         }
-    } else if (x <= kResolutionTipLimit) {
+    } else if (x <= width()) {
         if (!resolutionTipShown && zone != 1) {
             setToolTip(teskarText("切换清晰度"));
             cameraTipShown = false;
@@ -42,7 +46,7 @@ void VCamSwitcherLabel::mouseMoveEvent(QMouseEvent* event) {
 
 void VCamSwitcherLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        if (event->position().x() < kCameraClickLimit) {
+        if (fromPictureStart(event->position().x()) < kCameraClickLimit) {
             emit vcamSwitcherClicked();
         } else {
             emit changeResolutionClicked();

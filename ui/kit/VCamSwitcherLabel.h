@@ -29,4 +29,8 @@ signals:
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // The pointer's distance from the camera picture's side of the pill.
+    int fromPictureStart(double x) const;
 };

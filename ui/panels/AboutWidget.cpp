@@ -1,7 +1,10 @@
 #include "ui/panels/AboutWidget.h"
 
+#include <algorithm>
+
 #include <QDebug>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPixmap>
 #include <QUrl>
@@ -56,7 +59,10 @@ AboutWidget::AboutWidget(QWidget* parent)
     noticeLabel_->setObjectName(QStringLiteral("label_3"));
     noticeLabel_->setGeometry(0, 240, 220, 20);
     noticeLabel_->setAlignment(Qt::AlignCenter);
-    noticeLabel_->setStyleSheet(QStringLiteral("font-size: 7pt; color: #999999;"));
+    QFont noticeFont = noticeLabel_->font();
+    noticeFont.setPointSize(7);
+    noticeLabel_->setFont(noticeFont);
+    noticeLabel_->setStyleSheet(QStringLiteral("color: #999999;"));
     closeBtn_->setObjectName(QStringLiteral("closeBtn"));
     closeBtn_->setGeometry(190, 10, 20, 20);
 
@@ -85,6 +91,16 @@ void AboutWidget::setTexts() {
     scanLabel_->setText(teskarText("手机扫码下载客户端"));
     downloadLink_->setText(teskarText("官网下载"));
     noticeLabel_->setText(teskarText("Copyright © Orvanta\n保留所有权利"));
+    // Two lines under the download link, as tall as the language's script
+    // needs, ending above the card's lower edge.
+    const int lines = static_cast<int>(noticeLabel_->text().count(QLatin1Char('\n'))) + 1;
+    const int height = std::min(lines * QFontMetrics(noticeLabel_->font()).lineSpacing() + 4, 40);
+    noticeLabel_->setGeometry(0, std::max(228, 268 - height), 220, height);
+    // The scan caption on two lines when one does not hold it.
+    const bool wrapScan =
+        QFontMetrics(scanLabel_->font()).horizontalAdvance(scanLabel_->text()) > 218;
+    scanLabel_->setWordWrap(wrapScan);
+    scanLabel_->setGeometry(0, wrapScan ? 179 : 185, 220, wrapScan ? 36 : 20);
     closeBtn_->setToolTip(teskarText("关闭"));
     layOutForDirection(this);
 }

@@ -323,6 +323,11 @@ void techSupWidget::fitPanelToTexts() {
     const int b = r + l + 54;
     const int h = advance(titleLabel_, titleLabel_->text()) + 68;
     const int m = std::min(advance(techQuestLabel_, techQuestLabel_->text()), 520) + 59;
+    // The footer's hint gets the room its text needs (a wrapped label asks
+    // the layout for little), up to two lines' worth.
+    techQuestLabel_->setMinimumWidth(
+        std::min(advance(techQuestLabel_, techQuestLabel_->text()) / 2 + 24, 400));
+    onLineLabel_->setMinimumHeight(QFontMetrics(onLineLabel_->font()).height() + 8);
     const int w = std::max({456, h, m, b});
     const QScreen* screen =
         this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();

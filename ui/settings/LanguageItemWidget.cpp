@@ -1,6 +1,7 @@
 #include "ui/settings/LanguageItemWidget.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
@@ -103,6 +104,23 @@ void LanguageItemWidget::applyFlagIcon(QLabel* label, const QString& flagCode, b
 
 void LanguageItemWidget::retranslateName(const QString& translatedName) {
     translatedLabel_->setText(translatedName);
+    // The whole name up to the selection mark: a long one in a smaller
+    // size (down to 8 pixels), never cut.
+    constexpr int kRoom = 113;
+    int pixels = 10;
+    QFont font = translatedLabel_->font();
+    for (; pixels > 8; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(translatedName) <= kRoom) {
+            break;
+        }
+    }
+    // Tall scripts (Myanmar) need more than the 13 pixels of Latin ones.
+    translatedLabel_->resize(kRoom, 16);
+    translatedLabel_->setStyleSheet(
+        QStringLiteral("QLabel {  background: transparent;  border: none;  color: #858592;  "
+                       "font-size: %1px;  font-weight: 400;}")
+            .arg(pixels));
 }
 
 void LanguageItemWidget::setMarked(bool checked) {

@@ -1,5 +1,6 @@
 #include "ui/settings/SettingWidget.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include "ui/kit/DropShadow.h"
 #include "ui/kit/SwitchBgImgBtn.h"
 #include "ui/kit/TeskarText.h"
+#include "ui/kit/TextFitting.h"
 #include "ui/kit/TogglerButton.h"
 #include "ui/settings/LanguageSettingPage.h"
 #include "ui/settings/SwitchModeWidget.h"
@@ -514,6 +516,74 @@ void SettingWidget::setTexts() {
     }
     setCameraLabel(media::virtualCameraEnabled.load());
     fitStatusRow();
+    fitTextRows();
+}
+
+void SettingWidget::fitTextRows() {
+    // The camera-name row: its caption as wide as its text (wrapped on two
+    // lines when long), the button as wide as its word, the edit between.
+    constexpr int kRowRight = 274;
+    constexpr int kRowTop = 172;
+    constexpr int kRowHeight = 26;
+    QPushButton* confirm = ui.morvaneNameConfirmBtn;
+    const int buttonWidth =
+        std::max(56, QFontMetrics(confirm->font()).horizontalAdvance(confirm->text()) + 16);
+    confirm->setGeometry(kRowRight - buttonWidth, kRowTop, buttonWidth, kRowHeight);
+    QLabel* caption = ui.morvaneNameLabel;
+    const int captionRoom = kRowRight - buttonWidth - 5 - 70 - 4 - 10;
+    fitLabelToText(caption, captionRoom, 36, false);
+    const int captionHeight = std::max(caption->height(), kRowHeight);
+    caption->setGeometry(10, kRowTop + (kRowHeight - captionHeight) / 2, caption->width(),
+                         captionHeight);
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const int editX = 10 + caption->width() + 4;
+    ui.morvaneNameTextEdit->setGeometry(editX, kRowTop, kRowRight - buttonWidth - 5 - editX,
+                                        kRowHeight);
+    ui.morvaneNameInUseLabel->move(editX, ui.morvaneNameInUseLabel->y());
+
+    // Radio buttons side by side as wide as their texts; two that do not
+    // fit their box one above the other.
+    const auto placeRow = [](QWidget* box, const QList<QRadioButton*>& buttons, int left, int top,
+                             int gap, bool mayStack) {
+        int x = left;
+        int widest = 0;
+        for (QRadioButton* button : buttons) {
+            widest = std::max(widest, button->sizeHint().width());
+            x += button->sizeHint().width() + gap;
+        }
+        const bool stack = mayStack && x - gap > box->width() - left;
+        int y = top;
+        x = left;
+        for (QRadioButton* button : buttons) {
+            const int width = stack ? widest : button->sizeHint().width();
+            button->setGeometry(x, y, width, button->height());
+            if (stack) {
+                y += button->height() + 2;
+            } else {
+                x += width + gap;
+            }
+        }
+        return stack ? y - top : buttons.front()->height();
+    };
+    const int sceneHeight = placeRow(ui.livecastRadioBtn->parentWidget(),
+                                     {ui.livecastRadioBtn, ui.phonecallRadioBtn}, 12, 8, 8, true);
+    QWidget* sceneBox = ui.livecastRadioBtn->parentWidget();
+    sceneBox->resize(sceneBox->width(), sceneHeight + 16);
+    for (QGroupBox* group : {resolutionGroup, fpsGroup, wifiGroup}) {
+        placeRow(group, group->findChildren<QRadioButton*>(), 10, 22, 6, false);
+    }
+
+    // The reset button (its text drawn from the left) as wide as its
+    // text, with its icon before it, the two centred where they were.
+    QPushButton* reset = ui.resetDefaultBtn;
+    const int resetWidth =
+        std::max(150, QFontMetrics(reset->font()).horizontalAdvance(reset->text()) + 12);
+    const int groupLeft = (84 + 102 + 150) / 2 - (18 + resetWidth) / 2;
+    if (auto* icon = reset->parentWidget()->findChild<QLabel*>(QStringLiteral("label_2"),
+                                                               Qt::FindDirectChildrenOnly)) {
+        icon->move(groupLeft, icon->y());
+    }
+    reset->setGeometry(groupLeft + 18, reset->y(), resetWidth, reset->height());
 }
 
 void SettingWidget::fitStatusRow() {

@@ -123,6 +123,8 @@ private:
     void buildShortcutPage(QWidget* page);
     void setTexts();
     void fitStatusRow();
+    // Sizes the settings rows to their texts in the current language.
+    void fitTextRows();
     void reloadMicrophoneList();
     int microphoneCount() const;
     // Combo entry -> microphone index (-1: none).

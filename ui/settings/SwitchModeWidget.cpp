@@ -1,10 +1,13 @@
 #include "ui/settings/SwitchModeWidget.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +107,11 @@ void SwitchModeWidget::refreshLanguage(int /*index*/) {
     setWindowTitle(QCoreApplication::translate("SwitchModeWidget", "Form"));
     titleLabel_->setText(teskarText("提示"));
     okBtn_->setText(teskarText("确认"));
+    // As wide as its word, at least 75 pixels, centred.
+    okBtn_->resize(
+        std::max(75, QFontMetrics(okBtn_->font()).horizontalAdvance(okBtn_->text()) + 16),
+        okBtn_->height());
+    centreOkButton();
     showModeMessage();
 }
 

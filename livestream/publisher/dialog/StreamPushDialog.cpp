@@ -366,7 +366,7 @@ void StreamPushDialog::buildUi() {
 
     QWidget* statusHost = new QWidget(card);
     statusHost->setObjectName(QStringLiteral("streamStatusHost"));
-    statusHost->setFixedHeight(28);
+    statusHost->setMinimumHeight(28);
     auto* statusLayout = new QHBoxLayout(statusHost);
     statusLayout->setContentsMargins(0, 0, 0, 0);
     statusLayout->setSpacing(0);
