@@ -60,7 +60,13 @@ void testNotification::setMsgCode(int code, const QStringList& args) {
     fitWidgetWidthToText(okBtn_, 20);
     contentLabel_->setMaximumSize(kWideMessageWidth, kWideMessageMaxHeight);
     fitLabelToText(contentLabel_, kMessageBoxWidth, kWideMessageMaxHeight, false);
-    if (contentLabel_->height() <= kMessageBoxHeight) {
+    // The label's own wrapping has the last word: a sentence whose words
+    // break into more lines than measured goes to the wide card too.
+    const bool fitsTheBox =
+        contentLabel_->height() <= kMessageBoxHeight &&
+        (!contentLabel_->wordWrap() ||
+         contentLabel_->heightForWidth(contentLabel_->width()) <= contentLabel_->height());
+    if (fitsTheBox) {
         contentLabel_->setMaximumSize(kMessageBoxWidth, kMessageBoxHeight);
         contentLabel_->move((kCardWidth - contentLabel_->width()) / 2,
                             (kMessageBoxHeight - contentLabel_->height()) / 2 + 40);
@@ -71,9 +77,15 @@ void testNotification::setMsgCode(int code, const QStringList& args) {
         // differently.
         contentLabel_->setWordWrap(true);
         contentLabel_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-        contentLabel_->resize(
-            kWideMessageWidth,
-            std::min(contentLabel_->heightForWidth(kWideMessageWidth), kWideMessageMaxHeight));
+        // The taller of the label's layout and the font's own wrapping: the
+        // two break scripts without spaces (Myanmar) differently.
+        const int wrappedHeight =
+            std::max(contentLabel_->heightForWidth(kWideMessageWidth),
+                     contentLabel_->fontMetrics()
+                         .boundingRect(QRect(0, 0, kWideMessageWidth, kWideMessageMaxHeight * 4),
+                                       Qt::TextWordWrap | Qt::AlignLeft, contentLabel_->text())
+                         .height());
+        contentLabel_->resize(kWideMessageWidth, std::min(wrappedHeight, kWideMessageMaxHeight));
         contentLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
         const int cardHeight = 45 + contentLabel_->height() + 15 + okBtn_->height() + 17;
         resize(kWideCardWidth + 20, cardHeight + 20);

@@ -2,6 +2,7 @@
 // texts and the layout that follows them, the animations and the
 // connect-type switch, on a plain window offscreen.
 #include <memory>
+#include <utility>
 
 #include <QAction>
 #include <QLabel>
@@ -132,12 +133,12 @@ TEST_F(MainPageTest, FormTreeHasItsNamesKindsParentsGeometryAndStyles) {
         {"line", "QFrame", "wifiInfoWidget", {0, 36, 361, 1}, "#E0E0E0"},
         {"line_2", "QFrame", "wifiInfoWidget", {0, 72, 361, 1}, "#E0E0E0"},
         {"line_3", "QFrame", "wifiInfoWidget", {0, 108, 361, 1}, "#E0E0E0"},
-        {"label_9", "QLabel", "wifiInfoWidget", {27, 10, 21, 16}, ""},
-        {"devNameLabel", "QLabel", "wifiInfoWidget", {60, 10, 271, 16}, "rgb(57, 175, 253)"},
-        {"label_11", "QLabel", "wifiInfoWidget", {27, 46, 21, 16}, ""},
-        {"ipAddressTxtLabel", "QLabel", "wifiInfoWidget", {60, 46, 271, 16}, "rgb(57, 175, 253)"},
-        {"label_13", "QLabel", "wifiInfoWidget", {27, 82, 31, 16}, ""},
-        {"networkNameTxtLabel", "QLabel", "wifiInfoWidget", {60, 82, 271, 16}, "rgb(57, 175, 253)"},
+        {"label_9", "QLabel", "wifiInfoWidget", {}, ""},
+        {"devNameLabel", "QLabel", "wifiInfoWidget", {}, "rgb(57, 175, 253)"},
+        {"label_11", "QLabel", "wifiInfoWidget", {}, ""},
+        {"ipAddressTxtLabel", "QLabel", "wifiInfoWidget", {}, "rgb(57, 175, 253)"},
+        {"label_13", "QLabel", "wifiInfoWidget", {}, ""},
+        {"networkNameTxtLabel", "QLabel", "wifiInfoWidget", {}, "rgb(57, 175, 253)"},
         {"wifiHyperLinkLabel", "ClickableLabel", "wifiInfoWidget", {}, "rgb(0, 119, 255)"},
         {"widget_11", "QWidget", "page_2", {0, 10, 351, 281}, ""},
         {"downAppWidget", "QWidget", "widget_11", {0, 0, 351, 40}, "1px solid #D9E4F2"},
@@ -173,6 +174,20 @@ TEST_F(MainPageTest, FormTreeHasItsNamesKindsParentsGeometryAndStyles) {
         }
         EXPECT_TRUE(widget->styleSheet().contains(QLatin1String(c.style)))
             << widget->styleSheet().toStdString();
+    }
+    // The network rows: each caption as wide as its text, its value from
+    // there to the rows' right edge (the form's 60 + 271).
+    const std::pair<QLabel*, QLabel*> networkRows[] = {
+        {p.form.label_9, p.form.devNameLabel},
+        {p.form.label_11, p.form.ipAddressTxtLabel},
+        {p.form.label_13, p.form.networkNameTxtLabel}};
+    for (const auto& [caption, value] : networkRows) {
+        SCOPED_TRACE(caption->objectName().toStdString());
+        EXPECT_EQ(caption->x(), 27);
+        EXPECT_EQ(caption->y(), value->y());
+        EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()));
+        EXPECT_EQ(value->x(), caption->x() + caption->width() + 6);
+        EXPECT_EQ(value->x() + value->width(), 60 + 271);
     }
     // Fonts and flags of the form.
     EXPECT_EQ(p.form.label_31->font().family(), QStringLiteral("Microsoft YaHei UI"));
