@@ -7,7 +7,7 @@
 # outside input and the media road) are built and run; this is what CI runs.
 # With --all: the whole suite is built and run under the preset.
 # OZRA_JOBS sets the parallel build jobs (default: the number of processors);
-# ctest runs twice as many (OZRA_TEST_JOBS), the real-time tests alone.
+# ctest runs as many (OZRA_TEST_JOBS), the real-time tests alone.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$top"
@@ -26,7 +26,7 @@ case "$preset" in
         ;;
 esac
 jobs="${OZRA_JOBS:-$(nproc)}"
-test_jobs="${OZRA_TEST_JOBS:-$((jobs * 2))}"
+test_jobs="${OZRA_TEST_JOBS:-$jobs}"
 cmake --preset "$preset" >/dev/null
 if [ "$all" = 1 ]; then
     cmake --build --preset "$preset" -j "$jobs"

@@ -8,7 +8,7 @@
 # At the end: every skipped test with its reason (the run fails when a test
 # skipped for a reason that is not a property of the machine, see
 # scripts/skip-report.py), and the wall time of each stage.
-# OZRA_TEST_JOBS sets ctest's parallel jobs (default: twice the processors;
+# OZRA_TEST_JOBS sets ctest's parallel jobs (default: the processors;
 # the real-time tests run alone whatever the number).
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -58,7 +58,7 @@ failed=0
 begin_stage tests
 report="$top/build/ci/ctest-junit.xml"
 rm -f "$report"
-jobs="${OZRA_TEST_JOBS:-$(($(nproc) * 2))}"
+jobs="${OZRA_TEST_JOBS:-$(nproc)}"
 if ! ctest --preset ci -j "$jobs" --no-tests=error --output-junit "$report" \
         --test-output-size-passed 1048576 "$@"; then
     failed=1
