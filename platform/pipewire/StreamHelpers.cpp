@@ -29,6 +29,14 @@ pw_stream* connectAudioStream(Connection& connection, const char* mediaClass,
                           PW_KEY_NODE_DESCRIPTION, description.c_str(), PW_KEY_MEDIA_NAME,
                           description.c_str(), PW_KEY_NODE_WANT_DRIVER, "true", nullptr);
     pw_properties_setf(props, PW_KEY_NODE_RATE, "1/%u", format.sampleRateHz);
+    // With no sound device in its graph the daemon hands a node to a driver
+    // already running, and that can be our camera node: it wakes the graph
+    // 30 times a second and every wake takes a whole audio quantum (2048
+    // frames), 61440 frames a second. The microphone then went out faster
+    // than it is fed and ran dry (a 300 ms gap each time). The daemon's own
+    // timer driver is in this group: a graph of our sound nodes alone runs
+    // on it, in real time.
+    pw_properties_set(props, PW_KEY_NODE_GROUP, "pipewire.dummy");
     pw_stream* stream = pw_stream_new(connection.core(), nodeName.c_str(), props);
     if (stream == nullptr) {
         *error = errno != 0 ? errno : ENOMEM;
