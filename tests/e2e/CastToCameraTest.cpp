@@ -118,24 +118,8 @@ TEST(OzracastCastE2eTest, PhoneCastReachesCameraClientAndSpeaker) {
     const quint16 audioPort = shell::testing::freeTcpPort();
     const quint16 httpPort = shell::testing::freeTcpPort();
     ASSERT_TRUE(videoPort != 0 && audioPort != 0 && httpPort != 0);
-    ASSERT_TRUE(sandbox.writeConfig(QStringLiteral("[Receivers]\ndiscovery=false\n"
-                                                   "androidVideoPort=%1\nandroidAudioPort=%2\n"
-                                                   "discoveryHttpPort=%3\n")
-                                        .arg(videoPort)
-                                        .arg(audioPort)
-                                        .arg(httpPort)
-                                        .toUtf8()));
-    QDir().mkpath(sandbox.configHome() + QStringLiteral("/Morvane"));
-    {
-        QFile ini(sandbox.settingsPath());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(
-            "[FormatInfo]\nvcamName=Morvane\nvcamDefaultStatus=true\nfps=30\n"
-            "resolution=1080\ntipWhenClose=false\npinTopCkbx=false\nwifiCast=720P\n"
-            "[CacheInfo]\nlastlanguage=0\nmicIndex=0\nspeakerVolume=100\nmicVolume=50\n"
-            "noiseVolume=50\naudioSceneMode=0\n"
-            "[UserInfo]\nemail=e2e@example.test\nuserid=u-e2e\ntoken=tok-e2e-0001\n");
-    }
+    ASSERT_TRUE(sandbox.writeAndroidReceiverConfig(videoPort, audioPort, httpPort));
+    ASSERT_TRUE(sandbox.writeSignedInSettings());
     const QString speaker = work + QStringLiteral("/speaker.raw");
     sandbox.setEnvironmentValue(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("disk"));
     sandbox.setEnvironmentValue(QStringLiteral("SDL_DISKAUDIOFILE"), speaker);

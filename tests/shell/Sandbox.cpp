@@ -37,6 +37,30 @@ bool Sandbox::writeConfig(const QByteArray& contents) const {
            config.write(contents) == contents.size();
 }
 
+bool Sandbox::writeAndroidReceiverConfig(quint16 videoPort, quint16 audioPort,
+                                         quint16 httpPort) const {
+    return writeConfig(QStringLiteral("[Receivers]\ndiscovery=false\n"
+                                      "androidVideoPort=%1\nandroidAudioPort=%2\n"
+                                      "discoveryHttpPort=%3\n")
+                           .arg(videoPort)
+                           .arg(audioPort)
+                           .arg(httpPort)
+                           .toUtf8());
+}
+
+bool Sandbox::writeSignedInSettings() const {
+    static const QByteArray contents =
+        "[FormatInfo]\nvcamName=Morvane\nvcamDefaultStatus=true\nfps=30\n"
+        "resolution=1080\ntipWhenClose=false\npinTopCkbx=false\nwifiCast=720P\n"
+        "[CacheInfo]\nlastlanguage=0\nmicIndex=0\nspeakerVolume=100\nmicVolume=50\n"
+        "noiseVolume=50\naudioSceneMode=0\n"
+        "[UserInfo]\nemail=e2e@example.test\nuserid=u-e2e\ntoken=tok-e2e-0001\n";
+    QDir().mkpath(configHome() + QStringLiteral("/Morvane"));
+    QFile ini(settingsPath());
+    return ini.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           ini.write(contents) == contents.size();
+}
+
 QString Sandbox::buildFolder() {
     return QFileInfo(QStringLiteral(OZRACAST_BINARY)).absolutePath();
 }

@@ -40,6 +40,11 @@ public:
     static QString buildFolder();
     // Replaces the program's deployment configuration.
     bool writeConfig(const QByteArray& contents) const;
+    // A cast test's configuration: discovery off, the Android Wi-Fi
+    // receivers and the discovery page on the given ports.
+    bool writeAndroidReceiverConfig(quint16 videoPort, quint16 audioPort, quint16 httpPort) const;
+    // The settings of a signed-in user, the camera switched on by default.
+    bool writeSignedInSettings() const;
     // Sets a variable of the launched programs' environment.
     void setEnvironmentValue(const QString& name, const QString& value);
     // Leaves a variable out of it (also one the sandbox sets itself).
