@@ -584,7 +584,7 @@ VCamStream::HResult VCamStream::fillBuffer(dshow::IMediaSample* sample) {
         cameraOn = memory->load(Field::CameraOn) != 0;
         if (memory->load(Field::WriterPresent) != 0) {
             const std::int32_t pid = memory->load(Field::WriterPid);
-            writerAlive = pid > 0 && isWriterProcessAlive(pid);
+            writerAlive = writerWatch_.alive(pid);
             if (!writerAlive) {
                 memory->exchange(Field::WriterPresent, 0);
                 memory->exchange(Field::WriterPid, 0);

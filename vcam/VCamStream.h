@@ -9,6 +9,7 @@
 #include "platform/dshow/SourceStream.h"
 #include "vcam/CameraSharedMemory.h"
 #include "vcam/FrameConverter.h"
+#include "vcam/WriterLiveness.h"
 
 // The camera filter's output pin. It offers the size and rate the desktop
 // program published (the header of the camera shared memory) as NV12 and
@@ -112,6 +113,8 @@ private:
     std::int64_t streamTime_ = 0;
     std::int64_t frameInterval_ = 333333;
     std::uint64_t lastFillTick_ = 0;
+    // The live writer's handle, kept from sample to sample.
+    WriterWatch writerWatch_;
     ConversionScratch scratch_;
     std::vector<std::uint8_t> rawVacant_;
     VacantCache vacantCache_;
