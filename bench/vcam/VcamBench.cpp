@@ -1,4 +1,4 @@
-// vcam_bench [rounds]
+// vcam_bench [rounds] [publish|fill|latency]
 //
 // The camera's frame path against plain peers, in interleaved rounds
 // (median of the rounds), printed as ratios:
@@ -7,7 +7,10 @@
 //    the layout needs); and scaled from 1280 x 720, against libyuv scaling
 //    the frame into one buffer plus one memcpy into a second.
 // 2. FillBuffer CPU time per sample (NV12 and YUY2 output, with and
-//    without a rotation), against a libyuv chain writing the same sample:
+//    without a rotation), against a libyuv chain writing the same sample,
+//    paced the same way (FillBuffer sleeps to its frame step, 1 ms here,
+//    before every sample; the peer sleeps to the same step with one
+//    nanosleep, so both start every sample from the same cold caches):
 //    NV12Copy; SplitUVPlane + I420ToYUY2 (the shortest NV12 -> YUY2 road);
 //    for the quarter turn (the 1920 x 1080 turned picture letterboxed to
 //    1080 x 608 in the 1080 x 1920 sample) ScalePlane + UVScale to the
@@ -142,6 +145,29 @@ Pin createPin() {
     return pin;
 }
 
+// FillBuffer's pacing rule, done with one sleep: a sample starts at least
+// one step after the start of the previous one, on a millisecond tick.
+class PeerPacing {
+public:
+    void wait() {
+        const std::int64_t elapsed = tickMs() - last_;
+        if (elapsed < kStepMs) {
+            const timespec pause{0, (kStepMs - elapsed) * 1000000};
+            nanosleep(&pause, nullptr);
+        }
+        last_ = tickMs();
+    }
+
+private:
+    static constexpr std::int64_t kStepMs = 1;
+    static std::int64_t tickMs() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    std::int64_t last_ = 0;
+};
+
 void benchFill(int rounds) {
     std::vector<std::uint8_t> frame(1080 * 1920 * 3 / 2, 90);
     vcam::setOutputFormat(1080, 1920, 1);
@@ -178,6 +204,9 @@ void benchFill(int rounds) {
                                   });
                               },
                               {}};
+        // Paced like FillBuffer: samples at least its step (1 ms here)
+        // apart, so both sides start each sample after the same sleep.
+        PeerPacing peerPacing;
         const char* peerName = c.turns != 0 ? "libyuv scale, rotate, merge, bands"
                                : c.yuy2     ? "libyuv SplitUVPlane + I420ToYUY2"
                                             : "libyuv NV12Copy";
@@ -185,6 +214,7 @@ void benchFill(int rounds) {
             peerName,
             [&] {
                 return roundUs(CLOCK_THREAD_CPUTIME_ID, [&] {
+                    peerPacing.wait();
                     constexpr int kW = 1080;
                     constexpr int kH = 1920;
                     // The same sample buffer ours writes (and the same
@@ -375,9 +405,16 @@ int main(int argc, char** argv) {
         setenv("OZRA_REGISTRY_DIR", dir, 1);
     }
     std::printf("vcam_bench: median of %d interleaved rounds\n", rounds);
-    benchPublish(rounds);
-    benchFill(rounds);
-    benchLatency(rounds);
+    const std::string only = argc > 2 ? argv[2] : "";
+    if (only.empty() || only == "publish") {
+        benchPublish(rounds);
+    }
+    if (only.empty() || only == "fill") {
+        benchFill(rounds);
+    }
+    if (only.empty() || only == "latency") {
+        benchLatency(rounds);
+    }
     vcam::closeWriter();
     vcam::CameraSections::readerSide().close();
     std::filesystem::remove_all(dir);
