@@ -1,4 +1,4 @@
-// cameranode_bench [rounds]
+// cameranode_bench [rounds] [fill|latency]
 //
 // The camera node's frame path against plain peers, in interleaved rounds
 // (median of the rounds), printed as ratios, with a private PipeWire
@@ -6,12 +6,15 @@
 // 1. Camera section -> PipeWire buffer per 1080 x 1920 NV12 frame: the
 //    filter's FillBuffer into a sample that is the node's buffer, through
 //    the node's allocator, handed to the client (thread CPU time), against
-//    one memcpy of the frame.
+//    one memcpy of the frame paced like FillBuffer.
 // 2. Section write -> client buffer latency (p50 / p99): a child process
 //    publishes 640 x 480 frames stamped with the monotonic clock every
 //    16 ms through the camera library; the camera node host (its own
 //    process) reads the camera and a gst-launch-1.0 client writes each
-//    buffer to a pipe this process reads the stamps from. The peer is the
+//    buffer to a pipe this process reads the stamps from (the time taken
+//    when the first bytes of a frame come: the client then has the
+//    buffer; what the pipe takes for the rest is not the camera's). The
+//    peer is the
 //    smallest hand-over between two processes: a shared mapping and an
 //    eventfd. The goal is a p50 under one frame interval at 60 fps.
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
@@ -33,6 +37,7 @@
 #include <unistd.h>
 
 #include "bench/support/Interleaved.h"
+#include "bench/support/Pacing.h"
 #include "platform/dshow/MemoryAllocator.h"
 #include "platform/pipewire/PipeWireConnection.h"
 #include "platform/pipewire/VideoSourceNode.h"
@@ -79,6 +84,10 @@ Client startClient(const std::string& target, bool toPipe) {
     int fds[2] = {-1, -1};
     if (toPipe && pipe(fds) != 0) {
         return {};
+    }
+    if (toPipe) {
+        // Room for a whole frame: the client writes it in one go.
+        fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
     }
     const pid_t pid = fork();
     if (pid == 0) {
@@ -181,9 +190,13 @@ void benchFill(int rounds) {
                               });
                           },
                           {}};
+    // Paced like FillBuffer (its 1 ms step here), so the copy starts from
+    // the same caches as ours after its sleep.
+    bench::Pacing peerPacing(1);
     bench::Contender peer{"1 memcpy of the frame",
                           [&] {
                               return roundUs(CLOCK_THREAD_CPUTIME_ID, [&] {
+                                  peerPacing.wait();
                                   std::memcpy(out.data(), frame.data(), frame.size());
                               });
                           },
@@ -232,17 +245,24 @@ pid_t startPublisher(Publish publish) {
     return child;
 }
 
-void latencyOf(const std::uint8_t* data, double* lastStamp, std::vector<double>& out) {
-    const double now = nowNs(CLOCK_MONOTONIC);
+// Records the time from the stamp in `data` to `arrived` (monotonic ns).
+void latencyOf(const std::uint8_t* data, double arrived, double* lastStamp,
+               std::vector<double>& out) {
     double stamp = 0;
     std::memcpy(&stamp, data, sizeof stamp);
-    if (stamp > *lastStamp && stamp < now) {
-        out.push_back((now - stamp) / 1000.0);
+    if (stamp > *lastStamp && stamp < arrived) {
+        out.push_back((arrived - stamp) / 1000.0);
         *lastStamp = stamp;
     }
 }
 
-bool readWhole(int fd, std::uint8_t* into, std::size_t count, int timeoutMs) {
+void latencyOf(const std::uint8_t* data, double* lastStamp, std::vector<double>& out) {
+    latencyOf(data, nowNs(CLOCK_MONOTONIC), lastStamp, out);
+}
+
+// Reads one frame of `count` bytes; *firstBytes is when its first bytes
+// came (the client had the buffer in hand then; the rest is the pipe).
+bool readFrame(int fd, std::uint8_t* into, std::size_t count, int timeoutMs, double* firstBytes) {
     std::size_t got = 0;
     while (got < count) {
         pollfd p{fd, POLLIN, 0};
@@ -252,6 +272,9 @@ bool readWhole(int fd, std::uint8_t* into, std::size_t count, int timeoutMs) {
         const ssize_t n = read(fd, into + got, count - got);
         if (n <= 0) {
             return false;
+        }
+        if (got == 0) {
+            *firstBytes = nowNs(CLOCK_MONOTONIC);
         }
         got += static_cast<std::size_t>(n);
     }
@@ -267,6 +290,10 @@ void benchLatency(int rounds) {
     }
     vcam::setOutputFormat(kLatencyW, kLatencyH, 1);
     vcam::CameraSections::writerSide().memory()->store(vcam::CameraHeaderField::OutputFps, 60);
+    // The section (and the size and rate just set) lasts while this process
+    // holds a view of it: the host and the publishers open it after the
+    // writer side here has closed.
+    vcam::CameraSections::readerSide().openReader();
     vcam::closeWriter();
     const pid_t host = fork();
     if (host == 0) {
@@ -294,10 +321,11 @@ void benchLatency(int rounds) {
             std::vector<double> round;
             double lastStamp = roundStart;
             const double deadline = nowNs(CLOCK_MONOTONIC) + 20e9;
+            double arrived = 0;
             while (static_cast<int>(round.size()) < kSamplesPerRound &&
                    nowNs(CLOCK_MONOTONIC) < deadline &&
-                   readWhole(client.out, received.data(), frameBytes, 5000)) {
-                latencyOf(received.data(), &lastStamp, round);
+                   readFrame(client.out, received.data(), frameBytes, 5000, &arrived)) {
+                latencyOf(received.data(), arrived, &lastStamp, round);
             }
             stopProcess(child);
             stopProcess(client.pid);
@@ -347,6 +375,11 @@ void benchLatency(int rounds) {
     munmap(mapping, frameBytes);
     close(wake);
     stopProcess(host);
+    if (ourLatencies.empty()) {
+        std::printf("section write -> client buffer latency: no stamped frame reached the "
+                    "client\n");
+        return;
+    }
     const double p50 = bench::percentile(ourLatencies, 0.5);
     bench::printRatio("section write -> client buffer latency, 640x480, p50", p50, peer.name,
                       bench::percentile(peerLatencies, 0.5), "us");
@@ -374,8 +407,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("cameranode_bench: median of %d interleaved rounds\n", rounds);
-        benchFill(rounds);
-        benchLatency(rounds);
+        const std::string only = argc > 2 ? argv[2] : "";
+        if (only.empty() || only == "fill") {
+            benchFill(rounds);
+        }
+        if (only.empty() || only == "latency") {
+            benchLatency(rounds);
+        }
         vcam::closeWriter();
         vcam::CameraSections::readerSide().close();
     }

@@ -47,6 +47,7 @@
 #include <libyuv/scale_uv.h>
 
 #include "bench/support/Interleaved.h"
+#include "bench/support/Pacing.h"
 #include "platform/dshow/MemoryAllocator.h"
 #include "vcam/CameraSections.h"
 #include "vcam/CameraWriter.h"
@@ -145,29 +146,6 @@ Pin createPin() {
     return pin;
 }
 
-// FillBuffer's pacing rule, done with one sleep: a sample starts at least
-// one step after the start of the previous one, on a millisecond tick.
-class PeerPacing {
-public:
-    void wait() {
-        const std::int64_t elapsed = tickMs() - last_;
-        if (elapsed < kStepMs) {
-            const timespec pause{0, (kStepMs - elapsed) * 1000000};
-            nanosleep(&pause, nullptr);
-        }
-        last_ = tickMs();
-    }
-
-private:
-    static constexpr std::int64_t kStepMs = 1;
-    static std::int64_t tickMs() {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
-    std::int64_t last_ = 0;
-};
-
 void benchFill(int rounds) {
     std::vector<std::uint8_t> frame(1080 * 1920 * 3 / 2, 90);
     vcam::setOutputFormat(1080, 1920, 1);
@@ -206,7 +184,7 @@ void benchFill(int rounds) {
                               {}};
         // Paced like FillBuffer: samples at least its step (1 ms here)
         // apart, so both sides start each sample after the same sleep.
-        PeerPacing peerPacing;
+        bench::Pacing peerPacing(1);
         const char* peerName = c.turns != 0 ? "libyuv scale, rotate, merge, bands"
                                : c.yuy2     ? "libyuv SplitUVPlane + I420ToYUY2"
                                             : "libyuv NV12Copy";
