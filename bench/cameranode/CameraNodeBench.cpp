@@ -174,6 +174,8 @@ void benchFill(int rounds) {
     allocator->commit();
     const vcam::CameraSharedMemory memory = *vcam::CameraSections::writerSide().memory();
     std::vector<std::uint8_t> out(frame.size());
+    // The node's buffers in the order ours filled them.
+    std::vector<std::uint8_t*> filled;
 
     bench::Contender ours{"section -> PipeWire buffer",
                           [&] {
@@ -187,6 +189,7 @@ void benchFill(int rounds) {
                                   std::uint8_t* data = nullptr;
                                   sample->getPointer(&data);
                                   allocator->deliver(data, sample->getActualDataLength());
+                                  filled.push_back(data);
                               });
                           },
                           {}};
@@ -201,6 +204,25 @@ void benchFill(int rounds) {
                               });
                           },
                           {}};
+    // The same copy from the section into the node's buffers, in the order
+    // ours filled them (it writes the bytes ours wrote there): a stream
+    // hands out a buffer other than the last one (a client gives one back
+    // at the next cycle), so the picture goes to memory the last frame did
+    // not warm.
+    std::size_t nextFilled = 0;
+    bench::Pacing poolPacing(1);
+    bench::Contender poolCopy{"1 memcpy of the frame into the node's buffers",
+                              [&] {
+                                  return roundUs(CLOCK_THREAD_CPUTIME_ID, [&] {
+                                      poolPacing.wait();
+                                      if (filled.empty()) {
+                                          return;
+                                      }
+                                      std::uint8_t* to = filled[nextFilled++ % filled.size()];
+                                      std::memcpy(to, memory.slotA(), frame.size());
+                                  });
+                              },
+                              {}};
     // The same filling into a sample of plain memory: what the PipeWire
     // side adds to the filter's own work.
     ComPtr<dshow::MemoryAllocator> plain(dshow::MemoryAllocator::create());
@@ -216,9 +238,13 @@ void benchFill(int rounds) {
                                    });
                                },
                                {}};
-    bench::runInterleaved({&ours, &peer, &plainFill}, rounds);
+    // Ours first: the node's buffers are known after its first round.
+    ours.figures.push_back(ours.round());
+    bench::runInterleaved({&ours, &peer, &poolCopy, &plainFill}, rounds);
     bench::printRatio("camera section -> PipeWire buffer, NV12 1080x1920 (CPU)", ours.median(),
                       peer.name, peer.median(), "us");
+    bench::printRatio("camera section -> PipeWire buffer, NV12 1080x1920 (CPU)", ours.median(),
+                      poolCopy.name, poolCopy.median(), "us");
     bench::printRatio("camera section -> PipeWire buffer, NV12 1080x1920 (CPU)", ours.median(),
                       plainFill.name, plainFill.median(), "us");
     allocator->decommit();
@@ -376,8 +402,9 @@ void benchLatency(int rounds) {
     close(wake);
     stopProcess(host);
     if (ourLatencies.empty()) {
-        std::printf("section write -> client buffer latency: no stamped frame reached the "
-                    "client\n");
+        std::printf(
+            "section write -> client buffer latency: no stamped frame reached the "
+            "client\n");
         return;
     }
     const double p50 = bench::percentile(ourLatencies, 0.5);
