@@ -48,8 +48,28 @@ bool nv12Scale(const std::uint8_t* srcY, int srcStrideY, const std::uint8_t* src
     }
     libyuv::ScalePlane(srcY, srcStrideY, srcWidth, srcHeight, dstY, dstStrideY, dstWidth, dstHeight,
                        libyuv::kFilterBilinear);
-    return libyuv::UVScale(srcUv, srcStrideUv, srcWidth / 2, srcHeight / 2, dstUv, dstStrideUv,
-                           dstWidth / 2, dstHeight / 2, libyuv::kFilterBilinear) == 0;
+    // The chroma as two planes, each scaled like the luma: libyuv's
+    // interleaved scaler (UVScale) rounds every enlarged value down, 128
+    // to 127 and 240 to 238, which tints every scaled frame.
+    const int cw = srcWidth / 2;
+    const int ch = srcHeight / 2;
+    const int dcw = dstWidth / 2;
+    const int dch = dstHeight / 2;
+    thread_local std::vector<std::uint8_t> planes;
+    const std::size_t source = static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch);
+    const std::size_t scaled = static_cast<std::size_t>(dcw) * static_cast<std::size_t>(dch);
+    if (planes.size() < 2 * (source + scaled)) {
+        planes.resize(2 * (source + scaled));
+    }
+    std::uint8_t* u = planes.data();
+    std::uint8_t* v = u + source;
+    std::uint8_t* scaledU = v + source;
+    std::uint8_t* scaledV = scaledU + scaled;
+    libyuv::SplitUVPlane(srcUv, srcStrideUv, u, cw, v, cw, cw, ch);
+    libyuv::ScalePlane(u, cw, cw, ch, scaledU, dcw, dcw, dch, libyuv::kFilterBilinear);
+    libyuv::ScalePlane(v, cw, cw, ch, scaledV, dcw, dcw, dch, libyuv::kFilterBilinear);
+    libyuv::MergeUVPlane(scaledU, dcw, scaledV, dcw, dstUv, dstStrideUv, dcw, dch);
+    return true;
 }
 
 std::optional<Picture> applyDisplayTransform(const std::uint8_t* nv12, int width, int height,

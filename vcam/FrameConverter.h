@@ -16,7 +16,8 @@
 // straight into the sample's picture area, the chroma merged into it or
 // packed with the luma as YUY2 there; only the black bands around it are
 // written besides. The chroma is scaled as two planes: libyuv's interleaved
-// scaler (UVScale, behind NV12Scale) rounds every value down by about 1%.
+// scaler (UVScale, behind NV12Scale) rounds enlarged values down by about
+// 1% (nv12Scale splits them the same way).
 // The step-by-step chain (applyDisplayTransform, letterboxNv12, nv12ToYuy2)
 // stays as the reference it matches within a few steps.
 //
@@ -71,7 +72,9 @@ struct DisplayTransform {
     int quarterTurns = 0;  // clockwise, 0..3
 };
 
-// NV12 scaling of both planes (bilinear). Sides must be >= 2 and even.
+// NV12 scaling of both planes (bilinear; the chroma split into two planes
+// and each scaled like the luma). Sides must be >= 2 and even. Its chroma
+// scratch is per thread.
 bool nv12Scale(const std::uint8_t* srcY, int srcStrideY, const std::uint8_t* srcUv, int srcStrideUv,
                int srcWidth, int srcHeight, std::uint8_t* dstY, int dstStrideY, std::uint8_t* dstUv,
                int dstStrideUv, int dstWidth, int dstHeight);

@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,6 +33,99 @@ std::vector<std::uint8_t> patterned(int width, int height) {
         }
     }
     return nv12;
+}
+
+// Bilinear scaling of one plane with pixel centres aligned (the textbook
+// reference), in floating point.
+std::vector<double> referenceScale(const std::vector<double>& plane, int w, int h, int dw, int dh) {
+    std::vector<double> out(static_cast<std::size_t>(dw) * dh);
+    const auto at = [&](int x, int y) {
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        return plane[static_cast<std::size_t>(y) * w + x];
+    };
+    for (int y = 0; y < dh; ++y) {
+        const double sy = std::clamp((y + 0.5) * h / dh - 0.5, 0.0, h - 1.0);
+        const int y0 = static_cast<int>(sy);
+        const double fy = sy - y0;
+        for (int x = 0; x < dw; ++x) {
+            const double sx = std::clamp((x + 0.5) * w / dw - 0.5, 0.0, w - 1.0);
+            const int x0 = static_cast<int>(sx);
+            const double fx = sx - x0;
+            const double top = at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx;
+            const double bottom = at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx;
+            out[static_cast<std::size_t>(y) * dw + x] = top * (1 - fy) + bottom * fy;
+        }
+    }
+    return out;
+}
+
+// nv12Scale against the reference, on flat chroma (where every bilinear
+// scale gives the value back exactly) and on ramps (linear, so the
+// reference is exact away from the borders): the chroma keeps its level
+// (mean difference within a quarter step, flat planes exact) and every
+// value lies within 2 steps of the reference.
+TEST(FrameConverter, ScaledChromaKeepsItsLevel) {
+    struct Case {
+        const char* name;
+        int w, h, dw, dh;
+    };
+    const Case cases[] = {{"up", 640, 360, 1080, 1920},
+                          {"up, one axis", 320, 240, 640, 240},
+                          {"down", 1280, 720, 640, 360},
+                          {"down, other aspect", 1920, 1080, 1080, 1920}};
+    for (const Case& c : cases) {
+        const int cw = c.w / 2;
+        const int ch = c.h / 2;
+        const int dcw = c.dw / 2;
+        const int dch = c.dh / 2;
+        for (const bool flat : {true, false}) {
+            // U and V: flat at 128 and 240, or ramps across and down.
+            std::vector<double> u(static_cast<std::size_t>(cw) * ch);
+            std::vector<double> v(u.size());
+            for (int y = 0; y < ch; ++y) {
+                for (int x = 0; x < cw; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y) * cw + x;
+                    u[i] = flat ? 128 : 40 + 180.0 * x / (cw - 1);
+                    v[i] = flat ? 240 : 30 + 200.0 * y / (ch - 1);
+                }
+            }
+            std::vector<std::uint8_t> source(static_cast<std::size_t>(c.w) * c.h * 3 / 2, 90);
+            std::uint8_t* uv = source.data() + static_cast<std::size_t>(c.w) * c.h;
+            for (std::size_t i = 0; i < u.size(); ++i) {
+                uv[2 * i] = static_cast<std::uint8_t>(std::lround(u[i]));
+                uv[2 * i + 1] = static_cast<std::uint8_t>(std::lround(v[i]));
+                u[i] = uv[2 * i];
+                v[i] = uv[2 * i + 1];
+            }
+            std::vector<std::uint8_t> out(static_cast<std::size_t>(c.dw) * c.dh * 3 / 2);
+            std::uint8_t* outUv = out.data() + static_cast<std::size_t>(c.dw) * c.dh;
+            ASSERT_TRUE(nv12Scale(source.data(), c.w, uv, c.w, c.w, c.h, out.data(), c.dw, outUv,
+                                  c.dw, c.dw, c.dh));
+            const auto refU = referenceScale(u, cw, ch, dcw, dch);
+            const auto refV = referenceScale(v, cw, ch, dcw, dch);
+            double bias = 0;
+            double worst = 0;
+            std::size_t counted = 0;
+            for (int y = 2; y + 2 < dch; ++y) {
+                for (int x = 2; x + 2 < dcw; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y) * dcw + x;
+                    for (const auto& [value, reference] :
+                         {std::pair{outUv[2 * i], refU[i]}, std::pair{outUv[2 * i + 1], refV[i]}}) {
+                        bias += value - reference;
+                        worst = std::max(worst, std::abs(value - reference));
+                        ++counted;
+                    }
+                }
+            }
+            bias /= static_cast<double>(counted);
+            const std::string what = std::string(c.name) + (flat ? ", flat" : ", ramps");
+            EXPECT_LE(std::abs(bias), flat ? 0.0 : 0.25) << what;
+            EXPECT_LE(worst, flat ? 0.0 : 2.0) << what;
+            // The luma of a flat picture stays flat.
+            EXPECT_EQ(out[static_cast<std::size_t>(c.dh / 2) * c.dw + c.dw / 2], 90) << what;
+        }
+    }
 }
 
 TEST(FrameConverter, LetterboxPlacesAWidePictureInATallFrame) {
