@@ -5,7 +5,8 @@
 // 1. SendFrameNV12 of a 1080 x 1920 frame at the output size, against two
 //    memcpys of the frame into two separate buffers (the two slot copies
 //    the layout needs); and scaled from 1280 x 720, against libyuv scaling
-//    the frame into one buffer plus one memcpy into a second.
+//    the frame into one buffer (the chroma split into two planes, each
+//    scaled like the luma, as ours does) plus one memcpy into a second.
 // 2. FillBuffer CPU time per sample (NV12 and YUY2 output, with and
 //    without a rotation), against a libyuv chain writing the same sample,
 //    paced the same way (FillBuffer sleeps to its frame step, 1 ms here,
@@ -13,9 +14,10 @@
 //    nanosleep, so both start every sample from the same cold caches):
 //    NV12Copy; SplitUVPlane + I420ToYUY2 (the shortest NV12 -> YUY2 road);
 //    for the quarter turn (the 1920 x 1080 turned picture letterboxed to
-//    1080 x 608 in the 1080 x 1920 sample) ScalePlane + UVScale to the
-//    fitted size, RotatePlane + SplitRotateUV + MergeUVPlane into the
-//    picture area and the black bands.
+//    1080 x 608 in the 1080 x 1920 sample) ScalePlane of the luma and of
+//    the split chroma planes to the fitted size, RotatePlane of each,
+//    MergeUVPlane into the picture area and the black bands (the same
+//    bytes as ours).
 // 3. Publish-to-sample latency across processes (p50 / p99): a child
 //    process publishes 640 x 480 frames stamped with the monotonic clock
 //    every 16 ms, this process fills samples and reads the stamps back;
@@ -87,6 +89,10 @@ void benchPublish(int rounds) {
     std::vector<std::uint8_t> small(1280 * 720 * 3 / 2, 90);
     std::vector<std::uint8_t> bufferA(frame.size());
     std::vector<std::uint8_t> bufferB(frame.size());
+    std::vector<std::uint8_t> smallU(640 * 360);
+    std::vector<std::uint8_t> smallV(640 * 360);
+    std::vector<std::uint8_t> scaledU(kW / 2 * kH / 2);
+    std::vector<std::uint8_t> scaledV(kW / 2 * kH / 2);
     vcam::setOutputFormat(kW, kH, 1);
     vcam::sendFrameNv12(frame.data(), kW, kH, kW);  // warm-up: the section is mapped
     bench::Contender same{
@@ -111,13 +117,21 @@ void benchPublish(int rounds) {
                             },
                             {}};
     bench::Contender scaleAndCopy{
-        "libyuv scale into 1 buffer + 1 memcpy",
+        "libyuv scale (chroma split) into 1 buffer + 1 memcpy",
         [&] {
             return roundUs(CLOCK_MONOTONIC, [&] {
                 libyuv::ScalePlane(small.data(), 1280, 1280, 720, bufferA.data(), kW, kW, kH,
                                    libyuv::kFilterBilinear);
-                libyuv::UVScale(small.data() + 1280 * 720, 1280, 640, 360, bufferA.data() + kW * kH,
-                                kW, kW / 2, kH / 2, libyuv::kFilterBilinear);
+                // The chroma as two planes, each scaled like the luma (the
+                // interleaved UVScale darkens enlarged chroma).
+                libyuv::SplitUVPlane(small.data() + 1280 * 720, 1280, smallU.data(), 640,
+                                     smallV.data(), 640, 640, 360);
+                libyuv::ScalePlane(smallU.data(), 640, 640, 360, scaledU.data(), kW / 2, kW / 2,
+                                   kH / 2, libyuv::kFilterBilinear);
+                libyuv::ScalePlane(smallV.data(), 640, 640, 360, scaledV.data(), kW / 2, kW / 2,
+                                   kH / 2, libyuv::kFilterBilinear);
+                libyuv::MergeUVPlane(scaledU.data(), kW / 2, scaledV.data(), kW / 2,
+                                     bufferA.data() + kW * kH, kW, kW / 2, kH / 2);
                 std::memcpy(bufferB.data(), bufferA.data(), frame.size());
             });
         },
@@ -160,7 +174,10 @@ void benchFill(int rounds) {
                  {"FillBuffer NV12 1080x1920 rotated (CPU)", false, 1}};
     const vcam::CameraSharedMemory memory = *vcam::CameraSections::writerSide().memory();
     std::vector<std::uint8_t> scaledY(1080 * 1920);
-    std::vector<std::uint8_t> scaledUv(1080 * 1920 / 2);
+    std::vector<std::uint8_t> splitU(1080 * 1920 / 4);
+    std::vector<std::uint8_t> splitV(1080 * 1920 / 4);
+    std::vector<std::uint8_t> scaledU(1080 * 1920 / 4);
+    std::vector<std::uint8_t> scaledV(1080 * 1920 / 4);
     std::vector<std::uint8_t> planeU(1080 * 1920 / 4);
     std::vector<std::uint8_t> planeV(1080 * 1920 / 4);
     for (const Case& c : cases) {
@@ -210,8 +227,15 @@ void benchFill(int rounds) {
                         constexpr int kTop = 656;
                         libyuv::ScalePlane(source, kW, kW, kH, scaledY.data(), kFitH, kFitH, kFitW,
                                            libyuv::kFilterBilinear);
-                        libyuv::UVScale(uv, kW, kW / 2, kH / 2, scaledUv.data(), kFitH, kFitH / 2,
-                                        kFitW / 2, libyuv::kFilterBilinear);
+                        // The chroma split, each plane scaled and turned.
+                        libyuv::SplitUVPlane(uv, kW, splitU.data(), kW / 2, splitV.data(), kW / 2,
+                                             kW / 2, kH / 2);
+                        libyuv::ScalePlane(splitU.data(), kW / 2, kW / 2, kH / 2, scaledU.data(),
+                                           kFitH / 2, kFitH / 2, kFitW / 2,
+                                           libyuv::kFilterBilinear);
+                        libyuv::ScalePlane(splitV.data(), kW / 2, kW / 2, kH / 2, scaledV.data(),
+                                           kFitH / 2, kFitH / 2, kFitW / 2,
+                                           libyuv::kFilterBilinear);
                         std::memset(outY, 16, static_cast<std::size_t>(kW) * kTop);
                         std::memset(outY + static_cast<std::size_t>(kW) * (kTop + kFitH), 16,
                                     static_cast<std::size_t>(kW) * (kH - kTop - kFitH));
@@ -220,9 +244,10 @@ void benchFill(int rounds) {
                                     static_cast<std::size_t>(kW) * (kH - kTop - kFitH) / 2);
                         libyuv::RotatePlane(scaledY.data(), kFitH, outY + kW * kTop, kW, kFitH,
                                             kFitW, libyuv::kRotate90);
-                        libyuv::SplitRotateUV(scaledUv.data(), kFitH, planeU.data(), kFitW / 2,
-                                              planeV.data(), kFitW / 2, kFitH / 2, kFitW / 2,
-                                              libyuv::kRotate90);
+                        libyuv::RotatePlane(scaledU.data(), kFitH / 2, planeU.data(), kFitW / 2,
+                                            kFitH / 2, kFitW / 2, libyuv::kRotate90);
+                        libyuv::RotatePlane(scaledV.data(), kFitH / 2, planeV.data(), kFitW / 2,
+                                            kFitH / 2, kFitW / 2, libyuv::kRotate90);
                         libyuv::MergeUVPlane(planeU.data(), kFitW / 2, planeV.data(), kFitW / 2,
                                              outUv + kW * kTop / 2, kW, kFitW / 2, kFitH / 2);
                         return;
