@@ -8,8 +8,8 @@
 namespace platform::pipewire {
 
 struct AudioSinkNode::Impl {
-    pw_stream* stream = nullptr;
-    spa_hook listener{};
+    pw_stream* stream = nullptr;  // the node's current stream
+    std::unique_ptr<NodeStream> node;
     pw_stream_events events{};
     std::uint32_t stride = 4;
     std::atomic<std::uint64_t> taken{0};
@@ -28,6 +28,10 @@ struct AudioSinkNode::Impl {
         }
         pw_stream_queue_buffer(impl->stream, buffer);
     }
+    static void onStateChanged(void* data, pw_stream_state /*old*/, pw_stream_state state,
+                               const char* /*error*/) {
+        static_cast<Impl*>(data)->node->stateChanged(state);
+    }
 };
 
 AudioSinkNode::AudioSinkNode(Connection& connection)
@@ -45,27 +49,29 @@ std::unique_ptr<AudioSinkNode> AudioSinkNode::publish(Connection& connection,
     impl.stride = format.channels * 2;
     impl.events.version = PW_VERSION_STREAM_EVENTS;
     impl.events.process = &Impl::onProcess;
+    impl.events.state_changed = &Impl::onStateChanged;
+    Impl* data = &impl;
+    impl.node = std::make_unique<NodeStream>(
+        connection, &impl.stream,
+        [&connection, nodeName, format, data](const std::string& text, spa_hook* hook,
+                                              int* failure) {
+            return connectAudioStream(connection, "Audio/Sink", nodeName, text, format,
+                                      PW_DIRECTION_INPUT, hook, &data->events, data, failure);
+        });
     Connection::Lock lock(connection);
-    impl.stream =
-        connectAudioStream(connection, "Audio/Sink", nodeName, description, format,
-                           PW_DIRECTION_INPUT, &impl.listener, &impl.events, &impl, &result);
-    if (impl.stream == nullptr) {
+    result = impl.node->open(description);
+    if (result != 0) {
         return nullptr;
     }
     return node;
 }
 
 AudioSinkNode::~AudioSinkNode() {
-    if (impl_->stream == nullptr) {
-        return;
-    }
-    Connection::Lock lock(connection_);
-    spa_hook_remove(&impl_->listener);
-    pw_stream_destroy(impl_->stream);
+    impl_->node.reset();
 }
 
 int AudioSinkNode::rename(const std::string& description) {
-    return renameStream(connection_, impl_->stream, description);
+    return impl_->node->rename(description);
 }
 
 std::uint64_t AudioSinkNode::framesTaken() const {

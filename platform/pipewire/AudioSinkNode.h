@@ -24,7 +24,7 @@ public:
     AudioSinkNode(const AudioSinkNode&) = delete;
     AudioSinkNode& operator=(const AudioSinkNode&) = delete;
 
-    // 0 or a positive errno value.
+    // As AudioSourceNode::rename().
     int rename(const std::string& description);
     // Frames taken from the graph so far.
     std::uint64_t framesTaken() const;

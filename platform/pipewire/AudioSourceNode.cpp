@@ -13,8 +13,8 @@
 namespace platform::pipewire {
 
 struct AudioSourceNode::Impl {
-    pw_stream* stream = nullptr;
-    spa_hook listener{};
+    pw_stream* stream = nullptr;  // the node's current stream
+    std::unique_ptr<NodeStream> node;
     pw_stream_events events{};
     AudioFormat format;
     std::size_t targetFrames = 0;  // kept ahead after a gap
@@ -30,6 +30,10 @@ struct AudioSourceNode::Impl {
     std::atomic<std::uint64_t> silent{0};
 
     static void onProcess(void* data);
+    static void onStateChanged(void* data, pw_stream_state /*old*/, pw_stream_state state,
+                               const char* /*error*/) {
+        static_cast<Impl*>(data)->node->stateChanged(state);
+    }
     // Copies up to `frames` frames out; returns how many.
     std::size_t take(std::int16_t* out, std::size_t frames);
 };
@@ -113,27 +117,29 @@ std::unique_ptr<AudioSourceNode> AudioSourceNode::publish(Connection& connection
     impl.ring.assign((impl.limitFrames + format.sampleRateHz) * std::max(format.channels, 1u), 0);
     impl.events.version = PW_VERSION_STREAM_EVENTS;
     impl.events.process = &Impl::onProcess;
+    impl.events.state_changed = &Impl::onStateChanged;
+    Impl* data = &impl;
+    impl.node = std::make_unique<NodeStream>(
+        connection, &impl.stream,
+        [&connection, nodeName, format, data](const std::string& text, spa_hook* hook,
+                                              int* failure) {
+            return connectAudioStream(connection, "Audio/Source", nodeName, text, format,
+                                      PW_DIRECTION_OUTPUT, hook, &data->events, data, failure);
+        });
     Connection::Lock lock(connection);
-    impl.stream =
-        connectAudioStream(connection, "Audio/Source", nodeName, description, format,
-                           PW_DIRECTION_OUTPUT, &impl.listener, &impl.events, &impl, &result);
-    if (impl.stream == nullptr) {
+    result = impl.node->open(description);
+    if (result != 0) {
         return nullptr;
     }
     return node;
 }
 
 AudioSourceNode::~AudioSourceNode() {
-    if (impl_->stream == nullptr) {
-        return;
-    }
-    Connection::Lock lock(connection_);
-    spa_hook_remove(&impl_->listener);
-    pw_stream_destroy(impl_->stream);
+    impl_->node.reset();
 }
 
 int AudioSourceNode::rename(const std::string& description) {
-    return renameStream(connection_, impl_->stream, description);
+    return impl_->node->rename(description);
 }
 
 void AudioSourceNode::write(const std::int16_t* samples, std::size_t frames) {

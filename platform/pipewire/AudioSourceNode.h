@@ -36,7 +36,10 @@ public:
     AudioSourceNode(const AudioSourceNode&) = delete;
     AudioSourceNode& operator=(const AudioSourceNode&) = delete;
 
-    // 0 or a positive errno value.
+    // Gives the node another description (the name programs list): in the
+    // node's info at once, in the daemon's listing as soon as no client
+    // streams from the node (it is announced again then). 0 or a positive
+    // errno value.
     int rename(const std::string& description);
     // Interleaved samples, `frames` per channel.
     void write(const std::int16_t* samples, std::size_t frames);

@@ -1,6 +1,7 @@
 #include "platform/pipewire/StreamHelpers.h"
 
 #include <cerrno>
+#include <utility>
 
 #include <spa/param/audio/format-utils.h>
 #include <spa/pod/builder.h>
@@ -71,18 +72,92 @@ pw_stream* connectAudioStream(Connection& connection, const char* mediaClass,
     return stream;
 }
 
-int renameStream(Connection& connection, pw_stream* stream, const std::string& description) {
+NodeStream::NodeStream(Connection& connection, pw_stream** slot, Make make)
+    : connection_(connection), slot_(slot), make_(std::move(make)) {
+    *slot_ = nullptr;
+}
+
+NodeStream::~NodeStream() {
+    Connection::Lock lock(connection_);
+    if (announce_ != nullptr) {
+        pw_loop_destroy_source(pw_thread_loop_get_loop(connection_.threadLoop()), announce_);
+    }
+    if (*slot_ != nullptr) {
+        spa_hook_remove(&hook_);
+        pw_stream_destroy(*slot_);
+        *slot_ = nullptr;
+    }
+}
+
+int NodeStream::open(const std::string& description) {
+    description_ = description;
+    announce_ = pw_loop_add_event(pw_thread_loop_get_loop(connection_.threadLoop()),
+                                  &NodeStream::onAnnounce, this);
+    if (announce_ == nullptr) {
+        return errno != 0 ? errno : ENOMEM;
+    }
+    int error = 0;
+    *slot_ = make_(description_, &hook_, &error);
+    return *slot_ != nullptr ? 0 : (error != 0 ? error : EIO);
+}
+
+int NodeStream::rename(const std::string& description) {
     if (const int injected = takeInjectedFailure(Operation::Rename); injected != 0) {
         return injected;
     }
+    Connection::Lock lock(connection_);
+    if (*slot_ == nullptr) {
+        return ENOTCONN;
+    }
+    description_ = description;
     const spa_dict_item items[] = {
         SPA_DICT_ITEM_INIT(PW_KEY_NODE_DESCRIPTION, description.c_str()),
         SPA_DICT_ITEM_INIT(PW_KEY_MEDIA_NAME, description.c_str()),
     };
     const spa_dict dict = SPA_DICT_INIT_ARRAY(items);
-    Connection::Lock lock(connection);
-    const int updated = pw_stream_update_properties(stream, &dict);
-    return updated < 0 ? -updated : 0;
+    const int updated = pw_stream_update_properties(*slot_, &dict);
+    if (updated < 0) {
+        return -updated;
+    }
+    stale_ = true;
+    announceAgain();
+    return 0;
+}
+
+void NodeStream::stateChanged(pw_stream_state state) {
+    state_ = state;
+    // Not from inside the stream's own callback: on the next loop turn.
+    if (stale_ && state != PW_STREAM_STATE_STREAMING && state != PW_STREAM_STATE_ERROR &&
+        state != PW_STREAM_STATE_UNCONNECTED && announce_ != nullptr) {
+        pw_loop_signal_event(pw_thread_loop_get_loop(connection_.threadLoop()), announce_);
+    }
+}
+
+bool NodeStream::listingStale() {
+    Connection::Lock lock(connection_);
+    return stale_;
+}
+
+void NodeStream::onAnnounce(void* data, std::uint64_t /*count*/) {
+    static_cast<NodeStream*>(data)->announceAgain();
+}
+
+void NodeStream::announceAgain() {
+    // A stream in error belongs to a daemon that went away: the owner
+    // publishes anew on the next connection.
+    if (!stale_ || *slot_ == nullptr || state_ == PW_STREAM_STATE_STREAMING ||
+        state_ == PW_STREAM_STATE_ERROR) {
+        return;
+    }
+    stale_ = false;
+    // The listener stays until the stream is gone: the owner hears it stop
+    // and gives back its buffers.
+    pw_stream_destroy(*slot_);
+    *slot_ = nullptr;
+    hook_ = spa_hook{};
+    state_ = PW_STREAM_STATE_UNCONNECTED;
+    int error = 0;
+    *slot_ = make_(description_, &hook_, &error);
 }
 
 }  // namespace platform::pipewire
