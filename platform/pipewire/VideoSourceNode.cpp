@@ -11,6 +11,7 @@
 
 #include "platform/pipewire/PipeWireConnection.h"
 #include "platform/pipewire/PipeWireFaults.h"
+#include "platform/pipewire/StreamHelpers.h"
 
 namespace platform::pipewire {
 
@@ -85,8 +86,8 @@ int VideoFormat::strideBytes() const {
 
 struct VideoSourceNode::Impl {
     VideoSourceNode* owner = nullptr;
-    pw_stream* stream = nullptr;
-    spa_hook listener{};
+    pw_stream* stream = nullptr;  // the node's current stream
+    std::unique_ptr<NodeStream> node;
     pw_stream_events events{};
     StateCallback onState;
     // Changed on the event thread, read under the loop lock:
@@ -116,6 +117,7 @@ struct VideoSourceNode::Impl {
 void VideoSourceNode::Impl::onStateChanged(void* data, pw_stream_state /*old*/,
                                            pw_stream_state state, const char* /*error*/) {
     auto* impl = static_cast<Impl*>(data);
+    impl->node->stateChanged(state);
     // Streaming only counts with a format this node accepted.
     const bool streaming =
         state == PW_STREAM_STATE_STREAMING && impl->format.pixel != PixelFormat::Invalid;
@@ -232,53 +234,53 @@ std::unique_ptr<VideoSourceNode> VideoSourceNode::publish(Connection& connection
     impl.events.remove_buffer = &Impl::onRemoveBuffer;
     impl.loop = connection.threadLoop();
 
+    Impl* data = &impl;
+    const VideoSourceNode* self = node.get();
+    impl.node = std::make_unique<NodeStream>(
+        connection, &impl.stream,
+        [&connection, nodeName, data, self](const std::string& text, spa_hook* hook,
+                                            int* failure) -> pw_stream* {
+            pw_properties* props = pw_properties_new(
+                PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_NODE_NAME, nodeName.c_str(),
+                PW_KEY_NODE_DESCRIPTION, text.c_str(), PW_KEY_MEDIA_NAME, text.c_str(),
+                PW_KEY_MEDIA_ROLE, "Camera", nullptr);
+            pw_stream* stream = pw_stream_new(connection.core(), nodeName.c_str(), props);
+            if (stream == nullptr) {
+                *failure = errno != 0 ? errno : ENOMEM;
+                return nullptr;
+            }
+            data->format = VideoFormat{};
+            data->streaming = false;
+            pw_stream_add_listener(stream, hook, &data->events, data);
+            std::uint8_t storage[1024];
+            spa_pod_builder b = SPA_POD_BUILDER_INIT(storage, sizeof storage);
+            const spa_pod* params[1] = {buildEnumFormat(&b, self->offer_)};
+            const int connected = pw_stream_connect(
+                stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
+                static_cast<pw_stream_flags>(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS),
+                params, 1);
+            if (connected < 0) {
+                *failure = -connected;
+                spa_hook_remove(hook);
+                pw_stream_destroy(stream);
+                return nullptr;
+            }
+            return stream;
+        });
     Connection::Lock lock(connection);
-    pw_properties* props =
-        pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_NODE_NAME, nodeName.c_str(),
-                          PW_KEY_NODE_DESCRIPTION, description.c_str(), PW_KEY_MEDIA_NAME,
-                          description.c_str(), PW_KEY_MEDIA_ROLE, "Camera", nullptr);
-    impl.stream = pw_stream_new(connection.core(), nodeName.c_str(), props);
-    if (impl.stream == nullptr) {
-        result = errno != 0 ? errno : ENOMEM;
-        return nullptr;
-    }
-    pw_stream_add_listener(impl.stream, &impl.listener, &impl.events, &impl);
-    std::uint8_t storage[1024];
-    spa_pod_builder b = SPA_POD_BUILDER_INIT(storage, sizeof storage);
-    const spa_pod* params[1] = {buildEnumFormat(&b, offer)};
-    const int connected = pw_stream_connect(
-        impl.stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
-        static_cast<pw_stream_flags>(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS), params,
-        1);
-    if (connected < 0) {
-        result = -connected;
+    result = impl.node->open(description);
+    if (result != 0) {
         return nullptr;
     }
     return node;
 }
 
 VideoSourceNode::~VideoSourceNode() {
-    if (impl_->stream == nullptr) {
-        return;
-    }
-    Connection::Lock lock(connection_);
-    spa_hook_remove(&impl_->listener);
-    pw_stream_destroy(impl_->stream);
-    impl_->stream = nullptr;
+    impl_->node.reset();
 }
 
 int VideoSourceNode::rename(const std::string& description) {
-    if (const int injected = takeInjectedFailure(Operation::Rename); injected != 0) {
-        return injected;
-    }
-    const spa_dict_item items[] = {
-        SPA_DICT_ITEM_INIT(PW_KEY_NODE_DESCRIPTION, description.c_str()),
-        SPA_DICT_ITEM_INIT(PW_KEY_MEDIA_NAME, description.c_str()),
-    };
-    const spa_dict dict = SPA_DICT_INIT_ARRAY(items);
-    Connection::Lock lock(connection_);
-    const int updated = pw_stream_update_properties(impl_->stream, &dict);
-    return updated < 0 ? -updated : 0;
+    return impl_->node->rename(description);
 }
 
 int VideoSourceNode::offer(const VideoOffer& offer) {
@@ -287,6 +289,9 @@ int VideoSourceNode::offer(const VideoOffer& offer) {
     }
     Connection::Lock lock(connection_);
     offer_ = offer;
+    if (impl_->stream == nullptr) {
+        return ENOTCONN;
+    }
     std::uint8_t storage[1024];
     spa_pod_builder b = SPA_POD_BUILDER_INIT(storage, sizeof storage);
     const spa_pod* params[1] = {buildEnumFormat(&b, offer)};

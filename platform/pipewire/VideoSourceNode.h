@@ -65,8 +65,10 @@ public:
     VideoSourceNode(const VideoSourceNode&) = delete;
     VideoSourceNode& operator=(const VideoSourceNode&) = delete;
 
-    // Gives the node another description (the name programs list); 0 or a
-    // positive errno value.
+    // Gives the node another description (the name programs list): in the
+    // node's info at once, in the daemon's listing as soon as no client
+    // streams from the node (it is announced again then). 0 or a positive
+    // errno value.
     int rename(const std::string& description);
     // Offers another size, rate or formats; linked clients negotiate again.
     int offer(const VideoOffer& offer);

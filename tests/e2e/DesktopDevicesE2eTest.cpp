@@ -545,9 +545,18 @@ TEST_F(DesktopDevicesE2eTest, RenamesThroughTheLibrariesAreListed) {
     ASSERT_EQ(setFriendlyName(u"Studio Cam"), 0u);
     EXPECT_TRUE(
         PipeWireSession::waitForOutput("pw-dump", "\"node.description\": \"Studio Cam\"", 1000));
+    EXPECT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Studio Cam\"", 1000));
     ASSERT_EQ(setDeviceName(L"Studio Mic"), 0);
     EXPECT_TRUE(PipeWireSession::waitForOutput("pactl list sources", "Studio Mic", 1000));
     EXPECT_TRUE(PipeWireSession::waitForOutput("pactl list sinks", "Studio Mic", 1000));
+    // The microphone and the speaker, both under the device's new name.
+    auto listedTwice = [] {
+        const std::string nodes = PipeWireSession::run("pw-cli ls Node");
+        const std::size_t first = nodes.find("\"Studio Mic\"");
+        return first != std::string::npos &&
+               nodes.find("\"Studio Mic\"", first + 1) != std::string::npos;
+    };
+    EXPECT_TRUE(waitWhilePumping(listedTwice, 1000));
     program.sandbox.killAll();
 }
 

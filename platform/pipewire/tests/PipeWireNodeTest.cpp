@@ -137,11 +137,58 @@ TEST_F(PipeWireNodeTest, NodesAreListedAndRenamedLive) {
 
     ASSERT_EQ(camera_->rename("Renamed Camera"), 0);
     ASSERT_EQ(microphone->rename("Renamed Mic"), 0);
-    // The nodes' current description (pw-cli ls shows the one they were
-    // announced with).
-    EXPECT_TRUE(PipeWireSession::waitForOutput("pw-dump",
-                                               "\"node.description\": \"Renamed Camera\"", 1000));
+    ASSERT_EQ(speaker->rename("Renamed Speaker"), 0);
+    // Listed under the new names within a second by every client: the
+    // daemon's listing (pw-cli), the nodes' info (pw-dump), the sound server.
+    for (const std::string name : {"Renamed Camera", "Renamed Mic", "Renamed Speaker"}) {
+        EXPECT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"" + name + "\"", 1000))
+            << name;
+        EXPECT_TRUE(PipeWireSession::waitForOutput("pw-dump",
+                                                   "\"node.description\": \"" + name + "\"", 1000))
+            << name;
+    }
     EXPECT_TRUE(PipeWireSession::waitForOutput("pactl list sources", "Renamed Mic", 1000));
+    EXPECT_TRUE(PipeWireSession::waitForOutput("pactl list sinks", "Renamed Speaker", 1000));
+    // Once each, under the new names only.
+    const std::string renamed = PipeWireSession::run("pw-cli ls Node");
+    for (const char* gone : {"\"Test Camera\"", "\"Test Mic\"", "\"Test Speaker\""}) {
+        EXPECT_EQ(renamed.find(gone), std::string::npos) << gone << " in\n" << renamed;
+    }
+    for (const char* once :
+         {"\"ozra_test_camera\"", "\"ozra_test_mic\"", "\"ozra_test_speaker\""}) {
+        const std::size_t at = renamed.find(once);
+        EXPECT_NE(at, std::string::npos) << once;
+        EXPECT_EQ(renamed.find(once, at + 1), std::string::npos) << once << " twice";
+    }
+}
+
+// A rename while a program reads the camera does not cut that program off:
+// it gets every picture it asked for; the node's info carries the new name
+// at once and the daemon's listing as soon as the program is done.
+TEST_F(PipeWireNodeTest, RenameWhileAClientReadsKeepsTheClient) {
+    publishCamera({pw::PixelFormat::Nv12, pw::PixelFormat::Yuy2});
+    ASSERT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Test Camera\"", 5000));
+    const std::string out = session_.runtimeFolder() + "/frames.raw";
+    int exitCode = -1;
+    std::thread client([&] {
+        PipeWireSession::run(
+            "timeout 30 gst-launch-1.0 -q pipewiresrc "
+            "target-object=ozra_test_camera num-buffers=60 ! "
+            "video/x-raw,format=NV12 ! filesink location=" +
+                out,
+            &exitCode);
+    });
+    for (int i = 0; i < 1000 && !streaming_; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(streaming_) << "the client never linked";
+    ASSERT_EQ(camera_->rename("Busy Camera"), 0);
+    EXPECT_TRUE(
+        PipeWireSession::waitForOutput("pw-dump", "\"node.description\": \"Busy Camera\"", 1000));
+    client.join();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(readFile(out).size(), std::size_t{kWidth} * kHeight * 3 / 2 * 60);
+    EXPECT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Busy Camera\"", 2000));
 }
 
 // Formats as clients ask for them: each supported one is delivered; others
@@ -203,6 +250,7 @@ TEST_F(PipeWireNodeTest, MicrophoneNodeCarriesWhatIsWritten) {
                                                    pw::AudioFormat{48000, 2}, 40, &error);
     ASSERT_TRUE(microphone) << error;
     ASSERT_TRUE(PipeWireSession::waitForOutput("pactl list sources", "ozra_test_mic", 5000));
+    std::atomic<int> renamed{-1};
     // A 1 kHz tone at half scale, written in 10 ms packets at the pace of
     // the clock, as the capture stream does.
     std::thread writer([&] {
@@ -217,6 +265,11 @@ TEST_F(PipeWireNodeTest, MicrophoneNodeCarriesWhatIsWritten) {
                 packet[2 * i + 1] = v;
             }
             microphone->write(packet.data(), 480);
+            // Renamed while parec records (from 1 s on): the recording
+            // goes on without a gap.
+            if (frame == 48000 * 2) {
+                renamed = microphone->rename("Renamed Mic");
+            }
             next += std::chrono::milliseconds(10);
             std::this_thread::sleep_until(next);
         }
@@ -252,6 +305,8 @@ TEST_F(PipeWireNodeTest, MicrophoneNodeCarriesWhatIsWritten) {
     EXPECT_NEAR(rms, 16384 / std::sqrt(2.0), 1500);
     EXPECT_NEAR(crossings / 2.0 / (frames / 48000), 1000.0, 20.0);
     EXPECT_LT(longestQuiet, 48u * 20) << "a gap in the sound";
+    EXPECT_EQ(renamed, 0);
+    EXPECT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Renamed Mic\"", 2000));
 }
 
 TEST_F(PipeWireNodeTest, InjectedFailuresReachTheCaller) {

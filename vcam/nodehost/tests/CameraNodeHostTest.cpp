@@ -95,6 +95,8 @@ TEST_F(CameraNodeHostTest, ClientsReadTheCameraInOrderAndSeeRenames) {
     ASSERT_EQ(rename.wait(20000), 0);
     EXPECT_TRUE(
         PipeWireSession::waitForOutput("pw-dump", "\"node.description\": \"Studio Cam\"", 1000));
+    EXPECT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Studio Cam\"", 1000));
+    EXPECT_EQ(cameraNodes(), 1);
 }
 
 TEST_F(CameraNodeHostTest, OneCameraPerSessionAndBackAfterDaemonRestart) {
