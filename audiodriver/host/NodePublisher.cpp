@@ -21,10 +21,10 @@ namespace {
 
 constexpr const char* kMicrophoneNode = "morvane_microphone";
 constexpr const char* kSpeakerNode = "morvane_speaker";
-// Sound kept ahead of the graph. The capture stream and the graph run on
-// their own threads; on a loaded machine either may be held up for a good
-// part of this, and less gave audible gaps there.
-constexpr int kLatencyMs = 250;
+// Sound kept ahead of the graph at first (the graph takes half of it per
+// cycle); the node adds to it after a gap, when the machine held the
+// capture stream or the graph up for longer.
+constexpr int kLatencyMs = 40;
 // The capture stream's cyclic buffer: 200 ms, so a capture thread that a
 // loaded machine holds up for a while loses nothing.
 constexpr std::uint32_t kCapturePackets = 20;

@@ -55,7 +55,7 @@ std::unique_ptr<AudioSinkNode> AudioSinkNode::publish(Connection& connection,
         connection, &impl.stream,
         [&connection, nodeName, format, data](const std::string& text, spa_hook* hook,
                                               int* failure) {
-            return connectAudioStream(connection, "Audio/Sink", nodeName, text, format,
+            return connectAudioStream(connection, "Audio/Sink", nodeName, text, format, 0,
                                       PW_DIRECTION_INPUT, hook, &data->events, data, failure);
         });
     Connection::Lock lock(connection);

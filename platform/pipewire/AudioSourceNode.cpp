@@ -17,8 +17,14 @@ struct AudioSourceNode::Impl {
     std::unique_ptr<NodeStream> node;
     pw_stream_events events{};
     AudioFormat format;
-    std::size_t targetFrames = 0;  // kept ahead after a gap
-    std::size_t limitFrames = 0;   // more than this: the oldest is dropped
+    // Kept ahead after a gap: starts at the latency asked for and grows by
+    // a step at every underrun (a machine that holds the producer up for
+    // longer), up to a bound.
+    std::size_t targetFrames = 0;
+    std::size_t stepFrames = 0;
+    std::size_t maxTargetFrames = 0;
+    std::size_t headroomFrames = 0;  // above the target: the oldest is dropped
+    std::uint64_t underruns = 0;
 
     std::mutex mutex;
     // Guarded by mutex: a ring of interleaved samples.
@@ -57,7 +63,11 @@ std::size_t AudioSourceNode::Impl::take(std::int16_t* out, std::size_t frames) {
     }
     filled -= n;
     if (n < frames) {
-        primed = false;  // a gap: gather again before giving sound
+        // A gap: gather again before giving sound, a little more than
+        // before.
+        primed = false;
+        targetFrames = std::min(targetFrames + stepFrames, maxTargetFrames);
+        ++underruns;
     }
     return n;
 }
@@ -111,19 +121,26 @@ std::unique_ptr<AudioSourceNode> AudioSourceNode::publish(Connection& connection
     std::unique_ptr<AudioSourceNode> node(new AudioSourceNode(connection));
     Impl& impl = *node->impl_;
     impl.format = format;
-    impl.targetFrames =
-        static_cast<std::size_t>(std::max(latencyMs, 1)) * format.sampleRateHz / 1000;
-    impl.limitFrames = impl.targetFrames + format.sampleRateHz / 4;
-    impl.ring.assign((impl.limitFrames + format.sampleRateHz) * std::max(format.channels, 1u), 0);
+    const std::size_t perMs = format.sampleRateHz / 1000;
+    impl.targetFrames = static_cast<std::size_t>(std::max(latencyMs, 1)) * perMs;
+    impl.stepFrames = 20 * perMs;
+    impl.maxTargetFrames = std::max<std::size_t>(impl.targetFrames, 200 * perMs);
+    impl.headroomFrames = format.sampleRateHz / 4;
+    impl.ring.assign((impl.maxTargetFrames + impl.headroomFrames + format.sampleRateHz) *
+                         std::max(format.channels, 1u),
+                     0);
+    // The graph takes half the latency per cycle: a cycle never waits for
+    // more than the producer keeps ahead.
+    const auto quantum = static_cast<std::uint32_t>(impl.targetFrames / 2);
     impl.events.version = PW_VERSION_STREAM_EVENTS;
     impl.events.process = &Impl::onProcess;
     impl.events.state_changed = &Impl::onStateChanged;
     Impl* data = &impl;
     impl.node = std::make_unique<NodeStream>(
         connection, &impl.stream,
-        [&connection, nodeName, format, data](const std::string& text, spa_hook* hook,
-                                              int* failure) {
-            return connectAudioStream(connection, "Audio/Source", nodeName, text, format,
+        [&connection, nodeName, format, quantum, data](const std::string& text, spa_hook* hook,
+                                                       int* failure) {
+            return connectAudioStream(connection, "Audio/Source", nodeName, text, format, quantum,
                                       PW_DIRECTION_OUTPUT, hook, &data->events, data, failure);
         });
     Connection::Lock lock(connection);
@@ -163,7 +180,7 @@ void AudioSourceNode::write(const std::int16_t* samples, std::size_t frames) {
             impl.filled = capacity;
         }
     }
-    if (impl.filled > impl.limitFrames) {
+    if (impl.filled > impl.targetFrames + impl.headroomFrames) {
         // The graph takes less than comes: keep the delay bounded.
         const std::size_t drop = impl.filled - impl.targetFrames;
         impl.readFrame = (impl.readFrame + drop) % capacity;

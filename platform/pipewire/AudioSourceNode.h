@@ -17,10 +17,12 @@ struct AudioFormat {
 
 // A microphone in the system's device list: a PipeWire node of media class
 // "Audio/Source". The producer writes PCM as it comes; the graph takes it
-// at its own pace. Up to `latencyMs` of sound is kept ahead: after a gap
-// the node first gathers that much again (and gives silence meanwhile), and
-// when more than that plus 250 ms piles up, the oldest is dropped so the
-// delay stays bounded.
+// at its own pace, in cycles of half `latencyMs`. `latencyMs` of sound is
+// kept ahead: after a gap the node first gathers that much again (and gives
+// silence meanwhile), 20 ms more after every gap up to 200 ms (a machine
+// that holds the producer up gets a little more delay rather than a gap
+// each time), and when more than that plus 250 ms piles up, the oldest is
+// dropped so the delay stays bounded.
 //
 // Threads: publish(), rename() and the destructor on the owning thread;
 // write() on one producer thread; the graph runs on the connection's event

@@ -13,9 +13,9 @@ namespace platform::pipewire {
 
 pw_stream* connectAudioStream(Connection& connection, const char* mediaClass,
                               const std::string& nodeName, const std::string& description,
-                              const AudioFormat& format, spa_direction direction,
-                              spa_hook* listener, const pw_stream_events* events, void* data,
-                              int* error) {
+                              const AudioFormat& format, std::uint32_t quantumFrames,
+                              spa_direction direction, spa_hook* listener,
+                              const pw_stream_events* events, void* data, int* error) {
     *error = 0;
     if (format.sampleRateHz == 0 || format.channels == 0 || format.channels > 8) {
         *error = EINVAL;
@@ -30,6 +30,9 @@ pw_stream* connectAudioStream(Connection& connection, const char* mediaClass,
                           PW_KEY_NODE_DESCRIPTION, description.c_str(), PW_KEY_MEDIA_NAME,
                           description.c_str(), PW_KEY_NODE_WANT_DRIVER, "true", nullptr);
     pw_properties_setf(props, PW_KEY_NODE_RATE, "1/%u", format.sampleRateHz);
+    if (quantumFrames != 0) {
+        pw_properties_setf(props, PW_KEY_NODE_LATENCY, "%u/%u", quantumFrames, format.sampleRateHz);
+    }
     // With no sound device in its graph the daemon hands a node to a driver
     // already running, and that can be our camera node: it wakes the graph
     // 30 times a second and every wake takes a whole audio quantum (2048

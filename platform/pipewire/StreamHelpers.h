@@ -13,13 +13,14 @@ namespace platform::pipewire {
 class Connection;
 
 // A new stream for a sound node of `mediaClass`, connected in `direction`
-// with one fixed S16 format; null with a positive errno in *error. Call
-// with the loop lock held.
+// with one fixed S16 format; null with a positive errno in *error. A
+// non-zero `quantumFrames` is the graph cycle the node asks for. Call with
+// the loop lock held.
 pw_stream* connectAudioStream(Connection& connection, const char* mediaClass,
                               const std::string& nodeName, const std::string& description,
-                              const AudioFormat& format, spa_direction direction,
-                              spa_hook* listener, const pw_stream_events* events, void* data,
-                              int* error);
+                              const AudioFormat& format, std::uint32_t quantumFrames,
+                              spa_direction direction, spa_hook* listener,
+                              const pw_stream_events* events, void* data, int* error);
 
 // The stream of a published node and the description it is listed under.
 // The daemon's registry keeps the properties a node was announced with

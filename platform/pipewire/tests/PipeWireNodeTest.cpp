@@ -289,6 +289,8 @@ TEST_F(PipeWireNodeTest, MicrophoneNodeCarriesWhatIsWritten) {
                                                    pw::AudioFormat{48000, 2}, 40, &error);
     ASSERT_TRUE(microphone) << error;
     ASSERT_TRUE(PipeWireSession::waitForOutput("pactl list sources", "ozra_test_mic", 5000));
+    // The graph takes half the 40 ms kept ahead per cycle.
+    EXPECT_TRUE(PipeWireSession::waitForOutput("pw-dump", "\"node.latency\": \"960/48000\"", 1000));
     std::atomic<int> renamed{-1};
     // A 1 kHz tone at half scale, written in 10 ms packets at the pace of
     // the clock, as the capture stream does.
