@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include "platform/portdriver/Irql.h"
+#include "platform/thread/ThreadPriority.h"
 
 namespace platform::portdriver {
 
@@ -33,7 +34,14 @@ HighResTimer::HighResTimer(Callback callback, void* context)
         std::lock_guard lock(registry().mutex);
         registry().timers.insert(this);
     }
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this] {
+        // A timer's callback stands for a deferred procedure call, which
+        // runs before any thread: this platform's audio level where the
+        // system allows it.
+        platform::thread::setCurrentThreadPriority(platform::thread::ThreadPriority::AudioCritical,
+                                                   "driver timer");
+        run();
+    });
 }
 
 HighResTimer::~HighResTimer() {

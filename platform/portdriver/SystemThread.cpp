@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include "platform/thread/ThreadPriority.h"
+
 namespace platform::portdriver {
 
 SystemThread::~SystemThread() {
@@ -14,6 +16,10 @@ bool SystemThread::start(const std::string& name, std::function<void()> body) {
     }
     thread_ = std::thread([name, body = std::move(body)] {
         pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+        // The driver's threads move sound against a real-time consumer:
+        // this platform's audio level where the system allows it.
+        platform::thread::setCurrentThreadPriority(platform::thread::ThreadPriority::AudioCritical,
+                                                   "driver system thread");
         body();
     });
     return true;

@@ -5,6 +5,7 @@
 
 #include <pthread.h>
 
+#include "platform/thread/ThreadPriority.h"
 #include "vmic/engine/MicEngine.h"
 #include "vmic/mix/MixMath.h"
 
@@ -31,9 +32,13 @@ StereoFrame lastFrame(const Block& block) {
 
 void MicEngine::mixerMain() {
     pthread_setname_np(pthread_self(), "mix-10ms");
-    // No timer-resolution request or scheduler class here: the clock's
-    // sleep is precise to well under a millisecond, and the thread runs at
-    // normal priority (a real-time class needs privileges we do not ask for).
+    // No timer-resolution request here: the clock's sleep is precise to well
+    // under a millisecond. The scheduler class is this platform's audio
+    // level, where the system allows it (a refusal leaves normal priority):
+    // a mixer held up past the driver's few blocks of reserve is a gap at
+    // every client of the microphone.
+    platform::thread::setCurrentThreadPriority(platform::thread::ThreadPriority::AudioCritical,
+                                               "mix-10ms");
 
     // Fixed buffers for the whole run; nothing is allocated per tick.
     Block mainBlock{};
