@@ -101,6 +101,27 @@ std::vector<std::uint8_t> letterbox(const std::vector<std::uint8_t>& nv12, int p
     return out;
 }
 
+// The RMS level of the left channel of `clip` as FFmpeg decodes it (48 kHz
+// stereo), over its middle; 0 when it cannot be decoded.
+double clipLevel(const QString& clip) {
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-v", "error", "-i", clip, "-f", "s16le", "-ac", "2", "-ar", "48000", "-"});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+        return 0;
+    }
+    const QByteArray pcm = ffmpeg.readAllStandardOutput();
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(pcm.size()) / 2);
+    std::memcpy(samples.data(), pcm.constData(), samples.size() * 2);
+    const std::size_t frames = samples.size() / 2;
+    double energy = 0;
+    std::size_t counted = 0;
+    for (std::size_t i = frames / 4; i < frames * 3 / 4; ++i, ++counted) {
+        energy += static_cast<double>(samples[i * 2]) * samples[i * 2];
+    }
+    return counted != 0 ? std::sqrt(energy / static_cast<double>(counted)) : 0;
+}
+
 double psnr(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
     double squared = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -463,12 +484,15 @@ TEST_F(DesktopDevicesE2eTest, PhoneCastReachesCameraAndMicrophoneClients) {
     }
     ASSERT_GT(to, from) << "the tone lasted less than a second";
     const double rms = std::sqrt(energy / static_cast<double>(to - from));
-    std::cout << "microphone tone rms " << rms << " over " << (to - from) / 48 << " ms\n";
-    // FFmpeg's sine source has an amplitude of 1/8 of full scale; the
-    // microphone carries it within 4 dB below to 1 dB above (the codec, the
-    // resampler and the program's mixing of the cast sound).
-    const double sent = 32768.0 / 8 / std::sqrt(2.0);
-    EXPECT_GT(rms, sent * 0.63);
+    std::cout << "microphone tone rms " << rms << " over " << (to - from) / 48
+              << " ms, longest quiet run " << longestQuiet / 48.0 << " ms\n";
+    // The level the phone sends: FFmpeg's decode of the clip (its sine
+    // source has 1/8 of full scale, and making it stereo puts it into each
+    // channel 3 dB lower). The microphone carries it within 1 dB.
+    const double sent = clipLevel(tone);
+    std::cout << "clip tone rms " << sent << '\n';
+    ASSERT_GT(sent, 1000.0);
+    EXPECT_GT(rms, sent * 0.89);
     EXPECT_LT(rms, sent * 1.12);
     EXPECT_LT(longestQuiet, 48u * 20) << "a gap in the microphone's sound";
 
