@@ -21,10 +21,11 @@ namespace {
 
 constexpr const char* kMicrophoneNode = "morvane_microphone";
 constexpr const char* kSpeakerNode = "morvane_speaker";
-// Sound kept ahead of the graph at first (the graph takes half of it per
-// cycle); the node adds to it after a gap, when the machine held the
-// capture stream or the graph up for longer.
-constexpr int kLatencyMs = 40;
+// Sound kept ahead of the graph at first (the graph takes 20 ms per
+// cycle; the capture stream delivers 10 ms packets); the node adds to it
+// after a gap, when the machine held the capture stream or the graph up
+// for longer.
+constexpr int kLatencyMs = 60;
 // The capture stream's cyclic buffer: 200 ms, so a capture thread that a
 // loaded machine holds up for a while loses nothing.
 constexpr std::uint32_t kCapturePackets = 20;

@@ -129,9 +129,10 @@ std::unique_ptr<AudioSourceNode> AudioSourceNode::publish(Connection& connection
     impl.ring.assign((impl.maxTargetFrames + impl.headroomFrames + format.sampleRateHz) *
                          std::max(format.channels, 1u),
                      0);
-    // The graph takes half the latency per cycle: a cycle never waits for
-    // more than the producer keeps ahead.
-    const auto quantum = static_cast<std::uint32_t>(impl.targetFrames / 2);
+    // The graph takes half the latency per cycle, at most 20 ms: a cycle
+    // never waits for more than the producer keeps ahead.
+    const auto quantum =
+        static_cast<std::uint32_t>(std::min(impl.targetFrames / 2, impl.stepFrames));
     impl.events.version = PW_VERSION_STREAM_EVENTS;
     impl.events.process = &Impl::onProcess;
     impl.events.state_changed = &Impl::onStateChanged;

@@ -17,7 +17,7 @@ struct AudioFormat {
 
 // A microphone in the system's device list: a PipeWire node of media class
 // "Audio/Source". The producer writes PCM as it comes; the graph takes it
-// at its own pace, in cycles of half `latencyMs`. `latencyMs` of sound is
+// at its own pace, in cycles of half `latencyMs` (at most 20 ms). `latencyMs` of sound is
 // kept ahead: after a gap the node first gathers that much again (and gives
 // silence meanwhile), 20 ms more after every gap up to 200 ms (a machine
 // that holds the producer up gets a little more delay rather than a gap
