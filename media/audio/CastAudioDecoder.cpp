@@ -29,6 +29,20 @@ constexpr int kHubChannels = 2;
 // where it ends.
 constexpr std::int64_t kHubContinuityUs = 100000;
 
+// Every sample s becomes s x percent / 100 rounded to the nearest integer
+// (halves away from zero), the level clamped to 0..100; 100 and above leave
+// the samples as they are. Exact in integers, so no saturation is needed.
+void scaleToPercent(std::int16_t* samples, std::size_t count, int percent) {
+    percent = std::clamp(percent, 0, 100);
+    if (percent == 100) {
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t product = std::int32_t{samples[i]} * percent;
+        samples[i] = static_cast<std::int16_t>((product + (product < 0 ? -50 : 50)) / 100);
+    }
+}
+
 std::string errorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
@@ -414,11 +428,15 @@ void CastAudioDecoder::pushFrameToHub(const AVFrame* frame) {
     if (capacity <= 0 || capacity > (1 << 24)) {
         return;
     }
-    try {
-        hubBuffer_.assign(static_cast<std::size_t>(capacity) * kHubChannels, 0);
-    } catch (const std::bad_alloc&) {
-        qWarning() << "Android USB source PCM conversion buffer allocation failed";
-        return;
+    // The buffer only grows; the converter writes every sample it reports.
+    const std::size_t needSamples = static_cast<std::size_t>(capacity) * kHubChannels;
+    if (hubBuffer_.size() < needSamples) {
+        try {
+            hubBuffer_.resize(needSamples);
+        } catch (const std::bad_alloc&) {
+            qWarning() << "Android USB source PCM conversion buffer allocation failed";
+            return;
+        }
     }
     std::uint8_t* out = reinterpret_cast<std::uint8_t*>(hubBuffer_.data());
     const std::uint8_t** in = const_cast<const std::uint8_t**>(frame->extended_data);
@@ -436,18 +454,11 @@ void CastAudioDecoder::pushFrameToHub(const AVFrame* frame) {
     if (converted == 0) {
         return;
     }
-    hubBuffer_.resize(static_cast<std::size_t>(converted) * kHubChannels);
+    const std::size_t convertedSamples = static_cast<std::size_t>(converted) * kHubChannels;
     if (levels_.muted.load()) {
-        std::fill(hubBuffer_.begin(), hubBuffer_.end(), std::int16_t{0});
+        std::fill_n(hubBuffer_.begin(), convertedSamples, std::int16_t{0});
     } else {
-        const double gain =
-            std::clamp(static_cast<double>(levels_.volumePercent.load()) / 100.0, 0.0, 1.0);
-        if (std::abs(gain - 1.0) >= 0.000001) {
-            for (std::int16_t& sample : hubBuffer_) {
-                const double scaled = std::round(static_cast<double>(sample) * gain);
-                sample = static_cast<std::int16_t>(std::clamp(scaled, -32768.0, 32767.0));
-            }
-        }
+        scaleToPercent(hubBuffer_.data(), convertedSamples, levels_.volumePercent.load());
     }
     const std::int64_t frameTime = frame->pts == AV_NOPTS_VALUE ? kNoTime : frame->pts;
     pushToPcmHub(hubBuffer_.data(), static_cast<std::uint32_t>(converted), kHubRate, kHubChannels,
