@@ -29,20 +29,6 @@ constexpr int kHubChannels = 2;
 // where it ends.
 constexpr std::int64_t kHubContinuityUs = 100000;
 
-// Every sample s becomes s x percent / 100 rounded to the nearest integer
-// (halves away from zero), the level clamped to 0..100; 100 and above leave
-// the samples as they are. Exact in integers, so no saturation is needed.
-void scaleToPercent(std::int16_t* samples, std::size_t count, int percent) {
-    percent = std::clamp(percent, 0, 100);
-    if (percent == 100) {
-        return;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t product = std::int32_t{samples[i]} * percent;
-        samples[i] = static_cast<std::int16_t>((product + (product < 0 ? -50 : 50)) / 100);
-    }
-}
-
 std::string errorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
@@ -458,11 +444,35 @@ void CastAudioDecoder::pushFrameToHub(const AVFrame* frame) {
     if (levels_.muted.load()) {
         std::fill_n(hubBuffer_.begin(), convertedSamples, std::int16_t{0});
     } else {
-        scaleToPercent(hubBuffer_.data(), convertedSamples, levels_.volumePercent.load());
+        applyHubLevel(hubBuffer_.data(), convertedSamples, levels_.volumePercent.load());
     }
     const std::int64_t frameTime = frame->pts == AV_NOPTS_VALUE ? kNoTime : frame->pts;
     pushToPcmHub(hubBuffer_.data(), static_cast<std::uint32_t>(converted), kHubRate, kHubChannels,
                  frameTime);
+}
+
+void CastAudioDecoder::applyHubLevel(std::int16_t* samples, std::size_t count, int percent) {
+    // Every sample s becomes s x percent / 100 rounded to the nearest integer
+    // (halves away from zero), the level clamped to 0..100; 100 and above
+    // leave the samples as they are. Exact in integers (no saturation
+    // needed), looked up in a table of all 65536 values made for the level.
+    percent = std::clamp(percent, 0, 100);
+    if (percent == 100) {
+        return;
+    }
+    if (percent != levelTablePercent_) {
+        levelTable_.resize(65536);
+        for (std::int32_t s = -32768; s <= 32767; ++s) {
+            const std::int32_t product = s * percent;
+            levelTable_[static_cast<std::uint16_t>(s)] =
+                static_cast<std::int16_t>((product + (product < 0 ? -50 : 50)) / 100);
+        }
+        levelTablePercent_ = percent;
+    }
+    const std::int16_t* table = levelTable_.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        samples[i] = table[static_cast<std::uint16_t>(samples[i])];
+    }
 }
 
 void CastAudioDecoder::discardHubBlock() {
