@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ std::string benchMicLibraryPath(const std::string& folder = "bench-mic");
 double processCpuSeconds();
 // The calling thread's CPU seconds.
 double threadCpuSeconds();
+// CPU seconds of every live thread of this process, summed by thread name
+// (the scheduler's run time, in nanoseconds' resolution).
+std::map<std::string, double> threadCpuByName();
 // Runs a command and returns its standard error text.
 std::string runCapturingStderr(const std::string& command);
 

@@ -283,6 +283,12 @@ bool AudioRegulator::feed(const AVFrame* frame) {
     }
     const int maxStep = sampleRate_ * 4 / 50;
     d = std::clamp(d, -maxStep, maxStep);
+    if (d == 0 && !compensating_) {
+        // Nothing in force and nothing to ask: the resampler is left as it
+        // is (a first compensation request switches it from plain format
+        // conversion to filtering for the rest of the stream).
+        return true;
+    }
     const int ret = swr_set_compensation(resampler_, d, sampleRate_ * 4);
     if (ret < 0) {
         qCritical() << "重采样补偿失败, ret =" << ret;

@@ -414,11 +414,15 @@ void CastAudioDecoder::pushFrameToHub(const AVFrame* frame) {
     if (capacity <= 0 || capacity > (1 << 24)) {
         return;
     }
-    try {
-        hubBuffer_.assign(static_cast<std::size_t>(capacity) * kHubChannels, 0);
-    } catch (const std::bad_alloc&) {
-        qWarning() << "Android USB source PCM conversion buffer allocation failed";
-        return;
+    // The buffer only grows; the converter writes every sample it reports.
+    const std::size_t needSamples = static_cast<std::size_t>(capacity) * kHubChannels;
+    if (hubBuffer_.size() < needSamples) {
+        try {
+            hubBuffer_.resize(needSamples);
+        } catch (const std::bad_alloc&) {
+            qWarning() << "Android USB source PCM conversion buffer allocation failed";
+            return;
+        }
     }
     std::uint8_t* out = reinterpret_cast<std::uint8_t*>(hubBuffer_.data());
     const std::uint8_t** in = const_cast<const std::uint8_t**>(frame->extended_data);
@@ -436,22 +440,39 @@ void CastAudioDecoder::pushFrameToHub(const AVFrame* frame) {
     if (converted == 0) {
         return;
     }
-    hubBuffer_.resize(static_cast<std::size_t>(converted) * kHubChannels);
+    const std::size_t convertedSamples = static_cast<std::size_t>(converted) * kHubChannels;
     if (levels_.muted.load()) {
-        std::fill(hubBuffer_.begin(), hubBuffer_.end(), std::int16_t{0});
+        std::fill_n(hubBuffer_.begin(), convertedSamples, std::int16_t{0});
     } else {
-        const double gain =
-            std::clamp(static_cast<double>(levels_.volumePercent.load()) / 100.0, 0.0, 1.0);
-        if (std::abs(gain - 1.0) >= 0.000001) {
-            for (std::int16_t& sample : hubBuffer_) {
-                const double scaled = std::round(static_cast<double>(sample) * gain);
-                sample = static_cast<std::int16_t>(std::clamp(scaled, -32768.0, 32767.0));
-            }
-        }
+        applyHubLevel(hubBuffer_.data(), convertedSamples, levels_.volumePercent.load());
     }
     const std::int64_t frameTime = frame->pts == AV_NOPTS_VALUE ? kNoTime : frame->pts;
     pushToPcmHub(hubBuffer_.data(), static_cast<std::uint32_t>(converted), kHubRate, kHubChannels,
                  frameTime);
+}
+
+void CastAudioDecoder::applyHubLevel(std::int16_t* samples, std::size_t count, int percent) {
+    // Every sample s becomes s x percent / 100 rounded to the nearest integer
+    // (halves away from zero), the level clamped to 0..100; 100 and above
+    // leave the samples as they are. Exact in integers (no saturation
+    // needed), looked up in a table of all 65536 values made for the level.
+    percent = std::clamp(percent, 0, 100);
+    if (percent == 100) {
+        return;
+    }
+    if (percent != levelTablePercent_) {
+        levelTable_.resize(65536);
+        for (std::int32_t s = -32768; s <= 32767; ++s) {
+            const std::int32_t product = s * percent;
+            levelTable_[static_cast<std::uint16_t>(s)] =
+                static_cast<std::int16_t>((product + (product < 0 ? -50 : 50)) / 100);
+        }
+        levelTablePercent_ = percent;
+    }
+    const std::int16_t* table = levelTable_.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        samples[i] = table[static_cast<std::uint16_t>(samples[i])];
+    }
 }
 
 void CastAudioDecoder::discardHubBlock() {

@@ -123,6 +123,7 @@ private:
     void close();
     void decodeStep();
     void pushFrameToHub(const AVFrame* frame);
+    void applyHubLevel(std::int16_t* samples, std::size_t count, int percent);
     void discardHubBlock();
     enum class RejectKind { Packet, Frame, Oversized };
     void noteRejected(RejectKind kind, int code);
@@ -169,6 +170,10 @@ private:
     int hubInputChannels_ = 0;
     int hubInputFormat_ = -1;
     std::vector<std::int16_t> hubBuffer_;
+    // Owner thread: the hub samples scaled to the speaker level, indexed by
+    // the sample's 16 bits, for the level `levelTablePercent_` (-1: none).
+    std::vector<std::int16_t> levelTable_;
+    int levelTablePercent_ = -1;
 
     std::uint64_t primingPackets_ = 0;
     std::uint64_t rejectedPackets_ = 0;

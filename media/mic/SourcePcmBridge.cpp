@@ -12,7 +12,9 @@ namespace media {
 
 namespace {
 constexpr auto kVirtualMic = SourcePcmConsumer::VirtualMicrophone;
-constexpr auto kIdlePoll = std::chrono::milliseconds(2);
+// An empty slot is waited on: a write wakes the worker at once, and so does
+// stop() (it disables the slot). The limit only bounds a wait nothing ends.
+constexpr auto kIdleWait = std::chrono::milliseconds(100);
 }  // namespace
 
 SourcePcmBridge& SourcePcmBridge::instance() {
@@ -109,12 +111,10 @@ void SourcePcmBridge::run() {
     std::vector<std::int16_t> block(kSourcePcmBlockSamples);
     SourcePcmConverter converter;
     const MicBridgeExports& api = binding_.exports();
-    auto nextPoll = std::chrono::steady_clock::now();
     while (!stopRequested_.load()) {
         SourcePcmBlockHeader header;
         if (!hub_.read(kVirtualMic, block.data(), block.size(), &header)) {
-            nextPoll = std::chrono::steady_clock::now() + kIdlePoll;
-            std::this_thread::sleep_until(nextPoll);
+            hub_.waitForBlock(kVirtualMic, kIdleWait);
             continue;
         }
         if (header.sessionToken == 0 || header.sessionToken != hub_.currentSession()) {

@@ -15,6 +15,7 @@
 
 #include "livestream/encoders/audio/AudioMix.h"
 #include "livestream/encoders/audio/MicrophoneStream.h"
+#include "livestream/encoders/common/EncodedPacketSignal.h"
 #include "livestream/encoders/common/EncoderClock.h"
 #include "media/mic/SourcePcmConverter.h"
 #include "media/pcmhub/SourcePcmHub.h"
@@ -139,6 +140,8 @@ void LocalMediaRtmpAudioCapture::stop() {
         worker = std::move(worker_);
     }
     wake_.notify_all();
+    // A publisher sleeping on the encoders' wake-up sees the capture stopped.
+    EncodedPacketSignal::instance().notify();
     if (worker.joinable()) {
         worker.join();
     }
@@ -403,6 +406,7 @@ void LocalMediaRtmpAudioCapture::run() {
         }
         running_ = false;
     }
+    EncodedPacketSignal::instance().notify();
 }
 
 }  // namespace livestream

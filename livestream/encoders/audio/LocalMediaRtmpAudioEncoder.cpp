@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include "livestream/encoders/common/CodecPump.h"
+#include "livestream/encoders/common/EncodedPacketSignal.h"
 #include "livestream/encoders/common/EncoderClock.h"
 #include "livestream/encoders/common/FfmpegCompat.h"
 #include "livestream/encoders/common/FfmpegErrorText.h"
@@ -117,6 +118,7 @@ void LocalMediaRtmpAudioEncoder::stop() {
         worker = std::move(worker_);
     }
     packetReady_.notify_all();
+    EncodedPacketSignal::instance().notify();
     if (worker.joinable()) {
         worker.join();
     }
@@ -134,6 +136,7 @@ void LocalMediaRtmpAudioEncoder::stop() {
         queue_.clear();
     }
     packetReady_.notify_all();
+    EncodedPacketSignal::instance().notify();
 }
 
 bool LocalMediaRtmpAudioEncoder::isRunning() const {
@@ -281,6 +284,7 @@ void LocalMediaRtmpAudioEncoder::shutDownWith(const std::string& text) {
     }
     pcmReady_.notify_all();
     packetReady_.notify_all();
+    EncodedPacketSignal::instance().notify();
 }
 
 void LocalMediaRtmpAudioEncoder::fail(int code, const char* message) {
@@ -305,6 +309,7 @@ void LocalMediaRtmpAudioEncoder::enqueuePacket(const AVPacket& packet) {
         queue_.append(std::move(record));
     }
     packetReady_.notify_all();
+    EncodedPacketSignal::instance().notify();
 }
 
 bool LocalMediaRtmpAudioEncoder::takePcmFrame(std::vector<std::int16_t>& staging, bool* final) {
@@ -401,6 +406,7 @@ void LocalMediaRtmpAudioEncoder::run() {
         running_ = false;
     }
     packetReady_.notify_all();
+    EncodedPacketSignal::instance().notify();
 }
 
 }  // namespace livestream

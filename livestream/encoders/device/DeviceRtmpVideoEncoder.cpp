@@ -10,6 +10,7 @@
 #include <QtCore/QCoreApplication>
 
 #include "livestream/encoders/common/CodecPump.h"
+#include "livestream/encoders/common/EncodedPacketSignal.h"
 #include "livestream/encoders/common/EncoderClock.h"
 #include "livestream/encoders/common/FfmpegCompat.h"
 #include "livestream/encoders/common/FfmpegErrorText.h"
@@ -169,6 +170,7 @@ void DeviceRtmpVideoEncoder<S>::stop() {
     state.unlock();
     stateChanged_.notify_all();
     packetReady_.notify_all();
+    EncodedPacketSignal::instance().notify();
     worker_.join();
     state.lock();
     running_ = false;
@@ -182,6 +184,7 @@ void DeviceRtmpVideoEncoder<S>::stop() {
     state.unlock();
     stateChanged_.notify_all();
     packetReady_.notify_all();
+    EncodedPacketSignal::instance().notify();
 }
 
 template <DeviceSource S>
@@ -348,6 +351,7 @@ void DeviceRtmpVideoEncoder<S>::failWithMessage(const std::string& text) {
     }
     stateChanged_.notify_all();
     packetReady_.notify_all();
+    EncodedPacketSignal::instance().notify();
 }
 
 template <DeviceSource S>
@@ -382,6 +386,7 @@ void DeviceRtmpVideoEncoder<S>::enqueuePacket(const AVPacket& packet) {
         queue_.append(std::move(record));
     }
     packetReady_.notify_all();
+    EncodedPacketSignal::instance().notify();
 }
 
 template <DeviceSource S>
@@ -431,6 +436,7 @@ bool DeviceRtmpVideoEncoder<S>::prepareCodec(const Frame& frame, AVFrame*& input
             state.unlock();
             stateChanged_.notify_all();
             packetReady_.notify_all();
+            EncodedPacketSignal::instance().notify();
             return false;
         }
     }
@@ -522,6 +528,7 @@ void DeviceRtmpVideoEncoder<S>::run() {
     }
     stateChanged_.notify_all();
     packetReady_.notify_all();
+    EncodedPacketSignal::instance().notify();
 }
 
 template <DeviceSource S>

@@ -6,6 +6,7 @@
 #include <pthread.h>
 
 #include "livestream/encoders/common/CodecPump.h"
+#include "livestream/encoders/common/EncodedPacketSignal.h"
 #include "livestream/encoders/common/EncoderClock.h"
 #include "livestream/encoders/common/FfmpegCompat.h"
 #include "livestream/encoders/common/FfmpegErrorText.h"
@@ -101,6 +102,7 @@ void LocalMediaRtmpVideoEncoder::stop() {
     std::thread worker = std::move(worker_);
     lock.unlock();
     packetReady_.notify_all();
+    EncodedPacketSignal::instance().notify();
     if (worker.joinable()) {
         worker.join();
     }
@@ -111,6 +113,7 @@ void LocalMediaRtmpVideoEncoder::stop() {
     queue_.clear();
     lock.unlock();
     packetReady_.notify_all();
+    EncodedPacketSignal::instance().notify();
 }
 
 bool LocalMediaRtmpVideoEncoder::isRunning() const {
@@ -210,6 +213,7 @@ void LocalMediaRtmpVideoEncoder::fail(int code, const char* message) {
         halted_ = true;
     }
     packetReady_.notify_all();
+    EncodedPacketSignal::instance().notify();
 }
 
 void LocalMediaRtmpVideoEncoder::enqueuePacket(const AVPacket& packet) {
@@ -233,6 +237,7 @@ void LocalMediaRtmpVideoEncoder::enqueuePacket(const AVPacket& packet) {
         queue_.append(std::move(record));
     }
     packetReady_.notify_all();
+    EncodedPacketSignal::instance().notify();
 }
 
 void LocalMediaRtmpVideoEncoder::run() {
@@ -320,6 +325,7 @@ void LocalMediaRtmpVideoEncoder::run() {
         running_ = false;
     }
     packetReady_.notify_all();
+    EncodedPacketSignal::instance().notify();
 }
 
 }  // namespace livestream

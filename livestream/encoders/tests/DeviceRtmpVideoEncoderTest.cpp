@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "livestream/encoders/common/EncodedPacketSignal.h"
 #include "livestream/encoders/device/DeviceRtmpVideoEncoder.h"
 #include "livestream/encoders/tests/support/LiveStreamTestSupport.h"
 
@@ -366,17 +367,41 @@ TEST_F(DeviceRtmpVideoEncoderTest, StopOnAStoppedEncoderIsHarmless) {
     EXPECT_EQ(encoder.lastError(), error);
 }
 
+// A publisher waits either on the encoder's own queue or on the shared
+// wake-up of all encoder queues; a stop ends both waits.
 TEST_F(DeviceRtmpVideoEncoderTest, AStopWakesAPublisherWaitingForPackets) {
-    startBoth(95);
-    std::atomic<bool> returned{false};
-    std::thread publisher([&] {
-        std::shared_ptr<Packet> record;
-        Encoder::instance().waitForPacket(0, &record, 60000);
-        returned.store(true);
-    });
-    Encoder::instance().stop();
-    publisher.join();
-    EXPECT_TRUE(returned.load());
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared wake-up" : "own queue");
+        startBoth(95);
+        const std::uint64_t seen = EncodedPacketSignal::instance().count();
+        std::atomic<bool> returned{false};
+        std::thread publisher([&] {
+            if (shared) {
+                returned.store(EncodedPacketSignal::instance().waitChange(seen, 60000));
+            } else {
+                std::shared_ptr<Packet> record;
+                Encoder::instance().waitForPacket(0, &record, 60000);
+                returned.store(true);
+            }
+        });
+        Encoder::instance().stop();
+        publisher.join();
+        EXPECT_TRUE(returned.load());
+        Source::instance().stop();
+    }
+}
+
+// Every queued packet rings the shared wake-up.
+TEST_F(DeviceRtmpVideoEncoderTest, AQueuedPacketRingsTheSharedWakeUp) {
+    startBoth(96);
+    Encoder& encoder = Encoder::instance();
+    const std::uint64_t seen = EncodedPacketSignal::instance().count();
+    Source::instance().submitFrame(makePicture(1080, 2340, 1).get());
+    std::shared_ptr<Packet> first;
+    ASSERT_TRUE(encoder.waitForPacket(0, &first, 10000));
+    EXPECT_TRUE(EncodedPacketSignal::instance().waitChange(seen, 0));
+    encoder.stop();
+    Source::instance().stop();
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
+#include <atomic>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "livestream/encoders/common/EncodedPacketQueue.h"
+#include "livestream/encoders/common/EncodedPacketSignal.h"
 
 namespace livestream {
 namespace {
@@ -87,6 +90,33 @@ TEST(EncodedPacketQueue, SoundDropsTheOldestBeyondItsLimit) {
     auto held = queue.firstAfter(1);
     queue.clear();
     EXPECT_EQ(held->sequence, 2u);
+}
+
+// The publisher's one wake-up for both queues: a notify on another thread
+// ends a sleeping waitChange at once (the limit is far beyond any wake-up, so
+// a missed one shows as false); a count that moved already, or no time to
+// wait, never sleeps.
+TEST(EncodedPacketSignal, ANotifyEndsTheWaitAndAMovedCountNeverSleeps) {
+    EncodedPacketSignal signal;
+    const std::uint64_t start = signal.count();
+    EXPECT_FALSE(signal.waitChange(start, 0));
+
+    std::atomic<bool> asleep{false};
+    std::atomic<bool> woken{false};
+    std::thread publisher([&] {
+        asleep = true;
+        woken = signal.waitChange(start, 60000);
+    });
+    while (!asleep.load()) {
+        std::this_thread::yield();
+    }
+    signal.notify();
+    publisher.join();
+    EXPECT_TRUE(woken.load());
+    EXPECT_EQ(signal.count(), start + 1);
+
+    EXPECT_TRUE(signal.waitChange(start, 60000));
+    EXPECT_FALSE(signal.waitChange(signal.count(), 1));
 }
 
 }  // namespace

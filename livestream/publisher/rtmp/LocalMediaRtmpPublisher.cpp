@@ -12,6 +12,7 @@
 
 #include "livestream/encoders/audio/LocalMediaRtmpAudioCapture.h"
 #include "livestream/encoders/audio/LocalMediaRtmpAudioEncoder.h"
+#include "livestream/encoders/common/EncodedPacketSignal.h"
 #include "livestream/encoders/device/DeviceRtmpVideoEncoder.h"
 #include "livestream/encoders/localmedia/LocalMediaRtmpVideoEncoder.h"
 #include "livestream/publisher/SecretWipe.h"
@@ -290,6 +291,8 @@ void LocalMediaRtmpPublisher::stop() {
         std::lock_guard<std::mutex> lock(mutex_);
     }
     wakeup_.notify_all();
+    // The publish loop may sleep on the encoders' shared wake-up.
+    EncodedPacketSignal::instance().notify();
     if (hasThread) {
         std::thread worker;
         if (graceful) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "livestream/encoders/common/EncodedPacketSignal.h"
 #include "livestream/publisher/SecretWipe.h"
 #include "livestream/publisher/rtmp/LocalMediaRtmpPublisher.h"
 #include "livestream/publisher/rtmp/RtmpFlvSession.h"
@@ -26,16 +27,26 @@
 // template parameters so that tests can drive the loop with scripted
 // encoders; the program instantiates it with the real singletons.
 //
+// While publishing, one pass looks at both encoder queues without waiting and
+// sleeps only when it neither took nor wrote anything: once, on the
+// encoders' shared wake-up (EncodedPacketSignal), which a packet on either
+// queue, a stopping encoder or capture, or stop() ends at once.
+//
 // Threads: runs on the publish thread only; reads the publisher's flags
-// between steps (every 10 ms while packets are awaited, every 100 ms while
-// the encoder gets ready); the only long wait is the reconnect delay, which
-// stop() ends at once.
+// between steps (every 10 ms while the first packets are awaited, after
+// every wake-up while publishing, every 100 ms while the encoder gets
+// ready); the only long wait is the reconnect delay, which stop() ends at
+// once.
 namespace livestream {
 
 inline constexpr std::array<int, 8> kReconnectDelaysSeconds = {1, 2, 4, 8, 15, 15, 15, 15};
 inline constexpr int kMaxReconnectAttempts = 8;
 inline constexpr std::int64_t kInterleaveSlackUs = 250000;
 inline constexpr std::int64_t kPacketWaitMs = 10;
+// While publishing, the one sleep on the encoders' shared wake-up: a packet
+// on either queue, a stopping encoder or capture, and stop() end it at once;
+// the limit only bounds a sleep that nothing ends.
+inline constexpr std::int64_t kSharedWakeLimitMs = 100;
 inline constexpr std::int64_t kReadyWaitMs = 100;
 inline constexpr auto kAttemptResetAfter = std::chrono::seconds(2);
 
@@ -272,8 +283,13 @@ void runPublishLoop(LocalMediaRtmpPublisher& publisher, std::uint64_t requestId,
         const Clock::time_point sessionStart = Clock::now();
         publisher.setState(LocalMediaRtmpPublisher::Publishing, {});
 
+        EncodedPacketSignal& wake = EncodedPacketSignal::instance();
         bool lastWriteOk = true;
         while (!stopped() && lastWriteOk) {
+            // Read before looking at the queues: a packet queued after the
+            // look moves the count, so the sleep below returns at once.
+            const std::uint64_t seen = wake.count();
+            bool took = false;
             if constexpr (kDevice) {
                 if (!allRun()) {
                     errorText = chain.stoppedMessage();
@@ -286,7 +302,8 @@ void runPublishLoop(LocalMediaRtmpPublisher& publisher, std::uint64_t requestId,
             }
             if (!pendingVideo) {
                 std::shared_ptr<VideoPacket> packet;
-                if (chain.video.waitForPacket(videoSequence, &packet, kPacketWaitMs) && packet) {
+                if (chain.video.waitForPacket(videoSequence, &packet, 0) && packet) {
+                    took = true;
                     const bool gap = videoSequence != 0 && packet->sequence != videoSequence + 1;
                     videoSequence = packet->sequence;
                     if constexpr (kDevice) {
@@ -313,12 +330,17 @@ void runPublishLoop(LocalMediaRtmpPublisher& publisher, std::uint64_t requestId,
             }
             if (!pendingAudio) {
                 std::shared_ptr<AudioPacket> packet;
-                if (chain.audio.waitForPacket(audioSequence, &packet, kPacketWaitMs) && packet) {
+                if (chain.audio.waitForPacket(audioSequence, &packet, 0) && packet) {
+                    took = true;
                     audioSequence = packet->sequence;
                     pendingAudio = std::move(packet);
                 }
             }
             if (!pendingVideo && !pendingAudio) {
+                // After a dropped packet the queue may hold more: no sleep.
+                if (!took) {
+                    wake.waitChange(seen, kSharedWakeLimitMs);
+                }
                 if constexpr (!kDevice) {
                     if (!allRun()) {
                         errorText = chain.stoppedMessage();
@@ -356,6 +378,10 @@ void runPublishLoop(LocalMediaRtmpPublisher& publisher, std::uint64_t requestId,
                 lastAudioUs = audioTimeUs;
                 pendingAudio.reset();
             } else {
+                // Held back: wait for the other stream (or its encoder's end).
+                if (!took) {
+                    wake.waitChange(seen, kSharedWakeLimitMs);
+                }
                 continue;
             }
             if (lastWriteOk) {

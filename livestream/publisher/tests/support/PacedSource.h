@@ -9,11 +9,14 @@
 #include <thread>
 #include <vector>
 
+#include "livestream/encoders/common/EncodedPacketSignal.h"
+
 // The queue side of a stand-in live-stream encoder: a pacing thread makes
 // records on a real-time schedule and queues them with consecutive
 // sequence numbers (at most 300; the oldest go), and the publisher reads
-// them with the encoders' waitForPacket() contract. Used by the publisher's
-// tests and benchmarks.
+// them with the encoders' waitForPacket() contract, and like the encoders it
+// rings the shared EncodedPacketSignal on every record and on stop. Used by
+// the publisher's tests and benchmarks.
 //
 // Threads: start() and stop() on the owner's thread; the queries and waits
 // on any thread; owns the pacing thread.
@@ -47,6 +50,7 @@ public:
             quit_ = true;
         }
         ready_.notify_all();
+        EncodedPacketSignal::instance().notify();
         if (thread_.joinable()) {
             thread_.join();
         }
@@ -81,8 +85,11 @@ public:
             }
             return nullptr;
         };
-        ready_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                        [&] { return !running_ || found() != nullptr; });
+        // As the encoders' queues: a time-out of 0 or less is one look.
+        if (timeoutMs > 0) {
+            ready_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                            [&] { return !running_ || found() != nullptr; });
+        }
         if (auto record = found()) {
             *out = record;
             return true;
@@ -112,6 +119,7 @@ private:
                 queue_.erase(queue_.begin());
             }
             ready_.notify_all();
+            EncodedPacketSignal::instance().notify();
         }
         finished_ = true;
         ready_.notify_all();
