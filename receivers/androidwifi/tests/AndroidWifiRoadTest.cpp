@@ -46,9 +46,10 @@ constexpr int kWidth = 1080;
 constexpr int kHeight = 2340;
 constexpr int kFrames = 24;
 constexpr int kGop = 12;
-// Under the thread sanitizer decoding runs several times slower and the
-// transformer's catch-up drops frames; order and content are still checked.
-#if defined(__SANITIZE_THREAD__)
+// Under a sanitizer decoding runs several times slower and the transformer's
+// catch-up drops frames (as it should on a slow machine); order and content
+// are still checked.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 constexpr bool kCheckRate = false;
 #else
 constexpr bool kCheckRate = true;
