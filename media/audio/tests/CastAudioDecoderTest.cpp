@@ -511,6 +511,21 @@ TEST_F(CastAudioDecoderTest, WithoutASpeakerTheHubGetsTheSoundAndAPluggedSpeaker
             drainHub(hub, SourcePcmConsumer::VirtualMicrophone, pcm);
         }
     };
+    // A phone sends its packets at the stream's own pace: each one when the
+    // steady clock reaches its time (a feeding thread held back catches up
+    // at once, as a burst from the network would).
+    std::chrono::steady_clock::time_point paceStart;
+    std::size_t paceFirst = 0;
+    auto startPace = [&] {
+        paceStart = std::chrono::steady_clock::now();
+        paceFirst = next;
+    };
+    auto feedOnTime = [&] {
+        std::this_thread::sleep_until(
+            paceStart +
+            std::chrono::microseconds(static_cast<std::int64_t>(next - paceFirst) * kAacFrameUs));
+        feed(1);
+    };
     feed(100);
     ASSERT_GT(pcm.size(), 48000u * 2 / 2) << "half a second of the tone in the hub";
     const auto left = test::channel(pcm, 2, 0, 4800, pcm.size() / 2);
@@ -520,10 +535,10 @@ TEST_F(CastAudioDecoderTest, WithoutASpeakerTheHubGetsTheSoundAndAPluggedSpeaker
     const std::string diskFile = streams->dir + "/plugged.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", diskFile.c_str(), 1);
+    startPace();
     ASSERT_TRUE(waitFor(
         [&] {
-            feed(1);
-            std::this_thread::sleep_for(10ms);
+            feedOnTime();
             return decoder.audioDevice() != 0;
         },
         20000ms));
@@ -535,8 +550,7 @@ TEST_F(CastAudioDecoderTest, WithoutASpeakerTheHubGetsTheSoundAndAPluggedSpeaker
     // and the device plays them.
     ASSERT_TRUE(waitFor(
         [&] {
-            feed(1);
-            std::this_thread::sleep_for(5ms);
+            feedOnTime();
             return fileSize(diskFile) >= 44100 * 4;
         },
         30000ms));
@@ -547,7 +561,7 @@ TEST_F(CastAudioDecoderTest, WithoutASpeakerTheHubGetsTheSoundAndAPluggedSpeaker
     ASSERT_LT(loud + 4410 * 2, played.size() / 2) << "the tone reached the plugged speaker";
     EXPECT_NEAR(
         test::zeroCrossingFrequency(test::channel(played, 2, 0, loud + 441, loud + 8820), 44100),
-        1000.0, 30.0);  // the regulator stretches while this loop's pace settles
+        1000.0, 25.0);  // the regulator stretches by 2 % at most
 }
 
 }  // namespace
