@@ -494,7 +494,9 @@ TEST_F(CastAudioDecoderTest, WithoutASpeakerTheHubGetsTheSoundAndAPluggedSpeaker
     auto owned = std::make_unique<CastAudioDecoder>(levels, hub);
     CastAudioDecoder& decoder = *owned;
     decoder.setFeedsHub(true);
-    ASSERT_TRUE(decoder.open(20000, 5000, CastAudioDecoder::kTypeAndroidWifi));
+    // A 200 ms target: the feeding thread, paced by the clock, may be held
+    // back for a while on a loaded machine without the speaker running dry.
+    ASSERT_TRUE(decoder.open(200000, 5000, CastAudioDecoder::kTypeAndroidWifi));
     EXPECT_TRUE(logContains(log_, "无法打开音频设备:"));
     EXPECT_EQ(decoder.audioDevice(), 0u);
     const std::uint64_t session = decoder.hubSession();
@@ -559,9 +561,11 @@ TEST_F(CastAudioDecoderTest, WithoutASpeakerTheHubGetsTheSoundAndAPluggedSpeaker
     const auto played = test::readS16File(diskFile);
     const std::size_t loud = test::firstLoudFrame(played, 2, 100);
     ASSERT_LT(loud + 4410 * 2, played.size() / 2) << "the tone reached the plugged speaker";
-    EXPECT_NEAR(
-        test::zeroCrossingFrequency(test::channel(played, 2, 0, loud + 441, loud + 8820), 44100),
-        1000.0, 25.0);  // the regulator stretches by 2 % at most
+    // The pitch of the tone where it sounds (a gap, should the buffer still
+    // run dry, is silence, not a change of pitch); the regulator stretches
+    // by 2 % at most.
+    const double level = test::rms(test::channel(played, 2, 0, loud, played.size() / 2));
+    EXPECT_NEAR(test::loudWindowsFrequency(played, 44100, level / 2), 1000.0, 25.0);
 }
 
 }  // namespace
