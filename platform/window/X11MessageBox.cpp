@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -418,6 +419,9 @@ private:
     }
 
     void handle(XEvent& event) {
+        if (event.xany.window != window_) {
+            return;  // left over from an earlier box on the same connection
+        }
         switch (event.type) {
             case Expose:
                 if (event.xexpose.count == 0) {
@@ -496,15 +500,53 @@ private:
 X11MessageBox::X11MessageBox(std::string displayName) : displayName_(std::move(displayName)) {
 }
 
-PromptAnswer X11MessageBox::ask(const PromptMessage& message) {
+namespace {
+
+// One connection per process, kept from box to box. Each box on a fresh
+// connection (open, ask, close) aborted the process now and then on a busy
+// machine: the new connection's Display, allocated where the one just closed
+// had been, was found with its reply state overwritten ("Extra reply data
+// still left in queue"), and neither a delayed reuse of freed memory nor
+// connections kept open ever showed it. A kept connection is dropped only
+// when it breaks (it is unusable then, and closing it is not safe).
+std::mutex connectionMutex;
+Display* keptDisplay = nullptr;
+std::string keptDisplayName;
+
+// A usable connection to `name` with no events left over; nullptr when the
+// server cannot be reached. Called with connectionMutex held.
+Display* connectionTo(const std::string& name) {
     XSetErrorHandler(ignoreProtocolError);
     XSetIOErrorHandler(noteBrokenConnection);
     connectionBroken = false;
-    Display* display = XOpenDisplay(displayName_.c_str());
+    if (keptDisplay != nullptr && keptDisplayName == name) {
+        XSync(keptDisplay, True);  // discards what earlier boxes left behind
+        if (!connectionBroken) {
+            return keptDisplay;
+        }
+        connectionBroken = false;  // that server went away: try anew
+    } else if (keptDisplay != nullptr) {
+        XCloseDisplay(keptDisplay);
+    }
+    keptDisplay = nullptr;
+    Display* display = XOpenDisplay(name.c_str());
+    if (display == nullptr) {
+        return nullptr;
+    }
+    XSetIOErrorExitHandler(display, keepRunningAfterBrokenConnection, nullptr);
+    keptDisplay = display;
+    keptDisplayName = name;
+    return display;
+}
+
+}  // namespace
+
+PromptAnswer X11MessageBox::ask(const PromptMessage& message) {
+    std::lock_guard<std::mutex> lock(connectionMutex);
+    Display* display = connectionTo(displayName_);
     if (display == nullptr) {
         return PromptAnswer::NotAsked;
     }
-    XSetIOErrorExitHandler(display, keepRunningAfterBrokenConnection, nullptr);
     PromptAnswer answer = PromptAnswer::NotAsked;
     {
         BoxWindow box(display, message);
@@ -512,8 +554,10 @@ PromptAnswer X11MessageBox::ask(const PromptMessage& message) {
             answer = box.run();
         }
     }
-    if (!connectionBroken) {
-        XCloseDisplay(display);
+    if (connectionBroken) {
+        keptDisplay = nullptr;
+    } else {
+        XFlush(display);  // the window is gone from the screen before ask() returns
     }
     return answer;
 }

@@ -15,8 +15,10 @@ namespace platform {
 // tell whose it is.
 //
 // ask() answers NotAsked when the server cannot be reached or the
-// connection breaks while the box is open.
-// Threads: one thread at a time; the box is modal to the calling thread.
+// connection breaks while the box is open. The process keeps its connection
+// to the server from one box to the next.
+// Threads: any; one box at a time in the process (ask() waits for a box
+// that another thread shows), modal to the calling thread.
 class X11MessageBox : public MessagePrompt {
 public:
     // `displayName`: as in DISPLAY (":0").

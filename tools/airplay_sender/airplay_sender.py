@@ -875,7 +875,8 @@ def scenario_mirror(args):
         # Until the file appears; heartbeats keep the stream alive.
         emit(step="holding")
         while not os.path.exists(args.hold_until):
-            mirror.heartbeat()
+            if not mirror.closed:  # after --reset-mirror only the session is held
+                mirror.heartbeat()
             if args.wait_close > 0 and mirror.closed_by_peer(0.2):
                 emit(step="dropped-by-receiver", closed=True)
                 break

@@ -62,23 +62,29 @@ protected:
 
 // The timeline counts ticks, not pictures: 3000 per tick in 1/90000 s,
 // whatever the source does; a tick dropped because the thread was late
-// leaves a gap, and the picture after a gap is a key frame.
+// leaves a gap of its own, and the picture after a gap is a key frame.
 TEST_F(AndroidWifiTimelineTest, TicksAreThreeThousandApartAndDroppedTicksForceKeyFrames) {
     Encoder& encoder = Encoder::instance();
     const std::uint64_t encodedAtStart = encoder.stats().picturesEncoded;
+    const std::uint64_t droppedAtStart = encoder.stats().ticksDropped;
     Source::instance().submitFrame(testing::makePicture(1080, 2340, 1).get());
     ASSERT_TRUE(waitFor([&] { return encoder.stats().picturesEncoded >= encodedAtStart + 20; }));
 
-    // The thread finds itself 100 ms late at its next tick: three ticks go.
+    // The clock jumps 100 ms: the thread finds itself that late at its next
+    // tick, less the part of a tick it may still have had to wait (the jump
+    // can land while it encodes), so at least two whole ticks go at once.
+    // A loaded machine drops more ticks on its own; each leaves its gap too.
     const std::uint64_t droppedBefore = encoder.stats().ticksDropped;
     advanceClockForTesting(100'000'000);
-    ASSERT_TRUE(waitFor([&] { return encoder.stats().ticksDropped >= droppedBefore + 3; }));
+    ASSERT_TRUE(waitFor([&] { return encoder.stats().ticksDropped >= droppedBefore + 2; }));
     const std::uint64_t encoded = encoder.stats().picturesEncoded;
     ASSERT_TRUE(waitFor([&] { return encoder.stats().picturesEncoded >= encoded + 20; }));
 
     const auto records = allRecordsByPts();
+    const std::uint64_t dropped = encoder.stats().ticksDropped - droppedAtStart;
     ASSERT_GE(records.size(), 20u);
     EXPECT_EQ(records.front()->pts, 0);
+    std::uint64_t emptySlots = 0;
     bool sawBigGap = false;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const Packet& record = *records[i];
@@ -92,11 +98,13 @@ TEST_F(AndroidWifiTimelineTest, TicksAreThreeThousandApartAndDroppedTicksForceKe
             if (step > 3000) {
                 EXPECT_TRUE(record.keyFrame)
                     << "the picture after dropped ticks, pts " << record.pts;
+                emptySlots += static_cast<std::uint64_t>(step / 3000 - 1);
             }
-            sawBigGap = sawBigGap || step >= 4 * 3000;
+            sawBigGap = sawBigGap || step >= 3 * 3000;
         }
     }
-    EXPECT_TRUE(sawBigGap) << "the 100 ms jump dropped at least three ticks";
+    EXPECT_EQ(emptySlots, dropped) << "every dropped tick leaves one empty slot";
+    EXPECT_TRUE(sawBigGap) << "the 100 ms jump dropped at least two ticks at once";
 }
 
 // A source frame replaced before a tick took it (a jump in the source's

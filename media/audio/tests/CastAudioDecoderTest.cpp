@@ -494,7 +494,9 @@ TEST_F(CastAudioDecoderTest, WithoutASpeakerTheHubGetsTheSoundAndAPluggedSpeaker
     auto owned = std::make_unique<CastAudioDecoder>(levels, hub);
     CastAudioDecoder& decoder = *owned;
     decoder.setFeedsHub(true);
-    ASSERT_TRUE(decoder.open(20000, 5000, CastAudioDecoder::kTypeAndroidWifi));
+    // A 200 ms target: the feeding thread, paced by the clock, may be held
+    // back for a while on a loaded machine without the speaker running dry.
+    ASSERT_TRUE(decoder.open(200000, 5000, CastAudioDecoder::kTypeAndroidWifi));
     EXPECT_TRUE(logContains(log_, "无法打开音频设备:"));
     EXPECT_EQ(decoder.audioDevice(), 0u);
     const std::uint64_t session = decoder.hubSession();
@@ -511,6 +513,21 @@ TEST_F(CastAudioDecoderTest, WithoutASpeakerTheHubGetsTheSoundAndAPluggedSpeaker
             drainHub(hub, SourcePcmConsumer::VirtualMicrophone, pcm);
         }
     };
+    // A phone sends its packets at the stream's own pace: each one when the
+    // steady clock reaches its time (a feeding thread held back catches up
+    // at once, as a burst from the network would).
+    std::chrono::steady_clock::time_point paceStart;
+    std::size_t paceFirst = 0;
+    auto startPace = [&] {
+        paceStart = std::chrono::steady_clock::now();
+        paceFirst = next;
+    };
+    auto feedOnTime = [&] {
+        std::this_thread::sleep_until(
+            paceStart +
+            std::chrono::microseconds(static_cast<std::int64_t>(next - paceFirst) * kAacFrameUs));
+        feed(1);
+    };
     feed(100);
     ASSERT_GT(pcm.size(), 48000u * 2 / 2) << "half a second of the tone in the hub";
     const auto left = test::channel(pcm, 2, 0, 4800, pcm.size() / 2);
@@ -520,10 +537,10 @@ TEST_F(CastAudioDecoderTest, WithoutASpeakerTheHubGetsTheSoundAndAPluggedSpeaker
     const std::string diskFile = streams->dir + "/plugged.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", diskFile.c_str(), 1);
+    startPace();
     ASSERT_TRUE(waitFor(
         [&] {
-            feed(1);
-            std::this_thread::sleep_for(10ms);
+            feedOnTime();
             return decoder.audioDevice() != 0;
         },
         20000ms));
@@ -535,8 +552,7 @@ TEST_F(CastAudioDecoderTest, WithoutASpeakerTheHubGetsTheSoundAndAPluggedSpeaker
     // and the device plays them.
     ASSERT_TRUE(waitFor(
         [&] {
-            feed(1);
-            std::this_thread::sleep_for(5ms);
+            feedOnTime();
             return fileSize(diskFile) >= 44100 * 4;
         },
         30000ms));
@@ -545,9 +561,11 @@ TEST_F(CastAudioDecoderTest, WithoutASpeakerTheHubGetsTheSoundAndAPluggedSpeaker
     const auto played = test::readS16File(diskFile);
     const std::size_t loud = test::firstLoudFrame(played, 2, 100);
     ASSERT_LT(loud + 4410 * 2, played.size() / 2) << "the tone reached the plugged speaker";
-    EXPECT_NEAR(
-        test::zeroCrossingFrequency(test::channel(played, 2, 0, loud + 441, loud + 8820), 44100),
-        1000.0, 30.0);  // the regulator stretches while this loop's pace settles
+    // The pitch of the tone where it sounds (a gap, should the buffer still
+    // run dry, is silence, not a change of pitch); the regulator stretches
+    // by 2 % at most.
+    const double level = test::rms(test::channel(played, 2, 0, loud, played.size() / 2));
+    EXPECT_NEAR(test::loudWindowsFrequency(played, 44100, level / 2), 1000.0, 25.0);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <memory>
 #include <thread>
 
-#include <X11/Xlib.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -67,25 +66,62 @@ bool showTestWindow(const std::string& title, bool mapped) {
 }
 
 bool sendKeyToWindow(const std::string& display, std::uint32_t window, unsigned long keysym) {
-    Display* connection = XOpenDisplay(display.c_str());
-    if (connection == nullptr) {
+    // Plain xcb, as the rest of these helpers: the box under test is the
+    // only Xlib client of the process.
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
         return false;
     }
-    XEvent event{};
-    event.xkey.display = connection;
-    event.xkey.window = window;
-    event.xkey.root = DefaultRootWindow(connection);
-    event.xkey.subwindow = 0;
-    event.xkey.time = CurrentTime;
-    event.xkey.same_screen = True;
-    event.xkey.keycode = XKeysymToKeycode(connection, keysym);
-    bool sent = event.xkey.keycode != 0;
-    event.type = KeyPress;
-    sent = sent && XSendEvent(connection, window, True, KeyPressMask, &event) != 0;
-    event.type = KeyRelease;
-    sent = sent && XSendEvent(connection, window, True, KeyReleaseMask, &event) != 0;
-    XSync(connection, False);
-    XCloseDisplay(connection);
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+        connection,
+        xcb_get_keyboard_mapping(connection, setup->min_keycode, static_cast<std::uint8_t>(count)),
+        nullptr);
+    xcb_keycode_t keycode = 0;
+    if (mapping != nullptr) {
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
+        const int perCode = mapping->keysyms_per_keycode;
+        for (int code = 0; code < count && keycode == 0; ++code) {
+            for (int k = 0; k < perCode; ++k) {
+                if (symbols[code * perCode + k] == keysym) {
+                    keycode = static_cast<xcb_keycode_t>(setup->min_keycode + code);
+                    break;
+                }
+            }
+        }
+        std::free(mapping);
+    }
+    bool sent = keycode != 0;
+    for (const std::uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
+        if (!sent) {
+            break;
+        }
+        xcb_key_press_event_t event{};
+        event.response_type = type;
+        event.detail = keycode;
+        event.time = XCB_CURRENT_TIME;
+        event.root = root;
+        event.event = window;
+        event.child = XCB_NONE;
+        event.same_screen = 1;
+        const auto* bytes = reinterpret_cast<const char*>(&event);
+        if (type == XCB_KEY_PRESS) {
+            xcb_generic_error_t* error = xcb_request_check(
+                connection,
+                xcb_send_event_checked(connection, 1, window, XCB_EVENT_MASK_KEY_PRESS, bytes));
+            sent = error == nullptr;
+            std::free(error);
+        } else {
+            // The press may have closed the window already.
+            xcb_send_event(connection, 1, window, XCB_EVENT_MASK_KEY_RELEASE, bytes);
+        }
+    }
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    sent = sent && xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
     return sent;
 }
 

@@ -375,6 +375,11 @@ TEST_P(AndroidWifiDamageTest, ResynchronisesAtTheNextKeyFrame) {
     expectCastEndedOnce();
     const auto shown = indexes();
     ASSERT_FALSE(shown.empty());
+    std::string shownText;
+    for (const int index : shown) {
+        shownText += std::to_string(index) + " ";
+    }
+    SCOPED_TRACE("frames shown: " + shownText);
     int last = -1;
     for (const int index : shown) {
         EXPECT_GT(index, last);

@@ -141,20 +141,27 @@ TEST_F(AirPlayControlTest, ASendersResetRestartsTheReceiverOnce) {
     ASSERT_TRUE(waitFor([this] { return serving(); }));
     // Guarded: a new thread may be made where the deleted one was.
     const QPointer<QThread> first = control_->runningThread();
-    airplay::testing::SenderRun sender({"mirror", "--port",
-                                        std::to_string(airplay::airplay_server_port()), "--clip",
-                                        clip.path, "--reset-mirror", "--no-teardown"});
-    ASSERT_TRUE(waitFor([&] { return sender.waitForStep("done", 5); }, 60000)) << sender.output();
+    // The sender's session stays open after the reset, as it does when a
+    // sender's network goes away: a session it ended itself would stop the
+    // mirroring before the reset was read, and nothing would be lost.
+    const std::string held = dir + "/restarted";
+    airplay::testing::SenderRun sender(
+        {"mirror", "--port", std::to_string(airplay::airplay_server_port()), "--clip", clip.path,
+         "--reset-mirror", "--no-teardown", "--hold-until", held});
+    ASSERT_TRUE(waitFor([&] { return sender.waitForStep("reset", 5); }, 60000)) << sender.output();
     // The reset reached the receiver, which asked for one restart: the old
     // worker stops, a new one serves after the pause.
     ASSERT_TRUE(waitFor(
         [&] {
             return control_->workersStarted() == 2 && control_->runningThread() != first.data();
         },
-        20000));
-    ASSERT_TRUE(waitFor([this] { return serving(); }));
+        60000));
+    ASSERT_TRUE(waitFor([this] { return serving(); }, 60000));
     EXPECT_FALSE(control_->airPlayRestartPending());
+    ASSERT_TRUE(media::test::runCommand("touch '" + held + "'"));
+    ASSERT_TRUE(waitFor([&] { return sender.waitForStep("done", 5); }, 60000)) << sender.output();
     EXPECT_EQ(sender.wait(10000), 0);
+    EXPECT_EQ(control_->workersStarted(), 2) << "one restart for one reset";
     media::test::runCommand("rm -rf '" + dir + "'");
 }
 
