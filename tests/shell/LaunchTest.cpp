@@ -133,6 +133,24 @@ TEST_F(LaunchTest, StartUpScheduleRunsInOrder) {
     }
 }
 
+// FFmpeg and the codec and network libraries it needs are not loaded before
+// the program's first line: the loader lists what it maps at start.
+TEST_F(LaunchTest, StartLoadsNoFfmpegLibrary) {
+    QProcess loader;
+    QProcessEnvironment env = sandbox_.environment();
+    env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    loader.setProcessEnvironment(env);
+    loader.start(sandbox_.appFolder() + QStringLiteral("/ozracast"), {});
+    ASSERT_TRUE(loader.waitForFinished(30000));
+    ASSERT_EQ(loader.exitCode(), 0);
+    const QString listed = QString::fromLocal8Bit(loader.readAllStandardOutput());
+    ASSERT_TRUE(listed.contains(QStringLiteral("libQt6Widgets.so"))) << listed.toStdString();
+    for (const char* library :
+         {"libavutil.so", "libswresample.so", "libswscale.so", "libavcodec.so", "libavformat.so"}) {
+        EXPECT_FALSE(listed.contains(QLatin1String(library))) << library;
+    }
+}
+
 TEST_F(LaunchTest, GarbageRequestIsLoggedAndInstanceKeepsServing) {
     QProcess* first = startPrimary();
     const shell::SingleInstanceNames names = shell::SingleInstanceNames::forScope(
