@@ -26,8 +26,8 @@ namespace {
 
 enum LibraryKey : int { avutil, swresample, swscale, avcodec, avformat, kLibraryCount };
 
-// Sonames from the build (the libraries the headers belong to), in the order
-// of loading: each after the ones it needs.
+// Sonames from the build (the libraries the headers belong to). A library
+// loads the ones it needs itself.
 const char* const kSonames[kLibraryCount] = {OZRA_LAZY_SONAME_avutil, OZRA_LAZY_SONAME_swresample,
                                              OZRA_LAZY_SONAME_swscale, OZRA_LAZY_SONAME_avcodec,
                                              OZRA_LAZY_SONAME_avformat};
@@ -55,8 +55,8 @@ const Function kFunctions[] = {
 #undef OZRA_LAZY_FUNCTION
 };
 
-std::once_flag bindOnce;
-std::atomic<bool> bound{false};
+std::once_flag bindOnce[kLibraryCount];
+std::atomic<bool> bound[kLibraryCount];
 
 [[noreturn]] void failBinding(const char* what, const char* name) {
     const char* error = dlerror();
@@ -66,29 +66,39 @@ std::atomic<bool> bound{false};
     std::abort();
 }
 
-void bindAll() {
-    void* handles[kLibraryCount] = {};
-    for (int i = 0; i < kLibraryCount; ++i) {
-        handles[i] = dlopen(kSonames[i], RTLD_NOW | RTLD_LOCAL);
-        if (handles[i] == nullptr) {
-            failBinding("loading", kSonames[i]);
-        }
+// Loads one library and fills the pointers of its functions. The handle
+// stays open for the life of the process.
+void bindLibrary(LibraryKey library) {
+    void* handle = dlopen(kSonames[library], RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        failBinding("loading", kSonames[library]);
     }
     for (const Function& function : kFunctions) {
-        void* address = dlsym(handles[function.library], function.name);
+        if (function.library != library) {
+            continue;
+        }
+        void* address = dlsym(handle, function.name);
         if (address == nullptr) {
             failBinding("finding", function.name);
         }
         __atomic_store_n(function.slot, address, __ATOMIC_RELEASE);
     }
-    // The handles stay open for the life of the process.
-    bound.store(true, std::memory_order_release);
+    bound[library].store(true, std::memory_order_release);
+}
+
+void bind(LibraryKey library) {
+    std::call_once(bindOnce[library], bindLibrary, library);
 }
 
 }  // namespace
 
 extern "C" __attribute__((visibility("hidden"))) void* ozra_lazy_resolve(void** slot) {
-    std::call_once(bindOnce, bindAll);
+    for (const Function& function : kFunctions) {
+        if (function.slot == slot) {
+            bind(function.library);
+            break;
+        }
+    }
     return __atomic_load_n(slot, __ATOMIC_ACQUIRE);
 }
 
@@ -178,11 +188,18 @@ ozra_lazy_bind:
 namespace platform::lazylib {
 
 void bindFfmpeg() {
-    std::call_once(bindOnce, bindAll);
+    for (LibraryKey library : {avutil, swresample, swscale, avcodec, avformat}) {
+        bind(library);
+    }
 }
 
 bool ffmpegBound() {
-    return bound.load(std::memory_order_acquire);
+    for (LibraryKey library : {avutil, swresample, swscale, avcodec, avformat}) {
+        if (!bound[library].load(std::memory_order_acquire)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace platform::lazylib

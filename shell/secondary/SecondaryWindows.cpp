@@ -34,7 +34,6 @@ SecondaryWindows::SecondaryWindows(QWidget& mainWindow, OzraUser& user, QObject*
       mainWindow_(mainWindow),
       languagePage_(new LanguageSettingPage(&mainWindow)),
       about_(new AboutWidget(&mainWindow)),
-      support_(new techSupWidget(&mainWindow)),
       account_(new UserInfoWidget(&mainWindow)),
       exit_(new exitWidget(&mainWindow)) {
     languagePage_->hide();
@@ -43,8 +42,12 @@ SecondaryWindows::SecondaryWindows(QWidget& mainWindow, OzraUser& user, QObject*
     account_->setUser(&user);
     connect(&user, &OzraUser::updateUserInfoSig, account_, &UserInfoWidget::loadUserInfo);
     if (OzraIntermidate* hub = ozraHub()) {
-        connect(hub, &OzraIntermidate::updateWhatsAppSig, support_,
-                &techSupWidget::onUpdateWhatsAppEmail);
+        // A panel not built yet shows the contact in force when it is.
+        connect(hub, &OzraIntermidate::updateWhatsAppSig, this, [this] {
+            if (support_ != nullptr) {
+                support_->onUpdateWhatsAppEmail();
+            }
+        });
         connect(hub, &OzraIntermidate::updateMobileAppQrCodeSig, about_,
                 &AboutWidget::onUpdateMobileAppQrCode);
     }
@@ -83,6 +86,20 @@ SettingWidget* SecondaryWindows::settings() {
     return settings_;
 }
 
+techSupWidget* SecondaryWindows::support() {
+    if (support_ != nullptr) {
+        return support_;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    support_ = new techSupWidget(&mainWindow_);
+    support_->hide();
+    support_->setOfficialSiteUrl(siteUrl_);
+    support_->onUpdateWhatsAppEmail();
+    qInfo().noquote() << "[shell/window] support panel built in" << timer.elapsed() << "ms";
+    return support_;
+}
+
 void SecondaryWindows::loadSettingsValues() {
     if (settings_ != nullptr) {
         settings_->loadConfigInfo();
@@ -97,7 +114,10 @@ void SecondaryWindows::loadSettingsValues() {
 
 void SecondaryWindows::setOfficialSiteUrl(const QString& siteUrl) {
     about_->setOfficialSiteUrl(siteUrl);
-    support_->setOfficialSiteUrl(siteUrl);
+    siteUrl_ = siteUrl;
+    if (support_ != nullptr) {
+        support_->setOfficialSiteUrl(siteUrl);
+    }
     account_->setInvitationLink(siteUrl.isEmpty() ? QString()
                                                   : siteUrl + QStringLiteral("/download"));
 }
@@ -224,7 +244,7 @@ void SecondaryWindows::showAbout() {
 }
 
 void SecondaryWindows::showSupport() {
-    present(support_);
+    present(support());
 }
 
 void SecondaryWindows::showAccount() {

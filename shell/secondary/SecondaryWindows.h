@@ -69,7 +69,11 @@ public:
     // it is built.
     void loadSettingsValues();
     AboutWidget* about() const { return about_; }
-    techSupWidget* support() const { return support_; }
+    // The support panel, built first if it does not exist yet (on its first
+    // opening; the contact it shows is the process-wide one).
+    techSupWidget* support();
+    // The support panel when it has been built, else null.
+    techSupWidget* builtSupport() const { return support_; }
     UserInfoWidget* account() const { return account_; }
     exitWidget* exitDialog() const { return exit_; }
     // The sign-in (QR code), update-check and automatic-update windows
@@ -119,7 +123,8 @@ private:
     bool storeBound_ = false;
     bool valuesLoaded_ = false;
     AboutWidget* about_;
-    techSupWidget* support_;
+    techSupWidget* support_ = nullptr;
+    QString siteUrl_;
     UserInfoWidget* account_;
     exitWidget* exit_;
     QPointer<QWidget> signIn_;

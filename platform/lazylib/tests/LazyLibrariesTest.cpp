@@ -1,8 +1,9 @@
 // FFmpeg through the first-use entries, in a program that links only the
-// entries: nothing of FFmpeg is mapped until the first call, and the first
-// call (which runs the binding) carries its arguments through unchanged:
-// a variadic call with integer, string and floating-point values, whose
-// output FFmpeg's default log callback writes to stderr.
+// entries: nothing of a library is mapped until the first call of one of
+// its functions, and the first call (which runs the binding) carries its
+// arguments through unchanged: a variadic call with integer, string and
+// floating-point values, whose output FFmpeg's default log callback writes
+// to stderr.
 #include <cstring>
 #include <string>
 
@@ -54,10 +55,17 @@ TEST(LazyLibrariesTest, BindsOnTheFirstCallWithItsArgumentsIntact) {
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed, "first call text -7 2.500 1099511627776 -0.5\n");
 
+    // Each library comes with the first call of one of its functions.
+    EXPECT_TRUE(mapped("libavutil.so"));
+    EXPECT_FALSE(mapped("libavformat.so"));
+    EXPECT_FALSE(platform::lazylib::ffmpegBound());
+    EXPECT_STREQ(avcodec_get_name(AV_CODEC_ID_H264), "h264");
+    EXPECT_TRUE(mapped("libavcodec.so"));
+    platform::lazylib::bindFfmpeg();
     EXPECT_TRUE(platform::lazylib::ffmpegBound());
     for (const char* library :
          {"libavutil.so", "libswresample.so", "libswscale.so", "libavcodec.so", "libavformat.so"}) {
-        EXPECT_TRUE(mapped(library)) << library << " was not loaded by the first call";
+        EXPECT_TRUE(mapped(library)) << library;
     }
 }
 
