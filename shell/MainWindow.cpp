@@ -241,10 +241,11 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     // files, tests) has no first picture to wait for.
     QTimer::singleShot(0, this, [this] {
         if (!isVisible()) {
-            finishStartUp();
+            finishStartUp("the window is not shown");
         }
     });
-    QTimer::singleShot(kFirstPictureWait, this, &MainWindow::finishStartUp);
+    QTimer::singleShot(kFirstPictureWait, this,
+                       [this] { finishStartUp("no picture within the wait"); });
 }
 
 void MainWindow::afterFirstPicture(std::function<void()> step) {
@@ -256,13 +257,19 @@ void MainWindow::afterFirstPicture(std::function<void()> step) {
 }
 
 void MainWindow::finishStartUp() {
+    finishStartUp("needed now");
+}
+
+void MainWindow::finishStartUp(const char* reason) {
     if (startUpFinished_) {
         return;
     }
     startUpFinished_ = true;
     std::vector<std::function<void()>> steps;
     steps.swap(afterFirstPicture_);
-    qInfo().noquote() << "[shell/startup] after the first picture:" << steps.size() << "steps";
+    qInfo().noquote() << QStringLiteral("[shell/startup] after the first picture (%1): %2 steps")
+                             .arg(QLatin1String(reason))
+                             .arg(steps.size());
     for (const std::function<void()>& step : steps) {
         step();
     }
@@ -800,7 +807,7 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     if (!firstPaintSeen_) {
         firstPaintSeen_ = true;
         // Queued: the picture reaches the screen before the kept work runs.
-        QTimer::singleShot(0, this, &MainWindow::finishStartUp);
+        QTimer::singleShot(0, this, [this] { finishStartUp("drawn"); });
     }
 }
 
@@ -808,7 +815,7 @@ void MainWindow::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
     // Hidden before its first picture (to the tray, a cast): nothing to wait
     // for.
-    finishStartUp();
+    finishStartUp("hidden");
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -238,6 +238,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void finishStartUp(const char* reason);
     // Runs `step` once the first picture is out (at once when it is).
     void afterFirstPicture(std::function<void()> step);
     void applyDropShadow();
