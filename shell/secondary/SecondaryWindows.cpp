@@ -33,7 +33,6 @@ SecondaryWindows::SecondaryWindows(QWidget& mainWindow, OzraUser& user, QObject*
     : QObject(parent),
       mainWindow_(mainWindow),
       languagePage_(new LanguageSettingPage(&mainWindow)),
-      about_(new AboutWidget(&mainWindow)),
       account_(new UserInfoWidget(&mainWindow)),
       exit_(new exitWidget(&mainWindow)) {
     languagePage_->hide();
@@ -48,8 +47,11 @@ SecondaryWindows::SecondaryWindows(QWidget& mainWindow, OzraUser& user, QObject*
                 support_->onUpdateWhatsAppEmail();
             }
         });
-        connect(hub, &OzraIntermidate::updateMobileAppQrCodeSig, about_,
-                &AboutWidget::onUpdateMobileAppQrCode);
+        connect(hub, &OzraIntermidate::updateMobileAppQrCodeSig, this, [this] {
+            if (about_ != nullptr) {
+                about_->onUpdateMobileAppQrCode();
+            }
+        });
     }
 }
 
@@ -86,6 +88,20 @@ SettingWidget* SecondaryWindows::settings() {
     return settings_;
 }
 
+AboutWidget* SecondaryWindows::about() {
+    if (about_ != nullptr) {
+        return about_;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    about_ = new AboutWidget(&mainWindow_);
+    about_->hide();
+    about_->setOfficialSiteUrl(siteUrl_);
+    about_->onUpdateMobileAppQrCode();
+    qInfo().noquote() << "[shell/window] about window built in" << timer.elapsed() << "ms";
+    return about_;
+}
+
 techSupWidget* SecondaryWindows::support() {
     if (support_ != nullptr) {
         return support_;
@@ -113,7 +129,9 @@ void SecondaryWindows::loadSettingsValues() {
 }
 
 void SecondaryWindows::setOfficialSiteUrl(const QString& siteUrl) {
-    about_->setOfficialSiteUrl(siteUrl);
+    if (about_ != nullptr) {
+        about_->setOfficialSiteUrl(siteUrl);
+    }
     siteUrl_ = siteUrl;
     if (support_ != nullptr) {
         support_->setOfficialSiteUrl(siteUrl);
@@ -240,7 +258,7 @@ void SecondaryWindows::showSettings() {
 }
 
 void SecondaryWindows::showAbout() {
-    present(about_);
+    present(about());
 }
 
 void SecondaryWindows::showSupport() {

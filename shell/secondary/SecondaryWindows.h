@@ -68,7 +68,9 @@ public:
     // process-wide values now, shown in the window when it exists or once
     // it is built.
     void loadSettingsValues();
-    AboutWidget* about() const { return about_; }
+    // The about window, built first if it does not exist yet (on its first
+    // opening; the app's download QR code it shows is the process-wide one).
+    AboutWidget* about();
     // The support panel, built first if it does not exist yet (on its first
     // opening; the contact it shows is the process-wide one).
     techSupWidget* support();
@@ -122,7 +124,7 @@ private:
     SettingsWindowStore store_;
     bool storeBound_ = false;
     bool valuesLoaded_ = false;
-    AboutWidget* about_;
+    AboutWidget* about_ = nullptr;
     techSupWidget* support_ = nullptr;
     QString siteUrl_;
     UserInfoWidget* account_;
