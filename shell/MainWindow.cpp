@@ -196,7 +196,7 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     page_->setMenuActions(
         {settingAction_, checkingAction_, aboutAction_, communicateAction_, helpAction_});
     SignInFlow::Hooks signInHooks;
-    signInHooks.accountPanel = [this] { return windows_->account(); };
+    signInHooks.loadAccountPanel = [this](bool useDefault) { windows_->loadUserInfo(useDefault); };
     signInHooks.closeSignInWindow = [this] {
         qrcodewidget* page = accountWindows_ != nullptr ? accountWindows_->signIn() : nullptr;
         if (page != nullptr && page->isVisible()) {

@@ -33,13 +33,12 @@ SecondaryWindows::SecondaryWindows(QWidget& mainWindow, OzraUser& user, QObject*
     : QObject(parent),
       mainWindow_(mainWindow),
       languagePage_(new LanguageSettingPage(&mainWindow)),
-      account_(new UserInfoWidget(&mainWindow)),
+      user_(user),
       exit_(new exitWidget(&mainWindow)) {
     languagePage_->hide();
     hideAll();
     mainWindow.installEventFilter(this);
-    account_->setUser(&user);
-    connect(&user, &OzraUser::updateUserInfoSig, account_, &UserInfoWidget::loadUserInfo);
+    connect(&user, &OzraUser::updateUserInfoSig, this, &SecondaryWindows::loadUserInfo);
     if (OzraIntermidate* hub = ozraHub()) {
         // A panel not built yet shows the contact in force when it is.
         connect(hub, &OzraIntermidate::updateWhatsAppSig, this, [this] {
@@ -86,6 +85,31 @@ SettingWidget* SecondaryWindows::settings() {
     }
     qInfo().noquote() << "[shell/window] settings window built in" << timer.elapsed() << "ms";
     return settings_;
+}
+
+UserInfoWidget* SecondaryWindows::account() {
+    if (account_ != nullptr) {
+        return account_;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    account_ = new UserInfoWidget(&mainWindow_);
+    account_->hide();
+    account_->setUser(&user_);
+    account_->setInvitationLink(invitationLink_);
+    if (userInfoLoaded_) {
+        account_->loadUserInfo(userInfoDefaultAvatar_);
+    }
+    qInfo().noquote() << "[shell/window] account panel built in" << timer.elapsed() << "ms";
+    return account_;
+}
+
+void SecondaryWindows::loadUserInfo(bool isEmptyAvtar) {
+    userInfoLoaded_ = true;
+    userInfoDefaultAvatar_ = isEmptyAvtar;
+    if (account_ != nullptr) {
+        account_->loadUserInfo(isEmptyAvtar);
+    }
 }
 
 AboutWidget* SecondaryWindows::about() {
@@ -136,8 +160,10 @@ void SecondaryWindows::setOfficialSiteUrl(const QString& siteUrl) {
     if (support_ != nullptr) {
         support_->setOfficialSiteUrl(siteUrl);
     }
-    account_->setInvitationLink(siteUrl.isEmpty() ? QString()
-                                                  : siteUrl + QStringLiteral("/download"));
+    invitationLink_ = siteUrl.isEmpty() ? QString() : siteUrl + QStringLiteral("/download");
+    if (account_ != nullptr) {
+        account_->setInvitationLink(invitationLink_);
+    }
 }
 
 void SecondaryWindows::setAccountWindows(QWidget* signIn, QWidget* updateCheck,
@@ -266,7 +292,7 @@ void SecondaryWindows::showSupport() {
 }
 
 void SecondaryWindows::showAccount() {
-    present(account_);
+    present(account());
 }
 
 void SecondaryWindows::showExitDialog() {

@@ -76,7 +76,13 @@ public:
     techSupWidget* support();
     // The support panel when it has been built, else null.
     techSupWidget* builtSupport() const { return support_; }
-    UserInfoWidget* account() const { return account_; }
+    // The account panel, built first if it does not exist yet (on its first
+    // opening; it shows the account last loaded into it).
+    UserInfoWidget* account();
+    UserInfoWidget* builtAccount() const { return account_; }
+    // Fills the account panel from the signed-in account (true: the default
+    // avatar), now or when it is built.
+    void loadUserInfo(bool isEmptyAvtar);
     exitWidget* exitDialog() const { return exit_; }
     // The sign-in (QR code), update-check and automatic-update windows
     // (children of the main window; null: not built).
@@ -127,7 +133,11 @@ private:
     AboutWidget* about_ = nullptr;
     techSupWidget* support_ = nullptr;
     QString siteUrl_;
-    UserInfoWidget* account_;
+    OzraUser& user_;
+    UserInfoWidget* account_ = nullptr;
+    QString invitationLink_;
+    bool userInfoLoaded_ = false;
+    bool userInfoDefaultAvatar_ = true;
     exitWidget* exit_;
     QPointer<QWidget> signIn_;
     QPointer<QWidget> updateCheck_;
