@@ -955,13 +955,17 @@ void MainWindow::onCloseBtn() {
 StagedShutdown* MainWindow::makeShutdown() {
     StagedShutdown::Steps steps;
     steps.hideProgram = [this] {
-        windows_->exitDialog()->hide();
+        if (exitWidget* dialog = windows_->builtExitDialog()) {
+            dialog->hide();
+        }
         tray_->hide();
         hide();
     };
     steps.showProgram = [this] {
         tray_->showIfAvailable();
-        windows_->exitDialog()->hide();
+        if (exitWidget* dialog = windows_->builtExitDialog()) {
+            dialog->hide();
+        }
         showOzraWindow();
     };
     steps.dropNotices = [this] { notifications_->dropAll(); };

@@ -33,8 +33,7 @@ SecondaryWindows::SecondaryWindows(QWidget& mainWindow, OzraUser& user, QObject*
     : QObject(parent),
       mainWindow_(mainWindow),
       languagePage_(new LanguageSettingPage(&mainWindow)),
-      user_(user),
-      exit_(new exitWidget(&mainWindow)) {
+      user_(user) {
     languagePage_->hide();
     hideAll();
     mainWindow.installEventFilter(this);
@@ -85,6 +84,14 @@ SettingWidget* SecondaryWindows::settings() {
     }
     qInfo().noquote() << "[shell/window] settings window built in" << timer.elapsed() << "ms";
     return settings_;
+}
+
+exitWidget* SecondaryWindows::exitDialog() {
+    if (exit_ == nullptr) {
+        exit_ = new exitWidget(&mainWindow_);
+        exit_->hide();
+    }
+    return exit_;
 }
 
 UserInfoWidget* SecondaryWindows::account() {
@@ -296,7 +303,7 @@ void SecondaryWindows::showAccount() {
 }
 
 void SecondaryWindows::showExitDialog() {
-    present(exit_);
+    present(exitDialog());
 }
 
 }  // namespace shell

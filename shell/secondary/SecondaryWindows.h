@@ -83,7 +83,9 @@ public:
     // Fills the account panel from the signed-in account (true: the default
     // avatar), now or when it is built.
     void loadUserInfo(bool isEmptyAvtar);
-    exitWidget* exitDialog() const { return exit_; }
+    // The close-or-minimise dialog, built first if it does not exist yet.
+    exitWidget* exitDialog();
+    exitWidget* builtExitDialog() const { return exit_; }
     // The sign-in (QR code), update-check and automatic-update windows
     // (children of the main window; null: not built).
     void setAccountWindows(QWidget* signIn, QWidget* updateCheck, QWidget* autoUpdate);
@@ -138,7 +140,7 @@ private:
     QString invitationLink_;
     bool userInfoLoaded_ = false;
     bool userInfoDefaultAvatar_ = true;
-    exitWidget* exit_;
+    exitWidget* exit_ = nullptr;
     QPointer<QWidget> signIn_;
     QPointer<QWidget> updateCheck_;
     QPointer<QWidget> autoUpdate_;
