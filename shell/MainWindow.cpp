@@ -389,7 +389,8 @@ void MainWindow::setUpInterface() {
     connect(page_, &MainPage::helpRequested, this, &MainWindow::onHelpClicked);
     connect(page_, &MainPage::aboutRequested, this, &MainWindow::onAboutAction);
     connect(page_, &MainPage::openLocalFileRequested, this, &MainWindow::onOpenLocalFile);
-    page_->refreshLanguage();
+    // The page's texts come with the language the settings load applies
+    // (refreshLanguage); loadPayLoad sets them when it applies none.
 }
 
 void MainWindow::connectMoreMenuActions() {
@@ -478,6 +479,9 @@ void MainWindow::loadPayLoad() {
         [this] { return audioDevices_->microphoneNames(); }});
     connectMoreMenuActions();
     loadSettings();
+    if (!pageTextsSet_) {
+        page_->refreshLanguage();
+    }
 
     SupportContactService::Hooks supportHooks;
     supportHooks.storeEmail = [this](const QString& email) {
@@ -936,6 +940,7 @@ void MainWindow::needUpdate() {
 void MainWindow::refreshLanguage(int index) {
     Q_UNUSED(index);
     page_->refreshLanguage();
+    pageTextsSet_ = true;
     tray_->retranslate();
 }
 

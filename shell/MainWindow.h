@@ -307,6 +307,8 @@ private:
     // run (later work runs at once).
     std::vector<std::function<void()>> afterFirstPicture_;
     bool firstPaintSeen_ = false;
+    // The page's texts have been set in the language in force.
+    bool pageTextsSet_ = false;
     bool startUpFinished_ = false;
     StagedShutdown* shutdown_ = nullptr;  // child
 };
