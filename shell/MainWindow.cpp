@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMediaDevices>
@@ -85,6 +86,9 @@ using namespace std::chrono_literals;
 
 constexpr auto kResponderQuitPipeWait = 1200ms;
 constexpr auto kResponderStopWait = 15000ms;
+// The start-up work kept for after the first picture waits no longer than
+// this for it (a window on another desktop may not be drawn at once).
+constexpr auto kFirstPictureWait = 500ms;
 
 }  // namespace
 
@@ -111,11 +115,9 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    auto* shadow = new QGraphicsDropShadowEffect(form_->widget_4);
-    shadow->setBlurRadius(10);
-    shadow->setOffset(0, 0);
-    shadow->setColor(Qt::gray);
-    form_->widget_4->setGraphicsEffect(shadow);
+    // The shadow's blur is the costliest part of the first picture: the
+    // frame is drawn first and the shadow comes with the next picture.
+    afterFirstPicture([this] { applyDropShadow(); });
 
     hub_ = new OzraIntermidate();
     setOzraHub(hub_);
@@ -194,7 +196,7 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     page_->setMenuActions(
         {settingAction_, checkingAction_, aboutAction_, communicateAction_, helpAction_});
     SignInFlow::Hooks signInHooks;
-    signInHooks.accountPanel = [this] { return windows_->account(); };
+    signInHooks.loadAccountPanel = [this](bool useDefault) { windows_->loadUserInfo(useDefault); };
     signInHooks.closeSignInWindow = [this] {
         qrcodewidget* page = accountWindows_ != nullptr ? accountWindows_->signIn() : nullptr;
         if (page != nullptr && page->isVisible()) {
@@ -207,7 +209,15 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
             settingsStore_->removeUserInfo();
         }
     };
-    signInHooks.startReceivers = [this] { startReceivers(); };
+    // With a stored account the receivers start once the window's first
+    // picture is out; after a sign-in at once.
+    signInHooks.startReceivers = [this] {
+        afterFirstPicture([this] {
+            if (!shutdown_->requested()) {
+                startReceivers();
+            }
+        });
+    };
     signInHooks.stopReceivers = [this] { casts_->stopAllCasts(); };
     signInHooks.offerSuggestion = [this] { onLoginSuggestion(); };
     signIn_ = new SignInFlow(user_, *page_, std::move(signInHooks),
@@ -226,6 +236,51 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     connect(hub_, &OzraIntermidate::signalLanguageChanged, this, &MainWindow::refreshLanguage);
 
     loadPayLoad();
+
+    // A window that is not shown when the event loop first turns (start-up
+    // files, tests) has no first picture to wait for.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible()) {
+            finishStartUp("the window is not shown");
+        }
+    });
+    QTimer::singleShot(kFirstPictureWait, this,
+                       [this] { finishStartUp("no picture within the wait"); });
+}
+
+void MainWindow::afterFirstPicture(std::function<void()> step) {
+    if (startUpFinished_) {
+        step();
+        return;
+    }
+    afterFirstPicture_.push_back(std::move(step));
+}
+
+void MainWindow::finishStartUp() {
+    finishStartUp("needed now");
+}
+
+void MainWindow::finishStartUp(const char* reason) {
+    if (startUpFinished_) {
+        return;
+    }
+    startUpFinished_ = true;
+    std::vector<std::function<void()>> steps;
+    steps.swap(afterFirstPicture_);
+    qInfo().noquote() << QStringLiteral("[shell/startup] after the first picture (%1): %2 steps")
+                             .arg(QLatin1String(reason))
+                             .arg(steps.size());
+    for (const std::function<void()>& step : steps) {
+        step();
+    }
+}
+
+void MainWindow::applyDropShadow() {
+    auto* shadow = new QGraphicsDropShadowEffect(form_->widget_4);
+    shadow->setBlurRadius(10);
+    shadow->setOffset(0, 0);
+    shadow->setColor(Qt::gray);
+    form_->widget_4->setGraphicsEffect(shadow);
 }
 
 MainWindow::~MainWindow() {
@@ -334,7 +389,8 @@ void MainWindow::setUpInterface() {
     connect(page_, &MainPage::helpRequested, this, &MainWindow::onHelpClicked);
     connect(page_, &MainPage::aboutRequested, this, &MainWindow::onAboutAction);
     connect(page_, &MainPage::openLocalFileRequested, this, &MainWindow::onOpenLocalFile);
-    page_->refreshLanguage();
+    // The page's texts come with the language the settings load applies
+    // (refreshLanguage); loadPayLoad sets them when it applies none.
 }
 
 void MainWindow::connectMoreMenuActions() {
@@ -384,10 +440,16 @@ void MainWindow::loadPayLoad() {
     qDebug() << "检测音视频驱动完成";
 
     qDebug() << "开始准备投屏窗口...";
-    auto* preview = new cameraWidget();
-    setPreviewWindow(preview);
-    preview->hide();
-    qDebug() << "投屏窗口准备完成";
+    // Hidden until a cast starts: built once the main window's first picture
+    // is out, before the receivers start.
+    afterFirstPicture([this] {
+        if (previewWindow() == nullptr) {
+            auto* preview = new cameraWidget();
+            setPreviewWindow(preview);
+            preview->hide();
+        }
+        qDebug() << "投屏窗口准备完成";
+    });
 
     tray_->init();
     connect(tray_, &TrayIcon::restoreRequested, this, &MainWindow::trayShowNormal);
@@ -417,6 +479,9 @@ void MainWindow::loadPayLoad() {
         [this] { return audioDevices_->microphoneNames(); }});
     connectMoreMenuActions();
     loadSettings();
+    if (!pageTextsSet_) {
+        page_->refreshLanguage();
+    }
 
     SupportContactService::Hooks supportHooks;
     supportHooks.storeEmail = [this](const QString& email) {
@@ -424,7 +489,11 @@ void MainWindow::loadPayLoad() {
             settingsStore_->writeTechSupportEmail(email);
         }
     };
-    supportHooks.refreshSupportWindow = [this] { windows_->support()->onUpdateWhatsAppEmail(); };
+    supportHooks.refreshSupportWindow = [this] {
+        if (techSupWidget* panel = windows_->builtSupport()) {
+            panel->onUpdateWhatsAppEmail();
+        }
+    };
     supportHooks.notify = [this](testDialogMsgCode code) { onPopupNotification(code); };
     support_ = new SupportContactService(
         AccountServiceRequests(appConfig().accountServiceBaseUrl, appConfig().requestSigningSuffix),
@@ -548,6 +617,9 @@ void MainWindow::requestSupportContact() {
 }
 
 bool MainWindow::startCameraLibraryAndUpdateCheck() {
+    // The preview window this step updates, and the receivers' start, come
+    // first, as without the wait for the first picture.
+    finishStartUp();
     connect(&updateManager_, &UpdateManager::startDownloadSig, this, &MainWindow::needUpdate,
             Qt::UniqueConnection);
     updateManager_.checkUpdate();
@@ -572,10 +644,13 @@ bool MainWindow::startCameraLibraryAndUpdateCheck() {
 }
 
 bool MainWindow::playStartupFiles() {
+    finishStartUp();
     return localMedia_->playStartupFiles();
 }
 
 void MainWindow::openStartupFiles(const QStringList& filePaths) {
+    // The files play in the preview window; the main window stays hidden.
+    finishStartUp();
     localMedia_->openStartupFiles(filePaths);
 }
 
@@ -611,6 +686,7 @@ void MainWindow::trayShowNormal() {
 }
 
 void MainWindow::openMultipleFiles(const QStringList& filePaths) {
+    finishStartUp();
     localMedia_->openMultipleFiles(filePaths);
     // The launch that handed the files over has ended; this program's
     // window answers it.
@@ -655,6 +731,8 @@ void MainWindow::onStartAirPlay() {
 }
 
 void MainWindow::onRestartAirPlay() {
+    // A cast may follow: the preview window and the receivers come first.
+    finishStartUp();
     airPlay_->onRestartAirPlay();
 }
 
@@ -728,6 +806,22 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (!firstPaintSeen_) {
+        firstPaintSeen_ = true;
+        // Queued: the picture reaches the screen before the kept work runs.
+        QTimer::singleShot(0, this, [this] { finishStartUp("drawn"); });
+    }
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    // Hidden before its first picture (to the tray, a cast): nothing to wait
+    // for.
+    finishStartUp("hidden");
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
@@ -779,6 +873,8 @@ void MainWindow::hideMainWindow() {
     if (shutdownInProgress()) {
         return;
     }
+    // A cast that starts before the first picture needs its preview window.
+    finishStartUp();
     receivers::castStopRequested.store(false, std::memory_order_release);
     usbWatch_->onCastStarted();
     page_->stopFirstCastHint();
@@ -844,6 +940,7 @@ void MainWindow::needUpdate() {
 void MainWindow::refreshLanguage(int index) {
     Q_UNUSED(index);
     page_->refreshLanguage();
+    pageTextsSet_ = true;
     tray_->retranslate();
 }
 
@@ -863,13 +960,17 @@ void MainWindow::onCloseBtn() {
 StagedShutdown* MainWindow::makeShutdown() {
     StagedShutdown::Steps steps;
     steps.hideProgram = [this] {
-        windows_->exitDialog()->hide();
+        if (exitWidget* dialog = windows_->builtExitDialog()) {
+            dialog->hide();
+        }
         tray_->hide();
         hide();
     };
     steps.showProgram = [this] {
         tray_->showIfAvailable();
-        windows_->exitDialog()->hide();
+        if (exitWidget* dialog = windows_->builtExitDialog()) {
+            dialog->hide();
+        }
         showOzraWindow();
     };
     steps.dropNotices = [this] { notifications_->dropAll(); };

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QMainWindow>
 #include <QNetworkAccessManager>
@@ -218,15 +219,29 @@ public slots:
     void reattachChildWindowsToMain() { windows_->reattachChildWindowsToMain(previewWindow()); }
     void beginFinalShutdown() { shutdown_->beginFinalShutdown(); }
     void finishShutdown() { shutdown_->finishShutdown(); }
+    // Runs now the start-up work kept for after the window's first picture
+    // (the drop shadow, the receivers' start with a stored account), in the
+    // order it was kept. It runs by itself once the first picture has been
+    // drawn, at the first turn of the event loop when the window is not
+    // shown, when the window is hidden first, or at the latest
+    // kFirstPictureWait after construction.
+    void finishStartUp();
+    bool startUpFinished() const { return startUpFinished_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void finishStartUp(const char* reason);
+    // Runs `step` once the first picture is out (at once when it is).
+    void afterFirstPicture(std::function<void()> step);
+    void applyDropShadow();
     void wireCastSteps();
     void createLocalMediaOpener();
     void startReceivers();
@@ -288,6 +303,13 @@ private:
     // Cursor position minus the frame's top-left at the last left press.
     QPoint dragOffset_;
     bool shownOnce_ = false;
+    // Start-up work kept for after the first picture, and whether it has
+    // run (later work runs at once).
+    std::vector<std::function<void()>> afterFirstPicture_;
+    bool firstPaintSeen_ = false;
+    // The page's texts have been set in the language in force.
+    bool pageTextsSet_ = false;
+    bool startUpFinished_ = false;
     StagedShutdown* shutdown_ = nullptr;  // child
 };
 

@@ -195,8 +195,6 @@ int runOzracast(int argc, char** argv) {
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit,
                      [] { qDebug() << "QCoreApplication::aboutToQuit"; });
-    QTimer::singleShot(0, [] { qDebug() << "event loop tick (singleShot 0ms)"; });
-
     if (!filePaths.isEmpty()) {
         // The files bring up the preview window; when they cannot play, the
         // local-media opening shows the main window instead.
@@ -207,6 +205,8 @@ int runOzracast(int argc, char** argv) {
         qDebug() << "BOOT: after show000";
     }
 
+    // Posted after the window is shown, like the start-up bench's peer does.
+    QTimer::singleShot(0, [] { qDebug() << "event loop tick (singleShot 0ms)"; });
     qDebug() << "BOOT: before exec";
     const int result = app.exec();
     qDebug() << "BOOT: after exec ret=" << result;

@@ -33,20 +33,23 @@ SecondaryWindows::SecondaryWindows(QWidget& mainWindow, OzraUser& user, QObject*
     : QObject(parent),
       mainWindow_(mainWindow),
       languagePage_(new LanguageSettingPage(&mainWindow)),
-      about_(new AboutWidget(&mainWindow)),
-      support_(new techSupWidget(&mainWindow)),
-      account_(new UserInfoWidget(&mainWindow)),
-      exit_(new exitWidget(&mainWindow)) {
+      user_(user) {
     languagePage_->hide();
     hideAll();
     mainWindow.installEventFilter(this);
-    account_->setUser(&user);
-    connect(&user, &OzraUser::updateUserInfoSig, account_, &UserInfoWidget::loadUserInfo);
+    connect(&user, &OzraUser::updateUserInfoSig, this, &SecondaryWindows::loadUserInfo);
     if (OzraIntermidate* hub = ozraHub()) {
-        connect(hub, &OzraIntermidate::updateWhatsAppSig, support_,
-                &techSupWidget::onUpdateWhatsAppEmail);
-        connect(hub, &OzraIntermidate::updateMobileAppQrCodeSig, about_,
-                &AboutWidget::onUpdateMobileAppQrCode);
+        // A panel not built yet shows the contact in force when it is.
+        connect(hub, &OzraIntermidate::updateWhatsAppSig, this, [this] {
+            if (support_ != nullptr) {
+                support_->onUpdateWhatsAppEmail();
+            }
+        });
+        connect(hub, &OzraIntermidate::updateMobileAppQrCodeSig, this, [this] {
+            if (about_ != nullptr) {
+                about_->onUpdateMobileAppQrCode();
+            }
+        });
     }
 }
 
@@ -83,6 +86,67 @@ SettingWidget* SecondaryWindows::settings() {
     return settings_;
 }
 
+exitWidget* SecondaryWindows::exitDialog() {
+    if (exit_ == nullptr) {
+        exit_ = new exitWidget(&mainWindow_);
+        exit_->hide();
+    }
+    return exit_;
+}
+
+UserInfoWidget* SecondaryWindows::account() {
+    if (account_ != nullptr) {
+        return account_;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    account_ = new UserInfoWidget(&mainWindow_);
+    account_->hide();
+    account_->setUser(&user_);
+    account_->setInvitationLink(invitationLink_);
+    if (userInfoLoaded_) {
+        account_->loadUserInfo(userInfoDefaultAvatar_);
+    }
+    qInfo().noquote() << "[shell/window] account panel built in" << timer.elapsed() << "ms";
+    return account_;
+}
+
+void SecondaryWindows::loadUserInfo(bool isEmptyAvtar) {
+    userInfoLoaded_ = true;
+    userInfoDefaultAvatar_ = isEmptyAvtar;
+    if (account_ != nullptr) {
+        account_->loadUserInfo(isEmptyAvtar);
+    }
+}
+
+AboutWidget* SecondaryWindows::about() {
+    if (about_ != nullptr) {
+        return about_;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    about_ = new AboutWidget(&mainWindow_);
+    about_->hide();
+    about_->setOfficialSiteUrl(siteUrl_);
+    about_->onUpdateMobileAppQrCode();
+    qInfo().noquote() << "[shell/window] about window built in" << timer.elapsed() << "ms";
+    return about_;
+}
+
+techSupWidget* SecondaryWindows::support() {
+    if (support_ != nullptr) {
+        return support_;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    support_ = new techSupWidget(&mainWindow_);
+    support_->hide();
+    support_->setOfficialSiteUrl(siteUrl_);
+    support_->onUpdateWhatsAppEmail();
+    qInfo().noquote() << "[shell/window] support panel built in" << timer.elapsed() << "ms";
+    return support_;
+}
+
 void SecondaryWindows::loadSettingsValues() {
     if (settings_ != nullptr) {
         settings_->loadConfigInfo();
@@ -96,10 +160,17 @@ void SecondaryWindows::loadSettingsValues() {
 }
 
 void SecondaryWindows::setOfficialSiteUrl(const QString& siteUrl) {
-    about_->setOfficialSiteUrl(siteUrl);
-    support_->setOfficialSiteUrl(siteUrl);
-    account_->setInvitationLink(siteUrl.isEmpty() ? QString()
-                                                  : siteUrl + QStringLiteral("/download"));
+    if (about_ != nullptr) {
+        about_->setOfficialSiteUrl(siteUrl);
+    }
+    siteUrl_ = siteUrl;
+    if (support_ != nullptr) {
+        support_->setOfficialSiteUrl(siteUrl);
+    }
+    invitationLink_ = siteUrl.isEmpty() ? QString() : siteUrl + QStringLiteral("/download");
+    if (account_ != nullptr) {
+        account_->setInvitationLink(invitationLink_);
+    }
 }
 
 void SecondaryWindows::setAccountWindows(QWidget* signIn, QWidget* updateCheck,
@@ -220,19 +291,19 @@ void SecondaryWindows::showSettings() {
 }
 
 void SecondaryWindows::showAbout() {
-    present(about_);
+    present(about());
 }
 
 void SecondaryWindows::showSupport() {
-    present(support_);
+    present(support());
 }
 
 void SecondaryWindows::showAccount() {
-    present(account_);
+    present(account());
 }
 
 void SecondaryWindows::showExitDialog() {
-    present(exit_);
+    present(exitDialog());
 }
 
 }  // namespace shell

@@ -68,10 +68,24 @@ public:
     // process-wide values now, shown in the window when it exists or once
     // it is built.
     void loadSettingsValues();
-    AboutWidget* about() const { return about_; }
-    techSupWidget* support() const { return support_; }
-    UserInfoWidget* account() const { return account_; }
-    exitWidget* exitDialog() const { return exit_; }
+    // The about window, built first if it does not exist yet (on its first
+    // opening; the app's download QR code it shows is the process-wide one).
+    AboutWidget* about();
+    // The support panel, built first if it does not exist yet (on its first
+    // opening; the contact it shows is the process-wide one).
+    techSupWidget* support();
+    // The support panel when it has been built, else null.
+    techSupWidget* builtSupport() const { return support_; }
+    // The account panel, built first if it does not exist yet (on its first
+    // opening; it shows the account last loaded into it).
+    UserInfoWidget* account();
+    UserInfoWidget* builtAccount() const { return account_; }
+    // Fills the account panel from the signed-in account (true: the default
+    // avatar), now or when it is built.
+    void loadUserInfo(bool isEmptyAvtar);
+    // The close-or-minimise dialog, built first if it does not exist yet.
+    exitWidget* exitDialog();
+    exitWidget* builtExitDialog() const { return exit_; }
     // The sign-in (QR code), update-check and automatic-update windows
     // (children of the main window; null: not built).
     void setAccountWindows(QWidget* signIn, QWidget* updateCheck, QWidget* autoUpdate);
@@ -118,10 +132,15 @@ private:
     SettingsWindowStore store_;
     bool storeBound_ = false;
     bool valuesLoaded_ = false;
-    AboutWidget* about_;
-    techSupWidget* support_;
-    UserInfoWidget* account_;
-    exitWidget* exit_;
+    AboutWidget* about_ = nullptr;
+    techSupWidget* support_ = nullptr;
+    QString siteUrl_;
+    OzraUser& user_;
+    UserInfoWidget* account_ = nullptr;
+    QString invitationLink_;
+    bool userInfoLoaded_ = false;
+    bool userInfoDefaultAvatar_ = true;
+    exitWidget* exit_ = nullptr;
     QPointer<QWidget> signIn_;
     QPointer<QWidget> updateCheck_;
     QPointer<QWidget> autoUpdate_;

@@ -7,7 +7,6 @@
 #include "account/OzraUser.h"
 #include "shell/hub/ProcessValues.h"
 #include "shell/mainwindow/MainPage.h"
-#include "ui/panels/UserInfoWidget.h"
 
 namespace shell {
 
@@ -49,8 +48,8 @@ void SignInFlow::accountLoaded(bool isAvtarEmpty) {
     const bool cached = !cachedPath.isEmpty() && QFileInfo::exists(cachedPath);
     const bool useDefault = isAvtarEmpty && !cached;
     showAvatar(useDefault);
-    if (UserInfoWidget* panel = hooks_.accountPanel ? hooks_.accountPanel() : nullptr) {
-        panel->loadUserInfo(useDefault);
+    if (hooks_.loadAccountPanel) {
+        hooks_.loadAccountPanel(useDefault);
     }
     if (hooks_.closeSignInWindow) {
         hooks_.closeSignInWindow();

@@ -7,7 +7,6 @@
 #include "shell/support/LoginSuggestion.h"
 
 class OzraUser;
-class UserInfoWidget;
 
 namespace shell {
 
@@ -33,7 +32,9 @@ class SignInFlow : public QObject {
 
 public:
     struct Hooks {
-        std::function<UserInfoWidget*()> accountPanel;
+        // Fills the account panel (built or not yet) from the signed-in
+        // account; true: the default avatar.
+        std::function<void(bool)> loadAccountPanel;
         // Closes the QR-code sign-in window when it is open.
         std::function<void()> closeSignInWindow;
         // Removes the "UserInfo" group and syncs.

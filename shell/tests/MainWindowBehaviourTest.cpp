@@ -211,8 +211,11 @@ TEST_F(MainWindowBehaviourTest, ChildWindowsOneAtATimeAndOutOfTheWayDuringACast)
     EXPECT_FALSE(windows->support()->isVisible());
     EXPECT_TRUE(windows->account()->isVisible());
 
-    // A cast hides the window and the child windows it owns.
+    // A cast hides the window and the child windows it owns. The preview
+    // window is there once the window's first picture is out.
+    ASSERT_TRUE(waitUntil([this] { return window_->startUpFinished(); }));
     QPointer<cameraWidget> preview = previewWindow();
+    ASSERT_FALSE(preview.isNull());
     emit window_->hub()->startCastSig();
     EXPECT_FALSE(window_->isVisible());
     EXPECT_FALSE(windows->account()->isVisible());
@@ -304,6 +307,8 @@ TEST_F(MainWindowBehaviourTest, SignInWindowClosesWhenTheAccountArrives) {
     build();
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    // The window's start-up is over (the receivers start at once).
+    ASSERT_TRUE(waitUntil([this] { return window_->startUpFinished(); }));
     closeNotices();
     window_->onShowQrcode();
     qrcodewidget* page = window_->accountWindows()->signIn();

@@ -67,9 +67,12 @@ TEST_F(MainWindowTest, StartUpScheduleRunsInOrderAndCallsCameraBinding) {
     EXPECT_NE(ozraHub(), nullptr);
     ASSERT_NE(appSettings(), nullptr);
     EXPECT_EQ(appSettings()->fileName(), iniPath());
+    // The preview window comes once the first picture is out.
+    EXPECT_EQ(previewWindow(), nullptr);
+    window_->show();
+    ASSERT_TRUE(waitUntil([this] { return window_->startUpFinished(); }));
     ASSERT_NE(previewWindow(), nullptr);
     EXPECT_FALSE(previewWindow()->isVisible());
-    window_->show();
     ASSERT_TRUE(waitUntil(
         [] { return indexOf(capturedLines(), QStringLiteral("1000 ms: phone-app link")) >= 0; }));
     const QStringList lines = capturedLines();
@@ -78,10 +81,11 @@ TEST_F(MainWindowTest, StartUpScheduleRunsInOrderAndCallsCameraBinding) {
         QStringLiteral("开始检测音视频驱动..."),
         QStringLiteral("检测音视频驱动完成"),
         QStringLiteral("开始准备投屏窗口..."),
-        QStringLiteral("投屏窗口准备完成"),
         QStringLiteral("用户配置加载完成"),
         QStringLiteral("虚拟相机加载完成"),
         QStringLiteral("[shell/startup] 0 ms: support-contact request"),
+        QStringLiteral("[shell/startup] after the first picture"),
+        QStringLiteral("投屏窗口准备完成"),
         QStringLiteral("[shell/startup] 300 ms: camera library and update check"),
         QStringLiteral("[account/update] no account service is configured: no update check"),
         QStringLiteral("[test/camera] InitVcam"),
@@ -190,6 +194,9 @@ TEST_F(MainWindowTest, CastViewIsWiredAndRebuiltAfterEachCast) {
     build();
     EXPECT_TRUE(media::virtualCameraEnabled.load());
 
+    // A window that is not shown builds its preview window at the first turn
+    // of the event loop.
+    ASSERT_TRUE(waitUntil([this] { return window_->startUpFinished(); }));
     // The video road's notifications reach the hub.
     media::MediaNotifier* notifier = media::MediaNotifier::instance();
     ASSERT_NE(notifier, nullptr);

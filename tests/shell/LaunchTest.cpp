@@ -133,6 +133,51 @@ TEST_F(LaunchTest, StartUpScheduleRunsInOrder) {
     }
 }
 
+// With a stored account the window's first picture comes first; the
+// shadow, the preview window and the receivers' start follow it, in the
+// order the window asked for them.
+TEST_F(LaunchTest, StoredAccountStartsTheReceiversAfterTheFirstPicture) {
+    ASSERT_TRUE(sandbox_.writeSignedInSettings());
+    startPrimary();
+    ASSERT_TRUE(
+        sandbox_.waitForLog(QStringLiteral("[shell/casts] start step device-notifications")))
+        << sandbox_.log().toStdString();
+    const QString log = sandbox_.log();
+    const QStringList order = {
+        QStringLiteral("开始准备投屏窗口..."),
+        QStringLiteral("[shell/window] main window shown"),
+        QStringLiteral("event loop tick (singleShot 0ms)"),
+        QStringLiteral("[shell/startup] after the first picture ("),
+        QStringLiteral("投屏窗口准备完成"),
+        QStringLiteral("[shell/casts] start step device-notifications"),
+    };
+    qsizetype last = -1;
+    for (const QString& step : order) {
+        const qsizetype at = log.indexOf(step);
+        EXPECT_GT(at, last) << step.toStdString() << "\n" << log.toStdString();
+        last = at;
+    }
+    EXPECT_EQ(log.count(QStringLiteral("[shell/startup] after the first picture (")), 1);
+}
+
+// FFmpeg and the codec and network libraries it needs are not loaded before
+// the program's first line: the loader lists what it maps at start.
+TEST_F(LaunchTest, StartLoadsNoFfmpegLibrary) {
+    QProcess loader;
+    QProcessEnvironment env = sandbox_.environment();
+    env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    loader.setProcessEnvironment(env);
+    loader.start(sandbox_.appFolder() + QStringLiteral("/ozracast"), {});
+    ASSERT_TRUE(loader.waitForFinished(30000));
+    ASSERT_EQ(loader.exitCode(), 0);
+    const QString listed = QString::fromLocal8Bit(loader.readAllStandardOutput());
+    ASSERT_TRUE(listed.contains(QStringLiteral("libQt6Widgets.so"))) << listed.toStdString();
+    for (const char* library :
+         {"libavutil.so", "libswresample.so", "libswscale.so", "libavcodec.so", "libavformat.so"}) {
+        EXPECT_FALSE(listed.contains(QLatin1String(library))) << library;
+    }
+}
+
 TEST_F(LaunchTest, GarbageRequestIsLoggedAndInstanceKeepsServing) {
     QProcess* first = startPrimary();
     const shell::SingleInstanceNames names = shell::SingleInstanceNames::forScope(
