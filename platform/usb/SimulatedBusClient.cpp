@@ -83,6 +83,11 @@ public:
             if (closed_) {
                 return {UsbError::NoDevice, {}};
             }
+            // Checked under the lock cancelHandle() takes: a cancel that
+            // comes before the request is registered still ends it.
+            if (cancellable && cancelledHandles_.count(request.handle) != 0) {
+                return {UsbError::Cancelled, {}};
+            }
             id = ++lastId_;
             pending->handle = request.handle;
             pending->cancellable = cancellable;
@@ -111,11 +116,12 @@ public:
         return {toError(pending->reply.error), std::move(pending->reply)};
     }
 
-    // Cancels every open bulk request of `handle`.
+    // Cancels every open bulk request of `handle`, and every later one.
     void cancelHandle(std::uint32_t handle) {
         std::vector<std::uint32_t> ids;
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            cancelledHandles_.insert(handle);
             for (const auto& [id, pending] : pending_) {
                 if (pending->handle == handle && pending->cancellable && !pending->done) {
                     ids.push_back(id);
@@ -125,6 +131,12 @@ public:
         for (std::uint32_t id : ids) {
             sendCancel(id, wire::CancelReason::Cancelled);
         }
+    }
+
+    // The handle is closed: its id is no longer remembered as cancelled.
+    void forgetHandle(std::uint32_t handle) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cancelledHandles_.erase(handle);
     }
 
     bool send(const std::vector<std::uint8_t>& frame) {
@@ -235,6 +247,7 @@ private:
     std::condition_variable replyCond_;
     std::condition_variable callbackCond_;
     std::map<std::uint32_t, std::shared_ptr<Pending>> pending_;
+    std::set<std::uint32_t> cancelledHandles_;
     std::map<int, std::shared_ptr<HotplugCallback>> subscribers_;
     std::uint32_t lastId_ = 0;
     int lastToken_ = 0;
@@ -251,6 +264,7 @@ public:
         cancelTransfers();
         Message close = request(MessageType::Close);
         connection_->call(std::move(close), kRequestTimeout, false);
+        connection_->forgetHandle(id_);
     }
 
     UsbDeviceInfo info() const override { return info_; }

@@ -306,7 +306,8 @@ TEST_F(SimulatedBusTest, CancelEndsABlockedReadAndLaterTransfers) {
         std::uint8_t buffer[8];
         error.store(static_cast<int>(handle->bulkIn(kIn, buffer, 60000ms).error));
     });
-    // The read is at the device before it is cancelled.
+    // Mostly the read waits at the device when the cancel comes; sometimes
+    // the cancel overtakes it on its way there: either way it ends cancelled.
     ASSERT_TRUE(waitUntil([&] { return error.load() == -1 && device->openHandles() == 1; }));
     std::this_thread::yield();
     handle->cancelTransfers();
