@@ -145,6 +145,18 @@ TEST(OzracastPushRecordingTest, ACastIsPushedThroughTheEncoders) {
     EXPECT_GE(distinct.size(), static_cast<std::size_t>(kFrames * 2 / 3));
     EXPECT_GE(static_cast<int>(pictures.size()), match.captured(1).toInt() / 2);
 
+    // OZRA_KEEP_PUSH_RECORDING names a file the recording is copied to, for
+    // a look at it after the sandbox is gone.
+    const QString keep = qEnvironmentVariable("OZRA_KEEP_PUSH_RECORDING");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(recording, keep);
+        QFile logCopy(keep + QStringLiteral(".log"));
+        if (logCopy.open(QIODevice::WriteOnly)) {
+            logCopy.write(log.toUtf8());
+        }
+    }
+
     int rate = 0;
     int channels = 0;
     const auto sound =

@@ -32,9 +32,17 @@ constexpr std::int64_t kBlockNs = 10'000'000;
 constexpr std::int64_t kResyncLagNs = 100'000'000;
 constexpr int kMaxBlocksPerPass = 5;
 constexpr std::size_t kHubReadSamples = 16384;
-constexpr std::size_t kSourceFifoLimit = 9600;  // 100 ms of stereo samples
-constexpr std::size_t kSourceFifoKept = 2880;   // 30 ms
-constexpr std::size_t kPrimingSamples = 1920;   // 20 ms
+// The phone's sound reaches the hub in 20 ms blocks at the pace of its own
+// frames: a 1024-frame AAC frame at 44.1 kHz is 23.2 ms, so one block comes
+// every 23.2 ms and a second one with about every seventh frame. After a
+// 20 ms start the FIFO ran dry before the next block within a few frames,
+// and every such underrun was 30 ms of silence (10 ms emitted, 20 ms primed
+// again) in the push. Priming keeps 60 ms: the 20 ms such a cadence falls
+// behind, a 10 ms tick and 30 ms for a late decoding thread. An overfull
+// FIFO is cut back to the same 60 ms.
+constexpr std::size_t kSourceFifoLimit = 15360;  // 160 ms of stereo samples
+constexpr std::size_t kSourceFifoKept = 5760;    // 60 ms
+constexpr std::size_t kPrimingSamples = 5760;    // 60 ms
 constexpr int kMicrophoneLargestFrames = 2880;
 constexpr int kMicrophoneKeptFrames = 960;
 constexpr auto kStartTimeout = std::chrono::seconds(3);

@@ -224,8 +224,7 @@ TEST_F(LocalMediaRtmpAudioCaptureTest, OptionalModeSendsSilenceThenAdoptsASessio
     EXPECT_TRUE(capture().isRunning());
 }
 
-TEST_F(LocalMediaRtmpAudioCaptureTest,
-       RequiredModeWaitsForTwentyMillisecondsAndEndsWithTheSession) {
+TEST_F(LocalMediaRtmpAudioCaptureTest, RequiredModeWaitsForItsPrimingAndEndsWithTheSession) {
     const std::uint64_t session = hub().beginSession();
     LocalMediaRtmpAudioCaptureSettings settings;
     settings.sourcePcmSessionId = session;
@@ -248,6 +247,57 @@ TEST_F(LocalMediaRtmpAudioCaptureTest,
     ASSERT_TRUE(waitFor([&] { return !capture().isRunning(); }));
     EXPECT_EQ(capture().lastError(), "source PCM session ended");
     EXPECT_FALSE(hub().isConsumerEnabled(media::SourcePcmConsumer::RtmpAudio));
+}
+
+// A phone's AAC at 44.1 kHz reaches the hub as the decoder makes it: each
+// 1024-frame frame (23.2 ms) adds 1114.6 frames at 48 kHz, written in 20 ms
+// blocks, so one block comes every 23.2 ms and now and then two at once. Once
+// the sound has begun, the push carries it without a silent block.
+TEST_F(LocalMediaRtmpAudioCaptureTest, APhonesSoundAtItsFramePaceHasNoGaps) {
+    const std::uint64_t session = hub().beginSession();
+    LocalMediaRtmpAudioCaptureSettings settings;
+    settings.sourcePcmSessionId = session;
+    settings.sourcePcmOptional = true;
+    ASSERT_TRUE(capture().start(settings, sink_.sink())) << capture().lastError();
+
+    std::atomic<bool> stop{false};
+    std::thread phone([&] {
+        const std::vector<std::int16_t> block(960 * 2, 600);
+        const auto frame = std::chrono::nanoseconds(1024LL * 1'000'000'000 / 44100);
+        auto next = std::chrono::steady_clock::now();
+        std::int64_t pending = 0;  // 48 kHz frames made, in 1/44100ths
+        while (!stop.load()) {
+            pending += 1024LL * 48000;
+            while (pending >= 960LL * 44100) {
+                hub().write(session, block.data(), 960, 48000, 2, media::kSourcePcmNoTimestamp);
+                pending -= 960LL * 44100;
+            }
+            next += frame;
+            std::this_thread::sleep_until(next);
+        }
+    });
+    const auto firstSound = [&]() -> std::size_t {
+        for (std::size_t i = 0; i < sink_.blocks(); ++i) {
+            if (sink_.block(i)[0] != 0) {
+                return i;
+            }
+        }
+        return 0;
+    };
+    ASSERT_TRUE(waitFor([&] { return sink_.lastSample() == 600; }));
+    const std::size_t first = firstSound();
+    const bool enough = waitFor([&] { return sink_.blocks() >= first + 150; });
+    stop.store(true);
+    phone.join();
+    ASSERT_TRUE(enough);
+    std::vector<std::size_t> silent;
+    for (std::size_t i = first; i < first + 150; ++i) {
+        if (sink_.block(i)[0] != 600) {
+            silent.push_back(i - first);
+        }
+    }
+    EXPECT_TRUE(silent.empty()) << silent.size() << " blocks without the phone's sound, the first "
+                                << silent.front() << " blocks after its start";
 }
 
 TEST_F(LocalMediaRtmpAudioCaptureTest, APhoneThatFallsSilentRestartsPriming) {
