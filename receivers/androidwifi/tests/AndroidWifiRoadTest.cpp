@@ -16,7 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkProxy>
-#include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <SDL.h>
@@ -28,6 +27,7 @@
 #include "media/pcmhub/SourcePcmHub.h"
 #include "media/session/MediaNotifier.h"
 #include "media/tests/support/FrameCollector.h"
+#include "media/tests/support/TestProcess.h"
 #include "media/tests/support/TestStreamMaker.h"
 #include "receivers/androidwifi/AndroidSessionGeometry.h"
 #include "receivers/androidwifi/OzraAudioTcpServer.h"
@@ -69,9 +69,11 @@ QCoreApplication* ensureApp() {
 }
 
 bool run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    std::vector<std::string> argv = {program.toStdString()};
+    for (const QString& arg : args) {
+        argv.push_back(arg.toStdString());
+    }
+    return media::testing::runTestProgram(argv, 120000) == 0;
 }
 
 double psnr(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
@@ -242,32 +244,33 @@ protected:
                  << "3000";
         }
         args << extra;
-        QProcess sim;
-        sim.start("python3", args);
+        std::vector<std::string> argv = {"python3"};
+        for (const QString& arg : args) {
+            argv.push_back(arg.toStdString());
+        }
+        // Started with fork and exec: see TestProcess.
+        media::testing::TestProcess sim(argv, holdUntilShown >= 0 || frameDone);
+        EXPECT_TRUE(sim.started());
         bool released = holdUntilShown < 0;
         int handedOut = 0;  // the newest frame the phone was let send
         const bool finished = waitFor(
             [&] {
                 drainHub();
                 if (frameDone && handedOut < kFrames - 1 && frameDone(handedOut)) {
-                    sim.write("\n");
+                    sim.writeInput("\n");
                     ++handedOut;
                 }
                 if (!released && collector.lastIndex() >= holdUntilShown) {
-                    sim.closeWriteChannel();
+                    sim.closeInput();
                     released = true;
                 }
-                return sim.state() == QProcess::NotRunning;
+                return !sim.running();
             },
             60000);
         EXPECT_TRUE(finished) << "simulator did not finish";
-        if (!finished) {
-            sim.kill();
-            sim.waitForFinished(5000);
-        }
-        const QByteArray out = sim.readAllStandardOutput();
-        EXPECT_EQ(sim.exitCode(), 0)
-            << out.toStdString() << sim.readAllStandardError().toStdString();
+        const int exitCode = sim.wait(5000);  // kills it when it did not finish
+        const QByteArray out = QByteArray::fromStdString(sim.output());
+        EXPECT_EQ(exitCode, 0) << out.toStdString();
         return QJsonDocument::fromJson(out.trimmed().split('\n').last()).object();
     }
 
