@@ -168,6 +168,10 @@ def send_video(args, summary, send_log, handshake_sent):
     interval = 1.0 / args.fps
     sent = 0
     for index, payload in enumerate(frames):
+        if args.step_stdin and index > 0:
+            # The receiver's side says when the previous frame is done.
+            if not sys.stdin.readline():
+                break
         pacer.wait_until(index * interval)
         ts = int(round(index * 1e6 / args.fps))
         if args.rotate_at is not None and index == args.rotate_at:
@@ -261,6 +265,9 @@ def main():
     parser.add_argument("--hold-until-stdin-closes", action="store_true",
                         help="after the last record, keep the connections open until standard "
                              "input ends (instead of --hold-ms)")
+    parser.add_argument("--step-stdin", action="store_true",
+                        help="before every frame after the first, wait for a line on standard "
+                             "input (the frames go out one at a time, as the other side asks)")
     parser.add_argument("--send-log", help="write 'frame monotonic_ns' per frame sent")
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()

@@ -6,14 +6,23 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace media::testing {
 
-TestProcess::TestProcess(const std::vector<std::string>& args) {
+TestProcess::TestProcess(const std::vector<std::string>& args, bool withInput) {
     int pipeFds[2] = {-1, -1};
     if (args.empty() || ::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        return;
+    }
+    // A socket rather than a pipe, so that a write after the child's end
+    // fails instead of raising SIGPIPE.
+    int inputFds[2] = {-1, -1};
+    if (withInput && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, inputFds) != 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
         return;
     }
     std::vector<char*> argv;
@@ -24,20 +33,27 @@ TestProcess::TestProcess(const std::vector<std::string>& args) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(pipeFds[1], STDOUT_FILENO);
-        const int null = ::open("/dev/null", O_RDONLY);
-        if (null >= 0) {
-            ::dup2(null, STDIN_FILENO);
+        const int input = withInput ? inputFds[1] : ::open("/dev/null", O_RDONLY);
+        if (input >= 0) {
+            ::dup2(input, STDIN_FILENO);
         }
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(pipeFds[1]);
+    if (withInput) {
+        ::close(inputFds[1]);
+    }
     if (pid < 0) {
         ::close(pipeFds[0]);
+        if (withInput) {
+            ::close(inputFds[0]);
+        }
         return;
     }
     pid_ = pid;
     out_ = pipeFds[0];
+    in_ = withInput ? inputFds[0] : -1;
 }
 
 TestProcess::~TestProcess() {
@@ -47,6 +63,53 @@ TestProcess::~TestProcess() {
     }
     if (out_ >= 0) {
         ::close(out_);
+    }
+    closeInput();
+}
+
+bool TestProcess::running() {
+    if (pid_ <= 0 || reaped_) {
+        return false;
+    }
+    readAvailable();
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) != pid_) {
+        return true;
+    }
+    reaped_ = true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    readAvailable();
+    return false;
+}
+
+bool TestProcess::writeInput(const std::string& text) {
+    std::size_t done = 0;
+    while (in_ >= 0 && done < text.size()) {
+        const ssize_t n = ::send(in_, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return in_ >= 0;
+}
+
+void TestProcess::closeInput() {
+    if (in_ >= 0) {
+        ::close(in_);
+        in_ = -1;
+    }
+}
+
+void TestProcess::readAvailable() {
+    pollfd fd{out_, POLLIN, 0};
+    while (out_ >= 0 && ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0) {
+        char buffer[4096];
+        const ssize_t n = ::read(out_, buffer, sizeof(buffer));
+        if (n <= 0) {
+            return;
+        }
+        output_.append(buffer, static_cast<std::size_t>(n));
     }
 }
 

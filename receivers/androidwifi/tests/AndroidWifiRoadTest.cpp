@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -15,7 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkProxy>
-#include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <SDL.h>
@@ -27,6 +27,7 @@
 #include "media/pcmhub/SourcePcmHub.h"
 #include "media/session/MediaNotifier.h"
 #include "media/tests/support/FrameCollector.h"
+#include "media/tests/support/TestProcess.h"
 #include "media/tests/support/TestStreamMaker.h"
 #include "receivers/androidwifi/AndroidSessionGeometry.h"
 #include "receivers/androidwifi/OzraAudioTcpServer.h"
@@ -68,9 +69,11 @@ QCoreApplication* ensureApp() {
 }
 
 bool run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    std::vector<std::string> argv = {program.toStdString()};
+    for (const QString& arg : args) {
+        argv.push_back(arg.toStdString());
+    }
+    return media::testing::runTestProgram(argv, 120000) == 0;
 }
 
 double psnr(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
@@ -210,8 +213,11 @@ protected:
     // Runs the simulator against the test's servers; its JSON summary. With
     // `holdUntilShown`, the phone keeps its connections open after its last
     // record until the view showed that frame (its disconnect ends the
-    // session at once), however slow the decoder is.
-    QJsonObject cast(QStringList extra, bool withAudio = false, int holdUntilShown = -1) {
+    // session at once), however slow the decoder is. With `frameDone`, the
+    // phone sends its frames one at a time: frame i + 1 once frameDone(i)
+    // holds, so the receiver never has more than one frame in hand.
+    QJsonObject cast(QStringList extra, bool withAudio = false, int holdUntilShown = -1,
+                     const std::function<bool(int)>& frameDone = {}) {
         QStringList args = {QCoreApplication::applicationDirPath() + "/phone_sim.py",
                             "--video-port",
                             QString::number(video->serverPort()),
@@ -226,6 +232,9 @@ protected:
         if (withAudio) {
             args << "--audio" << clips->audio;
         }
+        if (frameDone) {
+            args << "--step-stdin";
+        }
         if (holdUntilShown >= 0) {
             args << "--hold-until-stdin-closes";
         } else if (!kCheckRate) {
@@ -235,27 +244,33 @@ protected:
                  << "3000";
         }
         args << extra;
-        QProcess sim;
-        sim.start("python3", args);
+        std::vector<std::string> argv = {"python3"};
+        for (const QString& arg : args) {
+            argv.push_back(arg.toStdString());
+        }
+        // Started with fork and exec: see TestProcess.
+        media::testing::TestProcess sim(argv, holdUntilShown >= 0 || frameDone);
+        EXPECT_TRUE(sim.started());
         bool released = holdUntilShown < 0;
+        int handedOut = 0;  // the newest frame the phone was let send
         const bool finished = waitFor(
             [&] {
                 drainHub();
+                if (frameDone && handedOut < kFrames - 1 && frameDone(handedOut)) {
+                    sim.writeInput("\n");
+                    ++handedOut;
+                }
                 if (!released && collector.lastIndex() >= holdUntilShown) {
-                    sim.closeWriteChannel();
+                    sim.closeInput();
                     released = true;
                 }
-                return sim.state() == QProcess::NotRunning;
+                return !sim.running();
             },
             60000);
         EXPECT_TRUE(finished) << "simulator did not finish";
-        if (!finished) {
-            sim.kill();
-            sim.waitForFinished(5000);
-        }
-        const QByteArray out = sim.readAllStandardOutput();
-        EXPECT_EQ(sim.exitCode(), 0)
-            << out.toStdString() << sim.readAllStandardError().toStdString();
+        const int exitCode = sim.wait(5000);  // kills it when it did not finish
+        const QByteArray out = QByteArray::fromStdString(sim.output());
+        EXPECT_EQ(exitCode, 0) << out.toStdString();
         return QJsonDocument::fromJson(out.trimmed().split('\n').last()).object();
     }
 
@@ -346,13 +361,8 @@ TEST_F(AndroidWifiRoadTest, CastsPictureAndSoundEndToEnd) {
 struct DamageCase {
     const char* name;
     std::vector<const char*> args;
-    int hiddenFrom;  // frames in [hiddenFrom, hiddenTo] must not be shown
-    int hiddenTo;
-    // At least one frame in [shownFrom, shownTo] must be shown: frames there
-    // were not held back for a key frame. (Which one depends on speed: the
-    // newest decoded frame replaces one the view has not taken yet.)
-    int shownFrom;
-    int shownTo;
+    int hiddenFrom;  // frames in [hiddenFrom, hiddenTo] are dropped: they come
+    int hiddenTo;    // after the damage and before the next key frame
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) {
@@ -362,53 +372,42 @@ void PrintTo(const DamageCase& c, std::ostream* os) {
 class AndroidWifiDamageTest : public AndroidWifiRoadTest,
                               public ::testing::WithParamInterface<DamageCase> {};
 
+// The phone sends a frame only once the view showed the one before (or, for
+// a frame the damage makes the receiver drop, at once): the receiver never
+// falls behind, so its catch-up (the span and count limits of the queue and
+// the replay of the cached group) stays out of play and what the view shows
+// is exactly what the resynchronisation leaves: every frame but the dropped
+// ones, each once, in order.
 TEST_P(AndroidWifiDamageTest, ResynchronisesAtTheNextKeyFrame) {
     const DamageCase& c = GetParam();
     QStringList args;
     for (const char* a : c.args) {
         args << a;
     }
-    // 10 frames a second leaves the decoder idle between frames.
     args << "--fps"
          << "10";
-    cast(args, false, kFrames - 1);
+    const auto dropped = [&c](int index) { return index >= c.hiddenFrom && index <= c.hiddenTo; };
+    cast(args, false, kFrames - 1,
+         [&](int sent) { return dropped(sent) || collector.lastIndex() >= sent; });
     expectCastEndedOnce();
-    const auto shown = indexes();
-    ASSERT_FALSE(shown.empty());
-    std::string shownText;
-    for (const int index : shown) {
-        shownText += std::to_string(index) + " ";
+    std::vector<int> expected;
+    for (int index = 0; index < kFrames; ++index) {
+        if (!dropped(index)) {
+            expected.push_back(index);
+        }
     }
-    SCOPED_TRACE("frames shown: " + shownText);
-    int last = -1;
-    for (const int index : shown) {
-        EXPECT_GT(index, last);
-        last = index;
-        EXPECT_FALSE(index >= c.hiddenFrom && index <= c.hiddenTo) << "frame " << index;
-    }
-    EXPECT_NE(std::find_if(shown.begin(), shown.end(),
-                           [&c](int index) { return index >= c.shownFrom && index <= c.shownTo; }),
-              shown.end());
-    EXPECT_EQ(last, kFrames - 1);
+    EXPECT_EQ(indexes(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, AndroidWifiDamageTest,
     ::testing::Values(
-        DamageCase{"GarbageBeforeTheFirstRecord", {"--garbage-before", "700"}, 1, 0, 1, 11},
-        DamageCase{"GarbageBetweenRecords",
-                   {"--garbage-at", "5", "--garbage-bytes", "97"},
-                   5,
-                   11,
-                   12,
-                   kFrames - 1},
-        DamageCase{"PayloadStalls1600ms",
-                   {"--stall-at", "7", "--stall-ms", "1600"},
-                   7,
-                   11,
-                   12,
-                   kFrames - 1},
-        DamageCase{"PayloadStalls200ms", {"--stall-at", "7", "--stall-ms", "200"}, 1, 0, 8, 11}),
+        // Skipped before the handshake: the stream starts at its first frame.
+        DamageCase{"GarbageBeforeTheFirstRecord", {"--garbage-before", "700"}, 1, 0},
+        DamageCase{"GarbageBetweenRecords", {"--garbage-at", "5", "--garbage-bytes", "97"}, 5, 11},
+        DamageCase{"PayloadStalls1600ms", {"--stall-at", "7", "--stall-ms", "1600"}, 7, 11},
+        // Shorter than the stall limit: nothing is dropped.
+        DamageCase{"PayloadStalls200ms", {"--stall-at", "7", "--stall-ms", "200"}, 1, 0}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
 TEST_F(AndroidWifiRoadTest, SecondPhoneIsRefusedWhileTheFirstCasts) {
