@@ -4,7 +4,8 @@
 //   cold start:  from the launch to the first turn of the event loop (the
 //                log line's own millisecond stamp; the peer prints its
 //                clock at the same point), without and with a stored
-//                account (a settings file with a signed-in user, which
+//                account (the settings file and protected-store key that a
+//                first run with a signed-in user left behind; the account
 //                starts the receivers at start-up);
 //   shown:       from the launch to the main window shown ("BOOT: after
 //                show000", which every build logs);
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <signal.h>
@@ -49,6 +51,64 @@ double elapsedMs(const QElapsedTimer& timer) {
 
 QString minimalProgram() {
     return Sandbox::buildFolder() + QStringLiteral("/bench_minimal_qt");
+}
+
+QString keyPathOf(const Sandbox& sandbox) {
+    return sandbox.environment().value(QStringLiteral("XDG_DATA_HOME")) +
+           QStringLiteral("/morvane/protected-store.key");
+}
+
+bool writeFile(const QString& path, const QByteArray& contents, QFileDevice::Permissions mode) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(contents) == contents.size() && file.setPermissions(mode);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The settings file and the protected store's key of a signed-in user.
+struct StoredAccount {
+    QByteArray settings;
+    QByteArray key;
+
+    bool placeInto(const Sandbox& sandbox) const {
+        return writeFile(sandbox.settingsPath(), settings,
+                         QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+               writeFile(keyPathOf(sandbox), key, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+};
+
+// A first run with the settings a sign-in writes (plain token), ended the
+// orderly way.
+std::optional<StoredAccount> storedAccountAfterFirstRun() {
+    Sandbox sandbox;
+    if (!writeFile(sandbox.settingsPath(),
+                   "[UserInfo]\nemail=bench@example.com\nnickname=bench\nuserid=1\n"
+                   "token=bench-token\n",
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        return std::nullopt;
+    }
+    QProcess* primary = sandbox.launch();
+    if (!sandbox.waitForLog(QStringLiteral("the account token was moved into the protected store"),
+                            1, 30000) ||
+        !sandbox.waitForLog(QStringLiteral("[shell/startup] 300 ms:"), 1, 30000)) {
+        return std::nullopt;
+    }
+    sandbox.killAll();
+    if (primary->state() != QProcess::NotRunning || primary->exitCode() != 0) {
+        return std::nullopt;
+    }
+    StoredAccount stored{readFile(sandbox.settingsPath()), readFile(keyPathOf(sandbox))};
+    if (stored.settings.contains("bench-token") || !stored.settings.contains("userid") ||
+        stored.key.isEmpty()) {
+        std::fprintf(stderr, "the first run left no protected account behind\n");
+        return std::nullopt;
+    }
+    return stored;
 }
 
 }  // namespace
@@ -102,19 +162,23 @@ int main(int argc, char** argv) {
         return coldMs;
     };
 
+    // The stored account as the program leaves it after its first run: the
+    // sign-in wrote a plain token, the first start moved it into the
+    // protected store and the orderly end saved the settings. Every round
+    // starts from that file and key, like a user's later starts.
+    const std::optional<StoredAccount> stored = storedAccountAfterFirstRun();
+    if (!stored) {
+        std::fprintf(stderr, "the stored account could not be prepared\n");
+        return 1;
+    }
     bench::Contender coldAccount{"ozracast with a stored account", {}, {}};
     coldAccount.round = [&]() -> double {
         Sandbox sandbox;
-        QDir().mkpath(QFileInfo(sandbox.settingsPath()).absolutePath());
-        QFile settings(sandbox.settingsPath());
-        if (!settings.open(QIODevice::WriteOnly) ||
-            settings.write("[UserInfo]\nemail=bench@example.com\nnickname=bench\n"
-                           "userid=1\ntoken=bench-token\n") < 0) {
+        if (!stored->placeInto(sandbox)) {
             std::fprintf(stderr, "the stored account could not be written\n");
             failed = true;
             return 0.0;
         }
-        settings.close();
         const qint64 launchedAt = QDateTime::currentMSecsSinceEpoch();
         QProcess* primary = sandbox.launch();
         if (!sandbox.waitForLog(kLoopLine, 1, 30000)) {
