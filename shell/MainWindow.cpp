@@ -198,7 +198,7 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
     SignInFlow::Hooks signInHooks;
     signInHooks.loadAccountPanel = [this](bool useDefault) { windows_->loadUserInfo(useDefault); };
     signInHooks.closeSignInWindow = [this] {
-        qrcodewidget* page = accountWindows_ != nullptr ? accountWindows_->signIn() : nullptr;
+        qrcodewidget* page = accountWindows_ != nullptr ? accountWindows_->builtSignIn() : nullptr;
         if (page != nullptr && page->isVisible()) {
             qInfo().noquote() << "[shell/account] account arrived: closing the sign-in window";
             page->onCloseBtn();
@@ -466,7 +466,7 @@ void MainWindow::loadPayLoad() {
     accountHooks.applicationFolder = services_.applicationFolder;
     accountWindows_ = new AccountWindows(*this, *windows_, user_, updateManager_, appConfig(),
                                          std::move(accountHooks), this);
-    connect(accountWindows_->updateCheck(), &updatewidget::checkUdtStartDownloadingSig, this,
+    connect(accountWindows_, &AccountWindows::checkUdtStartDownloadingSig, this,
             &MainWindow::onCheckUdtStartDownloading);
     windows_->bindSettings(SettingsWindowStore{
         [this] { return settingsStore_ && settingsStore_->writeSettingsWindowSave(); },

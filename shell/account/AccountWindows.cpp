@@ -20,45 +20,76 @@ AccountWindows::AccountWindows(QWidget& mainWindow, SecondaryWindows& windows, O
                                UpdateManager& updates, const AppConfig& config, Hooks hooks,
                                QObject* parent)
     : QObject(parent),
+      mainWindow_(mainWindow),
       windows_(windows),
+      user_(user),
       updates_(updates),
-      hooks_(std::move(hooks)),
-      signIn_(new qrcodewidget(&mainWindow)),
-      updateCheck_(new updatewidget(&mainWindow)),
-      update_(new AutoUpdateWidget(&mainWindow)) {
-    const AccountServiceRequests service(config.accountServiceBaseUrl, config.requestSigningSuffix);
-    signIn_->loginManager().setService(service);
-    signIn_->loginManager().setUser(&user);
-    signIn_->setOfficialSiteUrl(config.webSiteOrigin);
-    updates_.setService(service);
-    updateCheck_->updateCheck().setService(service);
-    updateCheck_->updateCheck().setCheckUrl(QUrl(config.manualUpdateCheckUrl));
-    update_->setOfficialSiteUrl(config.webSiteOrigin);
-    update_->setApplicationFolder(hooks_.applicationFolder);
-    update_->setResponderHostPid(hooks_.responderHostPid);
-    std::optional<platform::SigningPublicKey> key;
-    if (!config.installerSigningKey.isEmpty()) {
-        key = platform::parseSigningPublicKey(config.installerSigningKey.toStdString());
-        if (!key) {
-            qWarning().noquote() << "[shell/account] Update/installerSigningKey ignored: not the "
-                                    "base64 of a 32-byte Ed25519 key; no installer will run";
+      config_(config),
+      hooks_(std::move(hooks)) {
+    updates_.setService(
+        AccountServiceRequests(config_.accountServiceBaseUrl, config_.requestSigningSuffix));
+}
+
+qrcodewidget* AccountWindows::signIn() {
+    if (signIn_ == nullptr) {
+        signIn_ = new qrcodewidget(&mainWindow_);
+        signIn_->loginManager().setService(
+            AccountServiceRequests(config_.accountServiceBaseUrl, config_.requestSigningSuffix));
+        signIn_->loginManager().setUser(&user_);
+        signIn_->setOfficialSiteUrl(config_.webSiteOrigin);
+        signIn_->hide();
+        registerWindows();
+    }
+    return signIn_;
+}
+
+updatewidget* AccountWindows::updateCheck() {
+    if (updateCheck_ == nullptr) {
+        updateCheck_ = new updatewidget(&mainWindow_);
+        updateCheck_->updateCheck().setService(
+            AccountServiceRequests(config_.accountServiceBaseUrl, config_.requestSigningSuffix));
+        updateCheck_->updateCheck().setCheckUrl(QUrl(config_.manualUpdateCheckUrl));
+        connect(updateCheck_, &updatewidget::checkUdtStartDownloadingSig, this,
+                &AccountWindows::checkUdtStartDownloadingSig);
+        updateCheck_->hide();
+        registerWindows();
+    }
+    return updateCheck_;
+}
+
+AutoUpdateWidget* AccountWindows::updateDialog() {
+    if (update_ == nullptr) {
+        update_ = new AutoUpdateWidget(&mainWindow_);
+        update_->setOfficialSiteUrl(config_.webSiteOrigin);
+        update_->setApplicationFolder(hooks_.applicationFolder);
+        update_->setResponderHostPid(hooks_.responderHostPid);
+        std::optional<platform::SigningPublicKey> key;
+        if (!config_.installerSigningKey.isEmpty()) {
+            key = platform::parseSigningPublicKey(config_.installerSigningKey.toStdString());
+            if (!key) {
+                qWarning().noquote()
+                    << "[shell/account] Update/installerSigningKey ignored: not the "
+                       "base64 of a 32-byte Ed25519 key; no installer will run";
+            }
         }
+        update_->setInstallerSigningKey(key);
+        update_->hide();
+        registerWindows();
     }
-    update_->setInstallerSigningKey(key);
-    for (QWidget* window : {static_cast<QWidget*>(signIn_), static_cast<QWidget*>(updateCheck_),
-                            static_cast<QWidget*>(update_)}) {
-        window->hide();
-    }
+    return update_;
+}
+
+void AccountWindows::registerWindows() {
     windows_.setAccountWindows(signIn_, updateCheck_, update_);
 }
 
 void AccountWindows::showSignIn() {
-    signIn_->loginManager().requestQRCode();
+    signIn()->loginManager().requestQRCode();
     windows_.presentOver(signIn_, hooks_.workingWindow());
 }
 
 void AccountWindows::showUpdateCheck() {
-    windows_.presentOver(updateCheck_, hooks_.workingWindow());
+    windows_.presentOver(updateCheck(), hooks_.workingWindow());
 }
 
 void AccountWindows::offerAutomaticUpdate() {
@@ -66,11 +97,11 @@ void AccountWindows::offerAutomaticUpdate() {
 }
 
 void AccountWindows::offerManualUpdate() {
-    startUpdate(updateCheck_->downloadUrl(), updateCheck_->updateLog());
+    startUpdate(updateCheck()->downloadUrl(), updateCheck_->updateLog());
 }
 
 void AccountWindows::startUpdate(const QString& url, const QString& log) {
-    update_->setDownloadUrl(url);
+    updateDialog()->setDownloadUrl(url);
     update_->setUpdateLog(log);
     windows_.presentOver(update_, hooks_.workingWindow());
     update_->startUpdateWorker();
@@ -81,7 +112,12 @@ void AccountWindows::startUpdate(const QString& url, const QString& log) {
 }
 
 bool AccountWindows::stopForShutdown() {
-    signIn_->loginManager().stopPolling();
+    if (signIn_ != nullptr) {
+        signIn_->loginManager().stopPolling();
+    }
+    if (update_ == nullptr) {
+        return false;
+    }
     update_->cancelForShutdown();
     update_->disconnectForShutdown();
     return update_->downloadRunning();

@@ -18,10 +18,11 @@ namespace shell {
 struct AppConfig;
 class SecondaryWindows;
 
-// The main window's account and update windows: builds the QR-code login
-// page, the update-check window and the update dialog (children of the main
-// window, hidden), points them at the configured service, web site and
-// installer key, and opens them.
+// The main window's account and update windows: the QR-code login page, the
+// update-check window and the update dialog (children of the main window),
+// each built, hidden and pointed at the configured service, web site and
+// installer key on its first opening (most starts open none of them), and
+// opened.
 //
 //   showSignIn             -> a new login attempt, the page shown
 //   showUpdateCheck        -> the update-check window shown
@@ -51,9 +52,14 @@ public:
                    UpdateManager& updates, const AppConfig& config, Hooks hooks,
                    QObject* parent = nullptr);
 
-    qrcodewidget* signIn() const { return signIn_; }
-    updatewidget* updateCheck() const { return updateCheck_; }
-    AutoUpdateWidget* updateDialog() const { return update_; }
+    // Each window, built first if it does not exist yet.
+    qrcodewidget* signIn();
+    updatewidget* updateCheck();
+    AutoUpdateWidget* updateDialog();
+    // Each window when it has been built, else null.
+    qrcodewidget* builtSignIn() const { return signIn_; }
+    updatewidget* builtUpdateCheck() const { return updateCheck_; }
+    AutoUpdateWidget* builtUpdateDialog() const { return update_; }
 
     void showSignIn();
     void showUpdateCheck();
@@ -68,16 +74,24 @@ public:
 
 signals:
     void downloadEnded();
+    // The update-check window's checkUdtStartDownloadingSig: its check found
+    // a newer version to download.
+    void checkUdtStartDownloadingSig();
 
 private:
     void startUpdate(const QString& url, const QString& log);
+    // Hands the windows built so far to the child-window list.
+    void registerWindows();
 
+    QWidget& mainWindow_;
     SecondaryWindows& windows_;
+    OzraUser& user_;
     UpdateManager& updates_;
+    const AppConfig& config_;
     Hooks hooks_;
-    qrcodewidget* signIn_;
-    updatewidget* updateCheck_;
-    AutoUpdateWidget* update_;
+    qrcodewidget* signIn_ = nullptr;
+    updatewidget* updateCheck_ = nullptr;
+    AutoUpdateWidget* update_ = nullptr;
 };
 
 }  // namespace shell
