@@ -408,36 +408,13 @@ void MainWindow::connectMoreMenuActions() {
 }
 
 void MainWindow::loadPayLoad() {
-    qDebug() << "开始检测音视频驱动...";
     media::SpeakerLevels& speaker = media::processSpeakerLevels();
     // The speaker starts unmuted; its level comes from the settings below.
     speaker.muted.store(false);
-    if (qEnvironmentVariableIsSet("SDL_AUDIODRIVER") &&
-        qEnvironmentVariable("SDL_AUDIODRIVER") != QLatin1String("dummy")) {
-        // An explicitly chosen sound driver (a file, a network sink) is an
-        // output even where the system lists no speaker.
-        qInfo().noquote() << "[shell/audio] sound output through the chosen driver"
-                          << qEnvironmentVariable("SDL_AUDIODRIVER");
-        speaker.outputAvailable.store(true);
-    } else {
-        // SDL keeps the system's own sound driver (not its dummy one): with
-        // no speaker now the cast's sound still reaches the PCM hub, and a
-        // speaker plugged in later is played on (the cast audio tries its
-        // device again; this follows the system's list).
-        const bool available = !QMediaDevices::defaultAudioOutput().isNull();
-        speaker.outputAvailable.store(available);
-        if (!available) {
-            onPopupNotification(kMsgNoAudioOutput);
-        }
-        auto* outputs = new QMediaDevices(this);
-        connect(outputs, &QMediaDevices::audioOutputsChanged, this, [] {
-            const bool now = !QMediaDevices::defaultAudioOutput().isNull();
-            if (media::processSpeakerLevels().outputAvailable.exchange(now) != now) {
-                qInfo().noquote() << "[shell/audio] sound output" << (now ? "appeared" : "gone");
-            }
-        });
-    }
-    qDebug() << "检测音视频驱动完成";
+    // The sound system (and the libraries that reach it) is asked once the
+    // first picture is out: the audio output matters from the first cast
+    // on, which the receivers' start (a later step) makes possible.
+    afterFirstPicture([this] { checkAudioOutput(); });
 
     qDebug() << "开始准备投屏窗口...";
     // Hidden until a cast starts: built once the main window's first picture
@@ -578,6 +555,41 @@ void MainWindow::loadPayLoad() {
     qDebug() << "虚拟相机加载完成";
 }
 
+void MainWindow::checkAudioOutput() {
+    qDebug() << "开始检测音视频驱动...";
+    media::SpeakerLevels& speaker = media::processSpeakerLevels();
+    if (qEnvironmentVariableIsSet("SDL_AUDIODRIVER") &&
+        qEnvironmentVariable("SDL_AUDIODRIVER") != QLatin1String("dummy")) {
+        // An explicitly chosen sound driver (a file, a network sink) is an
+        // output even where the system lists no speaker.
+        qInfo().noquote() << "[shell/audio] sound output through the chosen driver"
+                          << qEnvironmentVariable("SDL_AUDIODRIVER");
+        speaker.outputAvailable.store(true);
+    } else {
+        // SDL keeps the system's own sound driver (not its dummy one): with
+        // no speaker now the cast's sound still reaches the PCM hub, and a
+        // speaker plugged in later is played on (the cast audio tries its
+        // device again; this follows the system's list).
+        const bool available = !QMediaDevices::defaultAudioOutput().isNull();
+        speaker.outputAvailable.store(available);
+        if (!available) {
+            onPopupNotification(kMsgNoAudioOutput);
+        }
+        // By the signal's name: Qt Multimedia is bound on first use, and
+        // the program refers to none of its data (platform/lazylib).
+        auto* outputs = new QMediaDevices(this);
+        connect(outputs, SIGNAL(audioOutputsChanged()), this, SLOT(onAudioOutputsChanged()));
+    }
+    qDebug() << "检测音视频驱动完成";
+}
+
+void MainWindow::onAudioOutputsChanged() {
+    const bool now = !QMediaDevices::defaultAudioOutput().isNull();
+    if (media::processSpeakerLevels().outputAvailable.exchange(now) != now) {
+        qInfo().noquote() << "[shell/audio] sound output" << (now ? "appeared" : "gone");
+    }
+}
+
 void MainWindow::loadSettings() {
     connect(&user_, &OzraUser::userExpiredSig, this, &MainWindow::userExpire);
     connect(&user_, &OzraUser::updateUsberBtnAvtarSig, this, &MainWindow::onUpdateUserBtnAvtar);
@@ -609,7 +621,6 @@ void MainWindow::loadSettings() {
         storedAccount = loaded.accountFound;
     }
     signIn_->startUp(storedAccount);
-    windows_->loadSettingsValues();
 }
 
 void MainWindow::requestSupportContact() {
@@ -864,7 +875,15 @@ void MainWindow::startLoopbackCapture() {
     installPreviewEnvironment(*audioDevices_);
     connect(audioDevices_, &AudioDeviceSettings::microphoneListRefreshed, hub_,
             &OzraIntermidate::microphoneListRefreshedSig);
-    audioDevices_->startLoopbackCapture();
+    audioDevices_->createController();
+    // The list asks the sound system: it follows the first picture, and the
+    // stored microphone choice is checked against it then (the start-up
+    // share of the settings window's loadConfigInfo), before the preview
+    // window and the receivers that use it.
+    afterFirstPicture([this] {
+        audioDevices_->listMicrophones();
+        windows_->loadSettingsValues();
+    });
 }
 
 void MainWindow::hideMainWindow() {

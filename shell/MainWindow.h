@@ -164,6 +164,9 @@ public slots:
     void onUpdateUserBtnAvtar(bool isAvtarEmpty) { signIn_->accountLoaded(isAvtarEmpty); }
     void onCloseQrcodeWidget() { page_->showSignedIn(true); }
     void onSettingAction() {
+        // The window shows the microphone list, listed after the first
+        // picture.
+        finishStartUp();
         hideChildWindows();
         windows_->showSettings();
     }
@@ -237,7 +240,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+private slots:
+    // The system's list of audio outputs changed.
+    void onAudioOutputsChanged();
+
 private:
+    // The first step of loadPayLoad, run after the first picture: whether
+    // the system has a default audio output (and following its changes).
+    void checkAudioOutput();
     void finishStartUp(const char* reason);
     // Runs `step` once the first picture is out (at once when it is).
     void afterFirstPicture(std::function<void()> step);

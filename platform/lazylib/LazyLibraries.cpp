@@ -24,19 +24,30 @@
 
 namespace {
 
-enum LibraryKey : int { avutil, swresample, swscale, avcodec, avformat, kLibraryCount };
+enum LibraryKey : int {
+    avutil,
+    swresample,
+    swscale,
+    avcodec,
+    avformat,
+    sdl2,
+    qt6multimedia,
+    kLibraryCount
+};
 
 // Sonames from the build (the libraries the headers belong to). A library
 // loads the ones it needs itself.
-const char* const kSonames[kLibraryCount] = {OZRA_LAZY_SONAME_avutil, OZRA_LAZY_SONAME_swresample,
-                                             OZRA_LAZY_SONAME_swscale, OZRA_LAZY_SONAME_avcodec,
-                                             OZRA_LAZY_SONAME_avformat};
+const char* const kSonames[kLibraryCount] = {
+    OZRA_LAZY_SONAME_avutil,       OZRA_LAZY_SONAME_swresample, OZRA_LAZY_SONAME_swscale,
+    OZRA_LAZY_SONAME_avcodec,      OZRA_LAZY_SONAME_avformat,   OZRA_LAZY_SONAME_sdl2,
+    OZRA_LAZY_SONAME_qt6multimedia};
 
 }  // namespace
 
 extern "C" {
 #define OZRA_LAZY_FUNCTION(library, name) \
     __attribute__((visibility("hidden"))) void* ozra_lazy_slot_##name = nullptr;
+#include "platform/lazylib/AudioFunctions.inc"
 #include "platform/lazylib/FfmpegFunctions.inc"
 #undef OZRA_LAZY_FUNCTION
 }
@@ -51,6 +62,7 @@ struct Function {
 
 const Function kFunctions[] = {
 #define OZRA_LAZY_FUNCTION(library, name) {library, #name, &ozra_lazy_slot_##name},
+#include "platform/lazylib/AudioFunctions.inc"
 #include "platform/lazylib/FfmpegFunctions.inc"
 #undef OZRA_LAZY_FUNCTION
 };
@@ -182,6 +194,7 @@ ozra_lazy_bind:
         "(%rip), %r11\n"                         \
         "    jmp ozra_lazy_bind\n"               \
         "    .size " #name ", .-" #name "\n");
+#include "platform/lazylib/AudioFunctions.inc"
 #include "platform/lazylib/FfmpegFunctions.inc"
 #undef OZRA_LAZY_FUNCTION
 

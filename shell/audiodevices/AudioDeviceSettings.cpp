@@ -90,6 +90,11 @@ media::SourcePcmBridge& AudioDeviceSettings::bridge() {
 }
 
 void AudioDeviceSettings::startLoopbackCapture() {
+    createController();
+    listMicrophones();
+}
+
+void AudioDeviceSettings::createController() {
     loopbackCapture_ = deps_.makeController(this);
     if (!loopbackCapture_) {
         return;
@@ -97,6 +102,12 @@ void AudioDeviceSettings::startLoopbackCapture() {
     loopbackCapture_->setWorkingMode(0);
     connect(loopbackCapture_, &media::WasapiLoopbackCapture::errorOccurred, this,
             [](const QString& error) { qWarning() << "[VirtualAudio] error:" << error; });
+}
+
+void AudioDeviceSettings::listMicrophones() {
+    if (!loopbackCapture_) {
+        return;
+    }
     const bool found =
         enumerateCaptureEndpoints(*deps_.lister, &microphoneNames_, &microphoneIds_, nullptr);
     hasPhysicalMicrophone_ = found;

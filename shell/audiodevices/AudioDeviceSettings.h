@@ -83,8 +83,14 @@ public:
     bool hasPhysicalMicrophone() const { return hasPhysicalMicrophone_; }
     media::WasapiLoopbackCapture* loopbackCapture() const { return loopbackCapture_; }
 
-    // Creates the controller and fills the lists (main-window construction).
+    // Creates the controller and fills the lists.
     void startLoopbackCapture();
+    // The two halves of it: the controller (main-window construction), and
+    // the microphone list with the controller's physical-microphone switch
+    // (once the window's first picture is out: listing asks the sound
+    // system).
+    void createController();
+    void listMicrophones();
     // Cast end: stops the cast's feed into the virtual microphone.
     void stopSourcePcmToVirtualMic();
     // Shutdown: stops the bridge, forgets the controller, disables the

@@ -163,7 +163,8 @@ TEST_F(MainWindowBehaviourTest, PinFollowsTheSetting) {
 }
 
 // The settings window is built on its first opening; until then the stored
-// language and the start-up values are applied without it, and the window
+// language and the start-up values are applied without it (the values once
+// the microphones are listed, after the first picture), and the window
 // shows them (and takes the language page over) when it is built.
 TEST_F(MainWindowBehaviourTest, SettingsWindowIsBuiltWhenFirstOpened) {
     writeIni(
@@ -175,6 +176,7 @@ TEST_F(MainWindowBehaviourTest, SettingsWindowIsBuiltWhenFirstOpened) {
     EXPECT_EQ(windows->builtSettings(), nullptr);
     EXPECT_EQ(windows->languagePage()->currentLanguageIndex(), 15);
     EXPECT_EQ(webLanguageCode(), QStringLiteral("de"));
+    ASSERT_TRUE(waitUntil([this] { return window_->startUpFinished(); }));
     EXPECT_EQ(media::resolutionTier.load(), media::kTierHigh);
     EXPECT_EQ(processSettings().micIndex, -1);  // no such microphone
     EXPECT_EQ(QSettings(iniPath(), QSettings::IniFormat).value("CacheInfo/lastlanguage").toInt(),

@@ -78,13 +78,15 @@ TEST_F(MainWindowTest, StartUpScheduleRunsInOrderAndCallsCameraBinding) {
     const QStringList lines = capturedLines();
     const QStringList order = {
         QStringLiteral("主界面加载完成"),
-        QStringLiteral("开始检测音视频驱动..."),
-        QStringLiteral("检测音视频驱动完成"),
         QStringLiteral("开始准备投屏窗口..."),
         QStringLiteral("用户配置加载完成"),
         QStringLiteral("虚拟相机加载完成"),
         QStringLiteral("[shell/startup] 0 ms: support-contact request"),
         QStringLiteral("[shell/startup] after the first picture"),
+        // The sound system is asked once the first picture is out.
+        QStringLiteral("系统配置已加载"),
+        QStringLiteral("开始检测音视频驱动..."),
+        QStringLiteral("检测音视频驱动完成"),
         QStringLiteral("投屏窗口准备完成"),
         QStringLiteral("[shell/startup] 300 ms: camera library and update check"),
         QStringLiteral("[account/update] no account service is configured: no update check"),

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -175,6 +176,36 @@ TEST_F(LaunchTest, StartLoadsNoFfmpegLibrary) {
     for (const char* library :
          {"libavutil.so", "libswresample.so", "libswscale.so", "libavcodec.so", "libavformat.so"}) {
         EXPECT_FALSE(listed.contains(QLatin1String(library))) << library;
+    }
+}
+
+// The sound libraries (SDL2, Qt Multimedia and the PulseAudio and ALSA
+// libraries they need) come after the window's first picture: with the log
+// file's place taken by a folder the program writes its lines to standard
+// error, where the loader reports every library it maps, in one stream.
+TEST_F(LaunchTest, SoundLibrariesLoadAfterTheFirstPicture) {
+    ASSERT_TRUE(sandbox_.writeSignedInSettings());
+    ASSERT_TRUE(QDir().mkpath(sandbox_.logPath()));
+    sandbox_.setEnvironmentValue(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    QProcess* primary = sandbox_.launch();
+    primary->setReadChannel(QProcess::StandardError);
+    const QByteArray checked = QStringLiteral("检测音视频驱动完成").toUtf8();
+    QByteArray output;
+    QElapsedTimer waited;
+    waited.start();
+    while (!output.contains(checked) && primary->state() == QProcess::Running &&
+           waited.elapsed() < 30000) {
+        primary->waitForReadyRead(200);
+        output += primary->readAllStandardError();
+    }
+    ASSERT_TRUE(output.contains(checked)) << output.right(4000).toStdString();
+    const qsizetype picture = output.indexOf("[shell/startup] after the first picture (");
+    ASSERT_GE(picture, 0);
+    ASSERT_LT(output.indexOf("[shell/window] main window shown"), picture);
+    for (const char* library :
+         {"file=libSDL2", "file=libQt6Multimedia.so", "file=libpulse.so", "file=libasound.so"}) {
+        const qsizetype loaded = output.indexOf(library);
+        EXPECT_GT(loaded, picture) << library;
     }
 }
 

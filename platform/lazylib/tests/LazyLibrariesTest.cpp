@@ -18,6 +18,8 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include <SDL.h>
+
 #include "platform/lazylib/LazyLibraries.h"
 
 namespace {
@@ -82,6 +84,17 @@ TEST(LazyLibrariesTest, LaterCallsReachTheLibraries) {
     char message[128] = {};
     ASSERT_EQ(av_strerror(AVERROR(EAGAIN), message, sizeof message), 0);
     EXPECT_NE(std::string(message).find("temporarily unavailable"), std::string::npos) << message;
+}
+
+// SDL2 the same way: nothing of it (or of the sound libraries it needs) is
+// mapped before its first call; a pointer argument and a result in a
+// register pass through the binding.
+TEST(LazyLibrariesTest, SdlBindsOnItsFirstCall) {
+    EXPECT_FALSE(mapped("libSDL2"));
+    EXPECT_FALSE(mapped("libpulse.so"));
+    EXPECT_EQ(SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"), SDL_TRUE);
+    EXPECT_TRUE(mapped("libSDL2"));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 }  // namespace
