@@ -26,6 +26,7 @@
 #include "ui/kit/DirectionLayout.h"
 #include "ui/kit/HoverLabel.h"
 #include "ui/kit/HoverWidget.h"
+#include "ui/kit/ResourcePicture.h"
 #include "ui/kit/TextFitting.h"
 #include "ui/kit/roundbutton.h"
 
@@ -40,7 +41,7 @@ QString tr8(const char* text) {
 // given, centred.
 void showPicture(QLabel* label, const QString& path, QSize size = {},
                  Qt::AspectRatioMode mode = Qt::KeepAspectRatio) {
-    QPixmap picture(path);
+    QPixmap picture = resourcePicture(path);
     if (size.isValid() && !picture.isNull()) {
         picture = picture.scaled(size, mode, Qt::SmoothTransformation);
     }
@@ -124,8 +125,8 @@ void MainPage::setPictures() {
                 Qt::IgnoreAspectRatio);
     showPicture(form_.uploadLabel, QStringLiteral(":/images/main/filefolder.png"), QSize(18, 18));
     HoverLabel* arrow = form_.rightArrowLabel;
-    arrow->normalPixmap = QPixmap(QStringLiteral(":/images/main/rightArrow_green.png"));
-    arrow->hoverPixmap = QPixmap(QStringLiteral(":/images/main/rightArrow.png"));
+    arrow->normalPixmap = resourcePicture(QStringLiteral(":/images/main/rightArrow_green.png"));
+    arrow->hoverPixmap = resourcePicture(QStringLiteral(":/images/main/rightArrow.png"));
     arrow->setPixmap(
         arrow->normalPixmap.scaled(arrow->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     arrow->setAlignment(Qt::AlignCenter);
@@ -320,8 +321,10 @@ void MainPage::showSignedIn(bool signedIn) {
 
 void MainPage::showAvatar(bool useDefault, const QString& cachedAvatarPath) {
     roundbutton* button = form_.userBtn;
-    button->pixmap =
-        QPixmap(useDefault ? QStringLiteral(":/images/main/defaultavtar.png") : cachedAvatarPath);
+    // The cached avatar is the account service's picture, of whatever
+    // format its bytes are.
+    button->pixmap = useDefault ? resourcePicture(QStringLiteral(":/images/main/defaultavtar.png"))
+                                : QPixmap(cachedAvatarPath);
     button->diameter = 20;
     button->hasPixmap = true;
     button->update();

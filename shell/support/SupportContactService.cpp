@@ -245,8 +245,12 @@ void SupportContactService::loadCachedSupportContact(const QString& storedEmail)
     if (!email.isEmpty()) {
         supportContact().techSupportEmail = email;
     }
-    if (!QImage(whatsAppGroupCachePath()).isNull()) {
-        supportContact().whatsAppGroupQrImagePath = whatsAppGroupCachePath();
+    // The cached picture is the service's, of whatever format: decoding it
+    // asks every image plugin (loading them all), which a start without the
+    // file does not need to do.
+    const QString cached = whatsAppGroupCachePath();
+    if (QFileInfo::exists(cached) && !QImage(cached).isNull()) {
+        supportContact().whatsAppGroupQrImagePath = cached;
     }
     if (hooks_.refreshSupportWindow) {
         hooks_.refreshSupportWindow();

@@ -14,6 +14,7 @@
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
 #include "ui/kit/DirectionLayout.h"
+#include "ui/kit/ResourcePicture.h"
 #include "ui/kit/TeskarText.h"
 #include "ui/settings/LanguageItemWidget.h"
 #include "ui/settings/LanguageTable.h"
@@ -225,7 +226,8 @@ void LanguageSettingPage::updateSelectedDisplay() {
 }
 
 void LanguageSettingPage::updateArrowIcon() {
-    const QPixmap arrow(popupOpen ? QStringLiteral(":/images/setting/arrow_up.png")
+    const QPixmap arrow =
+        resourcePicture(popupOpen ? QStringLiteral(":/images/setting/arrow_up.png")
                                   : QStringLiteral(":/images/setting/arrow_down.png"));
     if (!arrow.isNull()) {
         arrowLabel->setPixmap(arrow.scaled(12, 12, Qt::KeepAspectRatio, Qt::SmoothTransformation));
