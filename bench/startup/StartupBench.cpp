@@ -12,6 +12,8 @@
 //   hand-over:   a second launch without arguments, from its start until
 //                it exits 0 (the peer constructs its application and exits).
 //
+// Every launch of ozracast has the translations beside it, as installed.
+//
 // With --baseline, an earlier build of the program (its ozracast binary)
 // runs as a third contender in the same rounds, started the same way, and
 // the shown figure is also given against it.
@@ -68,6 +70,23 @@ bool writeFile(const QString& path, const QByteArray& contents, QFileDevice::Per
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The program is installed with its translations beside it: without them it
+// shows the Chinese source texts, which a user's start does not draw.
+bool installTranslations(const Sandbox& sandbox) {
+    const QDir built(Sandbox::buildFolder() + QStringLiteral("/translations"));
+    const QString target = sandbox.appFolder() + QStringLiteral("/translations");
+    if (!QDir().mkpath(target)) {
+        return false;
+    }
+    const QStringList files = built.entryList({QStringLiteral("*.qm")});
+    for (const QString& name : files) {
+        if (!QFile::copy(built.filePath(name), target + QLatin1Char('/') + name)) {
+            return false;
+        }
+    }
+    return !files.isEmpty();
 }
 
 // The settings file and the protected store's key of a signed-in user.
@@ -131,6 +150,11 @@ int main(int argc, char** argv) {
     bench::Contender handOver{"ozracast", {}, {}};
     cold.round = [&]() -> double {
         Sandbox sandbox;
+        if (!installTranslations(sandbox)) {
+            std::fprintf(stderr, "the translations could not be installed\n");
+            failed = true;
+            return 0.0;
+        }
         const qint64 launchedAt = QDateTime::currentMSecsSinceEpoch();
         QProcess* primary = sandbox.launch();
         if (!sandbox.waitForLog(kLoopLine, 1, 30000)) {
@@ -174,6 +198,11 @@ int main(int argc, char** argv) {
     bench::Contender coldAccount{"ozracast with a stored account", {}, {}};
     coldAccount.round = [&]() -> double {
         Sandbox sandbox;
+        if (!installTranslations(sandbox)) {
+            std::fprintf(stderr, "the translations could not be installed\n");
+            failed = true;
+            return 0.0;
+        }
         if (!stored->placeInto(sandbox)) {
             std::fprintf(stderr, "the stored account could not be written\n");
             failed = true;
@@ -232,6 +261,11 @@ int main(int argc, char** argv) {
     bench::Contender earlier{"the earlier build", {}, {}};
     earlier.round = [&]() -> double {
         Sandbox sandbox;
+        if (!installTranslations(sandbox)) {
+            std::fprintf(stderr, "the translations could not be installed\n");
+            failed = true;
+            return 0.0;
+        }
         const QString program = sandbox.appFolder() + QStringLiteral("/ozracast");
         if (!QFile::remove(program) || !QFile::copy(baseline, program)) {
             std::fprintf(stderr, "the earlier build could not be put in place\n");
