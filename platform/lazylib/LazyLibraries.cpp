@@ -32,15 +32,16 @@ enum LibraryKey : int {
     avformat,
     sdl2,
     qt6multimedia,
+    pipewire,
     kLibraryCount
 };
 
 // Sonames from the build (the libraries the headers belong to). A library
 // loads the ones it needs itself.
 const char* const kSonames[kLibraryCount] = {
-    OZRA_LAZY_SONAME_avutil,       OZRA_LAZY_SONAME_swresample, OZRA_LAZY_SONAME_swscale,
-    OZRA_LAZY_SONAME_avcodec,      OZRA_LAZY_SONAME_avformat,   OZRA_LAZY_SONAME_sdl2,
-    OZRA_LAZY_SONAME_qt6multimedia};
+    OZRA_LAZY_SONAME_avutil,        OZRA_LAZY_SONAME_swresample, OZRA_LAZY_SONAME_swscale,
+    OZRA_LAZY_SONAME_avcodec,       OZRA_LAZY_SONAME_avformat,   OZRA_LAZY_SONAME_sdl2,
+    OZRA_LAZY_SONAME_qt6multimedia, OZRA_LAZY_SONAME_pipewire};
 
 }  // namespace
 

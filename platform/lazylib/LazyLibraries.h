@@ -11,9 +11,9 @@
 // (which loads the libraries it needs) and fills the pointers of all the
 // library's functions, later calls cost one indirect jump. A program links the object
 // library platform_lazylib and "-Wl,--as-needed" so that the libraries
-// leave its needed list. SDL2 and Qt Multimedia, which bring the sound
-// system's libraries, are bound the same way (AudioFunctions.inc): the
-// program's first picture needs neither.
+// leave its needed list. SDL2, Qt Multimedia and PipeWire, which bring
+// the sound system's libraries, are bound the same way (AudioFunctions.inc):
+// the program's first picture needs none of them.
 //
 // Threads: any thread may make the first call; the others wait for the one
 // load. A library or function that cannot be found ends the process with
