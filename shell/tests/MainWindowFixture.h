@@ -17,6 +17,7 @@
 #include "shell/AppConfig.h"
 #include "shell/CameraLibraryStarter.h"
 #include "shell/MainWindow.h"
+#include "shell/hub/ProcessValues.h"
 #include "shell/tests/TestApp.h"
 
 namespace shell::testing {
@@ -63,6 +64,9 @@ protected:
         qputenv("SDL_VIDEODRIVER", "offscreen");
         qputenv("SDL_AUDIODRIVER", "dummy");
         testApp();
+        // A window of an earlier test may have run its final shutdown; the
+        // flag belongs to the process, which a real program ends with.
+        shutdownInProgress() = false;
         // A stored account starts the Android Wi-Fi receivers: free ports,
         // and no discovery beacon announcing on the machine's interfaces.
         appConfig().discoveryEnabled = false;
