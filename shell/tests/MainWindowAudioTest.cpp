@@ -130,10 +130,11 @@ protected:
     std::unique_ptr<shell::MainWindow> window_;
 };
 
-// Construction switches the physical microphone in before the settings are
-// read; the stored choice, levels and mode reach the library only when a
-// cast starts, in the order choice, volume, noise, mode, then the bridge.
-// The cast end stops the bridge; the final shutdown stage switches the
+// Construction sets the library's working mode; once the first picture is
+// out the microphones are listed and the physical microphone switched in
+// before the stored choice is checked against the list. The stored choice,
+// levels and mode reach the library only when a cast starts, in the order choice, volume, noise,
+// mode, then the bridge. The cast end stops the bridge; the final shutdown stage switches the
 // physical microphone off and removes the controller.
 TEST_F(ShellAudioWiring, StoredMicrophoneSettingsReachTheLibraryInOrder) {
     addMic("Desk mic");
@@ -143,6 +144,9 @@ TEST_F(ShellAudioWiring, StoredMicrophoneSettingsReachTheLibraryInOrder) {
         "[CacheInfo]\nmicIndex=1\nmicVolume=70\nnoiseVolume=20\naudioSceneMode=1\n"
         "speakerVolume=30\n");
     build();
+    EXPECT_EQ(recorder_.calls(), (Calls{"setTeskarmicWorkingMode(0)"}));
+    window_->show();
+    ASSERT_TRUE(waitUntil([this] { return window_->startUpFinished(); }));
     EXPECT_EQ(recorder_.calls(), (Calls{"setTeskarmicWorkingMode(0)", "startMorvaneMic(1)"}));
     shell::AudioDeviceSettings* audio = window_->audioDevices();
     ASSERT_NE(audio, nullptr);
@@ -163,7 +167,6 @@ TEST_F(ShellAudioWiring, StoredMicrophoneSettingsReachTheLibraryInOrder) {
                      [&](int index, int volume, int noise) {
                          initParameters.emplace_back(index, volume, noise);
                      });
-    window_->show();
     recorder_.reset();
     liveStreamIds_.clear();
     emit window_->hub()->startCastSig();
@@ -200,6 +203,10 @@ TEST_F(ShellAudioWiring, StoredMicrophoneSettingsReachTheLibraryInOrder) {
 TEST_F(ShellAudioWiring, HubSignalsDriveTheControllerAndTheListRefresh) {
     addMic("Desk mic");
     build();
+    // The settings window that sends these is opened after the microphones
+    // are listed (the first picture's step).
+    window_->show();
+    ASSERT_TRUE(waitUntil([this] { return window_->startUpFinished(); }));
     OzraIntermidate* hub = window_->hub();
     recorder_.reset();
     struct Case {

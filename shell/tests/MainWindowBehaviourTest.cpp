@@ -240,6 +240,9 @@ TEST_F(MainWindowBehaviourTest, SignInSuggestionEveryTwentySecondsWhileNobodyIsS
     build(withClock);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    // The start-up's sound check (and its notice, if any) follows the
+    // first picture.
+    ASSERT_TRUE(waitUntil([this] { return window_->startUpFinished(); }));
     EXPECT_TRUE(window_->loginSuggestion().running());
     EXPECT_TRUE(window_->form().notloginBtn->isVisibleTo(window_.get()));
     EXPECT_FALSE(window_->form().userBtn->isVisibleTo(window_.get()));
