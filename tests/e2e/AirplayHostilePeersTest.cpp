@@ -385,9 +385,12 @@ TEST_F(AirplayHostilePeersTest, MirrorCutShortThenTheSameSessionMirrorsAgainInto
     ASSERT_TRUE(sender.waitForStep("reconnect", 60000)) << sender.output();
     auto steps = sender.steps();
     EXPECT_EQ(steps["mirror"]["frames"].toInt(), kFrames);
-    // The sender hears at once that nobody serves the mirroring port.
-    const QString outcome = steps["reconnect"]["outcome"].toString();
-    EXPECT_TRUE(outcome == "refused" || outcome == "dropped") << sender.output();
+    // A sender that connects again and sends its first header hears at once
+    // that nobody serves the mirroring port: refused, or reset when it got
+    // in before the listener closed.
+    const QString heard = steps["reconnect"]["heard"].toString();
+    EXPECT_TRUE(heard == "refused" || heard == "reset" || heard == "broken pipe")
+        << sender.output();
     EXPECT_LT(steps["reconnect"]["ms"].toInt(), 2000) << sender.output();
     // The cast that the cut ended is over; the session sets its stream up
     // again.
