@@ -70,7 +70,10 @@ struct raop_rtp_mirror {
     bool reportPerformance = false;
     std::mutex runMutex;
     bool running = false;  // guarded by runMutex
-    bool joined = true;    // guarded by runMutex
+    // The thread's listener is open (guarded by runMutex): false from the
+    // moment the thread decides to end, before it clears running.
+    bool listening = false;
+    bool joined = true;  // guarded by runMutex
     std::thread thread;
 
     std::atomic<uint64_t> framesDelivered{0};
@@ -153,6 +156,7 @@ private:
     void acceptSender();
     void closeSender();
     void stopListening();
+    bool stopListeningUnlessSetUpAgain();
     void takeNextCipher();
     Step readHeader();
     Step readPayload();
@@ -204,8 +208,25 @@ void MirrorSession::closeSender() {
 // callbacks): until then the system completes new connections into the
 // backlog, where nobody would serve them.
 void MirrorSession::stopListening() {
+    std::lock_guard lock(m_->runMutex);
+    m_->listening = false;
     sock_close(m_->listener);
     m_->listener = -1;
+}
+
+// For a connection that ended inside a payload: the thread ends (and stops
+// listening at once), unless the stream has been set up again meanwhile,
+// whose connection it then waits for. One step under the run mutex, so a
+// SETUP either finds the thread listening for its connection or ending.
+bool MirrorSession::stopListeningUnlessSetUpAgain() {
+    std::lock_guard lock(m_->runMutex);
+    if (m_->nextCipher != nullptr) {
+        return false;
+    }
+    m_->listening = false;
+    sock_close(m_->listener);
+    m_->listener = -1;
+    return true;
 }
 
 void MirrorSession::takeNextCipher() {
@@ -350,6 +371,12 @@ MirrorSession::Step MirrorSession::readPayload() {
             continue;
         }
         if (n == 0) {
+            if (!stopListeningUnlessSetUpAgain()) {
+                liblog_write(m_->log, kLogDebug,
+                             "raop_rtp_mirror tcp socket was closed by client inside a payload; "
+                             "waiting for the connection of the stream set up again");
+                return Step::CloseConnection;
+            }
             // Logged once the thread has stopped listening (finish).
             closedInPayload_ = true;
             return Step::EndThread;
@@ -719,14 +746,14 @@ void mirrorThread(raop_rtp_mirror* m) {
 void raop_rtp_mirror_start(raop_rtp_mirror* m, uint16_t* port, bool reportPerformance) {
     liblog_write(m->log, kLogInfo, "raop_rtp_mirror starting mirroring");
     std::unique_lock lock(m->runMutex);
-    if (m->running) {
+    if (m->running && m->listening) {
         // The thread goes on listening where it listens.
         *port = m->localPort;
         return;
     }
     if (!m->joined) {
-        // The thread ended by itself (the sender went, or a read failed):
-        // the stream set up again starts a new one.
+        // The thread ended by itself, or is ending (the sender went, or a
+        // read failed): the stream set up again starts a new one.
         lock.unlock();
         m->thread.join();
         lock.lock();
@@ -742,6 +769,7 @@ void raop_rtp_mirror_start(raop_rtp_mirror* m, uint16_t* port, bool reportPerfor
         return;
     }
     m->listener = s;
+    m->listening = true;
     m->localPort = bound;
     m->reportPerformance = reportPerformance;
     liblog_write(m->log, kLogDebug, "raop_rtp_mirror local data port socket %d port TCP %d", s,

@@ -23,7 +23,9 @@
 // out, so a sender that connects again is refused at once (one that got in
 // just before is reset); setting the stream up again (SETUP) starts a new
 // listener and thread. A SETUP while the thread runs leaves it listening on
-// its port; the new stream key applies from the next connection it accepts.
+// its port; the new stream key applies from the next connection it accepts,
+// and a connection that ends inside a payload after such a SETUP leaves the
+// thread waiting for that next connection.
 //
 // Threads: the request thread creates, starts, stops and destroys and hands
 // over new stream keys; the "ap-mirror" thread owns the sockets, the cipher

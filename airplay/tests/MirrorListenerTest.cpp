@@ -4,7 +4,8 @@
 // ends the receiver and every sender that comes after is refused at once,
 // also while a child process holds the descriptors this process had when it
 // started; a sender that got in just before is reset; a SETUP while a sender
-// streams leaves its stream as it was and keys the next connection.
+// streams leaves its stream as it was and keys the next connection; a SETUP
+// just after a cut gives a port that serves.
 
 #include <cerrno>
 #include <chrono>
@@ -319,6 +320,31 @@ TEST_F(MirrorListener, ASetupWhileASenderStreamsKeysOnlyTheNextConnection) {
     for (int i = 0; i < 3; i++) {
         EXPECT_EQ(frames_.units[static_cast<size_t>(40 + i)], annexB(100 + i)) << 100 + i;
     }
+}
+
+TEST_F(MirrorListener, ASetupRightAfterACutServesTheNextSender) {
+    // The SETUP comes while the receiver may still be on its way out; the
+    // port it answers with must serve the sender either way.
+    uint16_t port = setUpStream(kFirstStream);
+    for (int round = 0; round < 20; round++) {
+        SCOPED_TRACE(round);
+        Sender sender(port, round % 2 == 0 ? kFirstStream : kSecondStream);
+        ASSERT_TRUE(sender.connected());
+        ASSERT_TRUE(sender.sendPicture(round));
+        ASSERT_TRUE(waitForUnits(static_cast<size_t>(round) + 1));
+        sender.cutInsidePayload();
+        port = setUpStream(round % 2 == 0 ? kSecondStream : kFirstStream);
+        ASSERT_NE(port, 0);
+    }
+    Sender last(port, kFirstStream);
+    ASSERT_TRUE(last.connected());
+    ASSERT_TRUE(last.sendPicture(99));
+    ASSERT_TRUE(waitForUnits(21));
+    std::lock_guard lock(frames_.mutex);
+    for (int i = 0; i < 20; i++) {
+        EXPECT_EQ(frames_.units[static_cast<size_t>(i)], annexB(i)) << i;
+    }
+    EXPECT_EQ(frames_.units[20], annexB(99));
 }
 
 }  // namespace
