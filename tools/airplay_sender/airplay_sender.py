@@ -917,6 +917,9 @@ def cut_and_mirror_again(args, conn, key, mirror, mirror_port):
         outcome = "dropped" if heard else "open"
     except ConnectionRefusedError:
         outcome, heard = "refused", "refused"
+    except ConnectionResetError:
+        # Reset before the connect call returned.
+        outcome, heard = "dropped", "reset"
     except OSError as error:
         outcome, heard = "failed", str(error)
     emit(step="reconnect", outcome=outcome, heard=heard,
