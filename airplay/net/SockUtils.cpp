@@ -24,7 +24,10 @@ int sock_close(int socket) {
 }
 
 int sock_open_bound(uint16_t* port, bool ipv6, bool udp) {
-    int s = socket(ipv6 ? AF_INET6 : AF_INET, udp ? SOCK_DGRAM : SOCK_STREAM, 0);
+    // Close-on-exec: a program started meanwhile must not keep the port
+    // (a listener held by a child goes on taking connections after it is
+    // closed here).
+    int s = socket(ipv6 ? AF_INET6 : AF_INET, (udp ? SOCK_DGRAM : SOCK_STREAM) | SOCK_CLOEXEC, 0);
     if (s < 0) {
         return -1;
     }

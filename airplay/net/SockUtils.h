@@ -16,7 +16,8 @@ int sock_library_start();
 void sock_library_stop();
 
 // Bound TCP (or UDP) socket of the IPv4 or IPv6 family with address reuse on,
-// on *port (0: any); writes the bound port back. -1 on failure.
+// on *port (0: any); writes the bound port back; close-on-exec. -1 on
+// failure.
 int sock_open_bound(uint16_t* port, bool ipv6, bool udp);
 // Numeric address text of the family (AF_INET / AF_INET6) into a socket
 // address buffer; its length, or -1.

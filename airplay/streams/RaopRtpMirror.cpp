@@ -54,15 +54,26 @@ struct raop_rtp_mirror {
     raop_host_callbacks callbacks{};
     raop_ntp* ntp = nullptr;
     sockaddr_storage remote{};
+    uint8_t connectionKey[16]{};
+    // The thread's cipher; only the thread touches it while one runs.
     mirror_cipher* cipher = nullptr;
+    // The keystream of the stream set up last, taken by the thread for the
+    // next connection it accepts (guarded by runMutex).
+    mirror_cipher* nextCipher = nullptr;
     uint8_t streamKey[16]{};
     uint8_t streamIv[16]{};
     bool haveStreamKey = false;
+    // Opened by start; owned by the thread while one runs, which closes it
+    // when it ends; closed by stop and start after the join otherwise.
     int listener = -1;
+    uint16_t localPort = 0;
     bool reportPerformance = false;
     std::mutex runMutex;
     bool running = false;  // guarded by runMutex
-    bool joined = true;    // guarded by runMutex
+    // The thread's listener is open (guarded by runMutex): false from the
+    // moment the thread decides to end, before it clears running.
+    bool listening = false;
+    bool joined = true;  // guarded by runMutex
     std::thread thread;
 
     std::atomic<uint64_t> framesDelivered{0};
@@ -85,10 +96,12 @@ raop_rtp_mirror* raop_rtp_mirror_init(liblog* log, const raop_host_callbacks* ca
     if (m == nullptr) {
         return nullptr;
     }
+    memcpy(m->connectionKey, key, sizeof m->connectionKey);
     m->cipher = mirror_cipher_init(key);
     if (m->cipher == nullptr ||
         sock_parse_numeric(family, remoteAddress, &m->remote, sizeof m->remote) < 0) {
         mirror_cipher_destroy(m->cipher);
+        OPENSSL_cleanse(m->connectionKey, sizeof m->connectionKey);
         delete m;
         return nullptr;
     }
@@ -100,8 +113,19 @@ raop_rtp_mirror* raop_rtp_mirror_init(liblog* log, const raop_host_callbacks* ca
 }
 
 void raop_rtp_mirror_init_aes(raop_rtp_mirror* m, uint64_t streamConnectionId) {
-    mirror_cipher_init_aes(m->cipher, streamConnectionId, m->streamKey, m->streamIv);
+    // A running thread may be decrypting with its cipher right now: the new
+    // keystream is handed over, and the thread starts it with the next
+    // connection it accepts (the one the new stream id belongs to).
+    mirror_cipher* next = mirror_cipher_init(m->connectionKey);
+    if (next == nullptr) {
+        liblog_write(m->log, kLogError, "raop_rtp_mirror out of memory for the stream key");
+        return;
+    }
+    mirror_cipher_init_aes(next, streamConnectionId, m->streamKey, m->streamIv);
     m->haveStreamKey = true;
+    std::lock_guard lock(m->runMutex);
+    mirror_cipher_destroy(m->nextCipher);
+    m->nextCipher = next;
 }
 
 bool raop_rtp_mirror_stream_key(raop_rtp_mirror* m, uint8_t key[16], uint8_t iv[16]) {
@@ -131,6 +155,9 @@ private:
     }
     void acceptSender();
     void closeSender();
+    void stopListening();
+    bool stopListeningUnlessSetUpAgain();
+    void takeNextCipher();
     Step readHeader();
     Step readPayload();
     void dispatch();
@@ -161,6 +188,7 @@ private:
     bool paused_ = false;
     bool endMark_ = false;
     bool connectionReset_ = false;
+    bool closedInPayload_ = false;
     std::vector<uint8_t> output_;
 };
 
@@ -173,6 +201,41 @@ void MirrorSession::closeSender() {
     payloadInProgress_ = false;
     payload_.clear();
     payloadCount_ = 0;
+}
+
+// A sender that connects after this is refused by the system at once. Done
+// first whenever the thread is to end, before anything that may wait (logs,
+// callbacks): until then the system completes new connections into the
+// backlog, where nobody would serve them.
+void MirrorSession::stopListening() {
+    std::lock_guard lock(m_->runMutex);
+    m_->listening = false;
+    sock_close(m_->listener);
+    m_->listener = -1;
+}
+
+// For a connection that ended inside a payload: the thread ends (and stops
+// listening at once), unless the stream has been set up again meanwhile,
+// whose connection it then waits for. One step under the run mutex, so a
+// SETUP either finds the thread listening for its connection or ending.
+bool MirrorSession::stopListeningUnlessSetUpAgain() {
+    std::lock_guard lock(m_->runMutex);
+    if (m_->nextCipher != nullptr) {
+        return false;
+    }
+    m_->listening = false;
+    sock_close(m_->listener);
+    m_->listener = -1;
+    return true;
+}
+
+void MirrorSession::takeNextCipher() {
+    std::lock_guard lock(m_->runMutex);
+    if (m_->nextCipher != nullptr) {
+        mirror_cipher_destroy(m_->cipher);
+        m_->cipher = m_->nextCipher;
+        m_->nextCipher = nullptr;
+    }
 }
 
 void MirrorSession::acceptSender() {
@@ -238,6 +301,7 @@ void MirrorSession::acceptSender() {
             liblog_write(m_->log, kLogWarning, o.text, error, errorText(error));
         }
     }
+    takeNextCipher();
     stream_ = fd;
     acceptedAt_ = Clock::now();
     proven_ = false;
@@ -263,6 +327,7 @@ MirrorSession::Step MirrorSession::readHeader() {
         if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR) {
             return Step::Continue;
         }
+        stopListening();
         liblog_write(m_->log, kLogError, "raop_rtp_mirror error  in header recv: %d %s", error,
                      errorText(error));
         connectionReset_ = connectionReset_ || error == ECONNRESET;
@@ -287,6 +352,7 @@ MirrorSession::Step MirrorSession::readHeader() {
     try {
         payload_.assign(parsed_.payloadSize, 0);
     } catch (const std::bad_alloc&) {
+        stopListening();
         liblog_write(m_->log, kLogError, "raop_rtp_mirror error in recv: %d %s", ENOMEM,
                      errorText(ENOMEM));
         return Step::EndThread;
@@ -305,14 +371,21 @@ MirrorSession::Step MirrorSession::readPayload() {
             continue;
         }
         if (n == 0) {
-            raop_program_log(kLogInfo,
-                             "raop_rtp_mirror tcp socket was closed by client (recv returned 0)");
+            if (!stopListeningUnlessSetUpAgain()) {
+                liblog_write(m_->log, kLogDebug,
+                             "raop_rtp_mirror tcp socket was closed by client inside a payload; "
+                             "waiting for the connection of the stream set up again");
+                return Step::CloseConnection;
+            }
+            // Logged once the thread has stopped listening (finish).
+            closedInPayload_ = true;
             return Step::EndThread;
         }
         const int error = errno;
         if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR) {
             return Step::Continue;
         }
+        stopListening();
         liblog_write(m_->log, kLogError, "raop_rtp_mirror error in recv: %d %s", error,
                      errorText(error));
         connectionReset_ = connectionReset_ || error == ECONNRESET;
@@ -325,7 +398,11 @@ MirrorSession::Step MirrorSession::readPayload() {
     payloadInProgress_ = false;
     headerCount_ = 0;
     memset(header_, 0, sizeof header_);
-    return endMark_ ? Step::EndThread : Step::Continue;
+    if (endMark_) {
+        stopListening();
+        return Step::EndThread;
+    }
+    return Step::Continue;
 }
 
 void MirrorSession::dispatch() {
@@ -580,10 +657,17 @@ void MirrorSession::onVideo() {
 }
 
 void MirrorSession::finish() {
+    // No sender is served any more: one that connects again is refused at
+    // once instead of streaming into nothing (a new SETUP listens anew).
+    stopListening();
     closeSender();
     {
         std::lock_guard lock(m_->runMutex);
         m_->running = false;
+    }
+    if (closedInPayload_) {
+        raop_program_log(kLogInfo,
+                         "raop_rtp_mirror tcp socket was closed by client (recv returned 0)");
     }
     const auto source = receivers::currentCastSource.load();
     if (source == receivers::CastSourceKind::AppleWifi ||
@@ -595,10 +679,6 @@ void MirrorSession::finish() {
     if (connectionReset_ && cb.connection_lost != nullptr) {
         cb.connection_lost(cb.context, 0, false);
     }
-    // No sender is served any more: a sender that connects again is refused
-    // at once instead of streaming into nothing (a new SETUP listens anew).
-    sock_close(m_->listener);
-    m_->listener = -1;
     if (endMark_ && cb.video_restart != nullptr) {
         cb.video_restart(cb.context);
     }
@@ -607,12 +687,14 @@ void MirrorSession::finish() {
 
 void MirrorSession::run() {
     pthread_setname_np(pthread_self(), "ap-mirror");
+    takeNextCipher();
     for (;;) {
         const bool connected = stream_ >= 0;
         const bool resting = !connected && Clock::now() < acceptPausedUntil_;
         pollfd p{connected ? stream_ : (resting ? -1 : m_->listener), POLLIN, 0};
         const int ready = poll(&p, 1, kPollMs);
         if (ready < 0 && errno != EINTR) {
+            stopListening();
             liblog_write(m_->log, kLogError, "raop_rtp_mirror error in select");
             break;
         }
@@ -646,6 +728,7 @@ void MirrorSession::run() {
             break;
         }
         if (!stillRunning()) {
+            stopListening();
             liblog_write(m_->log, kLogInfo, "raop_rtp_mirror->running is no longer true");
             break;
         }
@@ -663,12 +746,14 @@ void mirrorThread(raop_rtp_mirror* m) {
 void raop_rtp_mirror_start(raop_rtp_mirror* m, uint16_t* port, bool reportPerformance) {
     liblog_write(m->log, kLogInfo, "raop_rtp_mirror starting mirroring");
     std::unique_lock lock(m->runMutex);
-    if (m->running) {
+    if (m->running && m->listening) {
+        // The thread goes on listening where it listens.
+        *port = m->localPort;
         return;
     }
     if (!m->joined) {
-        // The thread ended by itself (the sender went, or a read failed):
-        // the stream set up again starts a new one.
+        // The thread ended by itself, or is ending (the sender went, or a
+        // read failed): the stream set up again starts a new one.
         lock.unlock();
         m->thread.join();
         lock.lock();
@@ -684,6 +769,8 @@ void raop_rtp_mirror_start(raop_rtp_mirror* m, uint16_t* port, bool reportPerfor
         return;
     }
     m->listener = s;
+    m->listening = true;
+    m->localPort = bound;
     m->reportPerformance = reportPerformance;
     liblog_write(m->log, kLogDebug, "raop_rtp_mirror local data port socket %d port TCP %d", s,
                  bound);
@@ -714,6 +801,8 @@ void raop_rtp_mirror_destroy(raop_rtp_mirror* m) {
     }
     raop_rtp_mirror_stop(m);
     mirror_cipher_destroy(m->cipher);
+    mirror_cipher_destroy(m->nextCipher);
+    OPENSSL_cleanse(m->connectionKey, sizeof m->connectionKey);
     OPENSSL_cleanse(m->streamKey, sizeof m->streamKey);
     OPENSSL_cleanse(m->streamIv, sizeof m->streamIv);
     delete m;

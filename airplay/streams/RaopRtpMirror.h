@@ -19,13 +19,17 @@
 // listener waits briefly before accepting again. In each of these cases the
 // receiver goes on listening. When the thread ends (the sender closed the
 // connection inside a payload, a read failed, the end mark, or a stop) the
-// listener closes with it, so a sender that connects again is refused at
-// once; setting the stream up again (SETUP) starts a new listener and
-// thread.
+// listener closes with it, before anything else the thread does on its way
+// out, so a sender that connects again is refused at once (one that got in
+// just before is reset); setting the stream up again (SETUP) starts a new
+// listener and thread. A SETUP while the thread runs leaves it listening on
+// its port; the new stream key applies from the next connection it accepts,
+// and a connection that ends inside a payload after such a SETUP leaves the
+// thread waiting for that next connection.
 //
-// Threads: the request thread creates, starts, stops and destroys; the
-// "ap-mirror" thread owns the sockets, the cipher and the parameter sets and
-// calls the slots.
+// Threads: the request thread creates, starts, stops and destroys and hands
+// over new stream keys; the "ap-mirror" thread owns the sockets, the cipher
+// and the parameter sets and calls the slots.
 
 #include <cstdint>
 

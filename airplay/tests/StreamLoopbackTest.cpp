@@ -283,21 +283,32 @@ TEST_F(StreamLoopback, MirrorCutShortSignalsTheSenderAndTheSessionMirrorsAgain) 
     const testing::Mp4Clip again = testing::makeMp4Clip(h264, dir_, "again");
     ASSERT_TRUE(first.ok() && again.ok());
     const std::string goAhead = dir_ + "/go-ahead";
+    const std::string done = dir_ + "/done";
     testing::SenderRun sender(
         senderArguments({"--clip", first.path, "--cut-payload", "--again-after", goAhead,
-                         "--again-clip", again.path}));
+                         "--again-clip", again.path, "--hold-until", done}));
     ASSERT_TRUE(sender.waitForStep("reconnect", 60000)) << sender.output();
     // Nobody serves the mirroring port once its connection broke off inside
-    // a payload: the sender is refused (or dropped) at once.
-    const QString outcome = sender.steps()["reconnect"]["outcome"].toString();
-    EXPECT_TRUE(outcome == "refused" || outcome == "dropped") << sender.output();
-    EXPECT_LT(sender.steps()["reconnect"]["ms"].toInt(), 2000);
-    FILE* file = fopen(goAhead.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    fclose(file);
-    ASSERT_EQ(sender.wait(60000), 0) << sender.output();
+    // a payload: the sender that connects again and sends its first header
+    // is refused, or reset when it got in before the listener closed.
+    const QJsonObject reconnect = sender.steps()["reconnect"];
+    const QString heard = reconnect["heard"].toString();
+    EXPECT_TRUE(heard == "refused" || heard == "reset" || heard == "broken pipe")
+        << sender.output();
+    EXPECT_LT(reconnect["ms"].toInt(), 2000) << sender.output();
+    auto touch = [](const std::string& path) {
+        FILE* file = fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        fclose(file);
+    };
+    touch(goAhead);
+    // The sender holds its session (heartbeats) until the pictures are in:
+    // its TEARDOWN would end the receiver before it read them all.
+    ASSERT_TRUE(sender.waitForStep("holding", 60000)) << sender.output();
     EXPECT_EQ(sender.steps()["setup-again"]["status"].toInt(), 200);
-    ASSERT_TRUE(waitFor([](Received& r) { return r.units.size() >= 10; }));
+    EXPECT_TRUE(waitFor([](Received& r) { return r.units.size() >= 10; }));
+    touch(done);
+    ASSERT_EQ(sender.wait(60000), 0) << sender.output();
     std::lock_guard lock(received_.mutex);
     std::vector<int> expected = range(0, 5);
     const std::vector<int> second = range(100, 5);

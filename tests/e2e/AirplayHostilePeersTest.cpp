@@ -16,7 +16,6 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -368,7 +367,7 @@ TEST_F(AirplayHostilePeersTest, MirrorCutShortThenTheSameSessionMirrorsAgainInto
     capture.start(
         Sandbox::buildFolder() + QStringLiteral("/vcam_capture"),
         {"--media-type", "0", "--size", QStringLiteral("%1x%2").arg(kWidth).arg(kHeight),
-         "--interval", "1000000", "--count", "400", "--raw", raw, "--timeout-ms", "60000"});
+         "--interval", "1000000", "--count", "900", "--raw", raw, "--timeout-ms", "120000"});
     QByteArray captureOutput;
     ASSERT_TRUE(waitWhilePumping(
         [&] {
@@ -379,44 +378,73 @@ TEST_F(AirplayHostilePeersTest, MirrorCutShortThenTheSameSessionMirrorsAgainInto
     ASSERT_TRUE(captureOutput.contains("connected")) << captureOutput.toStdString();
 
     const std::string goAhead = suite->work + "/go-ahead";
+    const std::string done = suite->work + "/done";
     airplay::testing::SenderRun sender(
-        senderArgs({"--cut-payload", "--again-after", goAhead, "--again-clip", suite->again.path}),
+        senderArgs({"--cut-payload", "--again-after", goAhead, "--again-clip", suite->again.path,
+                    "--hold-until", done}),
         inPeers());
     ASSERT_TRUE(sender.waitForStep("reconnect", 60000)) << sender.output();
     auto steps = sender.steps();
     EXPECT_EQ(steps["mirror"]["frames"].toInt(), kFrames);
-    // The sender hears at once that nobody serves the mirroring port.
-    const QString outcome = steps["reconnect"]["outcome"].toString();
-    EXPECT_TRUE(outcome == "refused" || outcome == "dropped") << sender.output();
+    // A sender that connects again and sends its first header hears at once
+    // that nobody serves the mirroring port: refused, or reset when it got
+    // in before the listener closed.
+    const QString heard = steps["reconnect"]["heard"].toString();
+    EXPECT_TRUE(heard == "refused" || heard == "reset" || heard == "broken pipe")
+        << sender.output();
     EXPECT_LT(steps["reconnect"]["ms"].toInt(), 2000) << sender.output();
     // The cast that the cut ended is over; the session sets its stream up
     // again.
     ASSERT_TRUE(suite->sandbox.waitForLog(kCastEnded, ++suite->castsEnded, 30000));
     QFile(QString::fromStdString(goAhead)).open(QIODevice::WriteOnly);
-    ASSERT_EQ(sender.wait(60000), 0) << sender.output();
+    ASSERT_TRUE(sender.waitForStep("holding", 60000)) << sender.output();
     steps = sender.steps();
     EXPECT_EQ(steps["setup-again"]["status"].toInt(), 200) << sender.output();
     EXPECT_EQ(steps["mirror-again"]["frames"].toInt(), kFrames);
     EXPECT_FALSE(steps["mirror-again"]["closed"].toBool());
+
+    // The session holds (heartbeats) until the last picture of the stream set
+    // up again is in the camera. The pictures before it come in order; how
+    // many of them the capture client sees depends on the load (a sender
+    // that falls behind sends in bursts, and the pipeline shows the newest
+    // picture), so their number is not checked.
+    const qsizetype sampleBytes = qsizetype{kWidth} * kHeight * 3 / 2;
+    const int lastIndex = kAgainFirstIndex + kFrames - 1;
+    std::vector<int> againSeen;
+    qsizetype readUpTo = 0;
+    auto readCapture = [&] {
+        QFile captured(raw);
+        if (!captured.open(QIODevice::ReadOnly) || !captured.seek(readUpTo)) {
+            return;
+        }
+        const QByteArray bytes = captured.readAll();
+        qsizetype at = 0;
+        for (; at + sampleBytes <= bytes.size(); at += sampleBytes) {
+            const int index = media::testing::readFrameIndex(
+                reinterpret_cast<const uint8_t*>(bytes.constData() + at), kWidth, kHeight, kWidth);
+            if (index >= kAgainFirstIndex && index <= lastIndex &&
+                (againSeen.empty() || againSeen.back() != index)) {
+                againSeen.push_back(index);
+            }
+        }
+        readUpTo += at;
+    };
+    EXPECT_TRUE(waitWhilePumping(
+        [&] {
+            readCapture();
+            return !againSeen.empty() && againSeen.back() == lastIndex;
+        },
+        30000))
+        << "the last picture of the stream set up again never reached the camera";
+    QFile(QString::fromStdString(done)).open(QIODevice::WriteOnly);
+    ASSERT_EQ(sender.wait(60000), 0) << sender.output();
     EXPECT_TRUE(suite->sandbox.waitForLog(kCastEnded, ++suite->castsEnded, 30000));
     QFile::remove(QString::fromStdString(goAhead));
-
+    QFile::remove(QString::fromStdString(done));
     capture.kill();
     capture.waitForFinished(10000);
-    QFile captured(raw);
-    ASSERT_TRUE(captured.open(QIODevice::ReadOnly));
-    const QByteArray bytes = captured.readAll();
-    const qsizetype sampleBytes = qsizetype{kWidth} * kHeight * 3 / 2;
-    std::set<int> againSeen;
-    for (qsizetype at = 0; at + sampleBytes <= bytes.size(); at += sampleBytes) {
-        const int index = media::testing::readFrameIndex(
-            reinterpret_cast<const uint8_t*>(bytes.constData() + at), kWidth, kHeight, kWidth);
-        if (index >= kAgainFirstIndex && index < kAgainFirstIndex + kFrames) {
-            againSeen.insert(index);
-        }
-    }
-    EXPECT_GE(againSeen.size(), static_cast<size_t>(kFrames / 2))
-        << "pictures of the stream set up again in the camera";
+    EXPECT_TRUE(std::is_sorted(againSeen.begin(), againSeen.end()))
+        << "pictures of the stream set up again in the camera out of order";
     QFile::remove(raw);
 }
 

@@ -906,17 +906,24 @@ def cut_and_mirror_again(args, conn, key, mirror, mirror_port):
     mirror.close()
     emit(step="cut", sent_of_payload=1000, payload=4096)
     start = time.monotonic()
+    # As a sender would: connect and send the first packet's header at once.
     # A connection the kernel took while the listener was still open is
-    # reset when the listener closes: either way the sender hears of it.
-    outcome = "open"
+    # reset when the listener closes; should that reset be lost on the way,
+    # the header (sent again by TCP until answered) draws another.
+    outcome, heard = "open", ""
     try:
         probe = socket.create_connection((args.host, mirror_port), timeout=5)
-        outcome = "dropped" if MirrorSenderProbe(probe).closed(5.0) else "open"
+        heard = MirrorSenderProbe(probe).heard(mirror_header(0, 2, mirror.now()), 5.0)
+        outcome = "dropped" if heard else "open"
     except ConnectionRefusedError:
-        outcome = "refused"
-    except OSError:
-        outcome = "failed"
-    emit(step="reconnect", outcome=outcome, ms=int((time.monotonic() - start) * 1000))
+        outcome, heard = "refused", "refused"
+    except ConnectionResetError:
+        # Reset before the connect call returned.
+        outcome, heard = "dropped", "reset"
+    except OSError as error:
+        outcome, heard = "failed", str(error)
+    emit(step="reconnect", outcome=outcome, heard=heard,
+         ms=int((time.monotonic() - start) * 1000))
     if not args.again_after:
         return mirror
     deadline = time.monotonic() + 60
@@ -969,6 +976,23 @@ def abuse(args, port):
 class MirrorSenderProbe:
     def __init__(self, sock):
         self.sock = sock
+
+    def heard(self, first_bytes, wait):
+        """Sends `first_bytes` and waits up to `wait` seconds for the end of
+        the connection: "reset", "closed", "broken pipe", or "" when it
+        stayed open."""
+        self.sock.settimeout(wait)
+        try:
+            self.sock.sendall(first_bytes)
+            return "closed" if self.sock.recv(1) == b"" else ""
+        except ConnectionResetError:
+            return "reset"
+        except BrokenPipeError:
+            return "broken pipe"
+        except socket.timeout:
+            return ""
+        finally:
+            self.sock.close()
 
     def closed(self, wait):
         self.sock.settimeout(wait)

@@ -327,11 +327,16 @@ TEST_F(AirplayRoad, ClosingTheCastDropsTheSenderAndTheNextIsAccepted) {
     ASSERT_TRUE(waitFor([&] { return stopCasts_ == 1; })) << "the render loop reported the end";
 
     const uint64_t created = airplay_video_counts().decodersCreated;
-    testing::SenderRun next(mirrorArguments({"--clip", hevc_->path}));
-    ASSERT_EQ(runToEnd(next), 0) << next.output();
-    EXPECT_EQ(airplay_video_counts().decodersCreated, created + 1);
+    // The next sender holds its session until its last picture is shown: a
+    // TEARDOWN right after its last send ends the receiver before it has
+    // read everything when the machine is busy.
+    const std::string releaseNext = *dir_ + "/release-3";
+    testing::SenderRun next(mirrorArguments({"--clip", hevc_->path, "--hold-until", releaseNext}));
     EXPECT_TRUE(
         waitFor([&] { return presentedIndex(view_->presentedImage()) == 100 + kFrames - 1; }));
+    std::ofstream(releaseNext).put('1');
+    ASSERT_EQ(runToEnd(next), 0) << next.output();
+    EXPECT_EQ(airplay_video_counts().decodersCreated, created + 1);
     EXPECT_EQ(startCasts_, 2);
 }
 
