@@ -100,12 +100,9 @@ struct VideoSourceNode::Impl {
     // Changed on the event thread, read under the loop lock:
     VideoFormat format;
     bool streaming = false;
-    // Free buffers taken from the stream, the most recently freed last
-    // (under the loop lock). The producer fills the last one: a buffer the
-    // clients gave back a moment ago is still in the processor's caches,
-    // where the stream's own order (oldest first) would go round every
-    // buffer of the pool, a frame's size each.
-    std::vector<pw_buffer*> free;
+    // A dequeued buffer given back unused, kept for the next frame (under
+    // the loop lock):
+    pw_buffer* spare = nullptr;
     // Buffers the producer fills now (under the loop lock): a buffer is not
     // taken away from under it when the clients agree on new ones.
     std::vector<pw_buffer*> outstanding;
@@ -199,7 +196,9 @@ void VideoSourceNode::Impl::onParamChanged(void* data, std::uint32_t id, const s
 
 void VideoSourceNode::Impl::onRemoveBuffer(void* data, pw_buffer* buffer) {
     auto* impl = static_cast<Impl*>(data);
-    impl->free.erase(std::remove(impl->free.begin(), impl->free.end(), buffer), impl->free.end());
+    if (impl->spare == buffer) {
+        impl->spare = nullptr;
+    }
     // Waits (lock released) until the producer is done with it; a producer
     // holds a buffer for at most about one frame.
     timespec until{};
@@ -337,13 +336,12 @@ bool VideoSourceNode::dequeue(Frame* frame, std::chrono::milliseconds wait) {
             if (!impl_->streaming) {
                 return false;
             }
-            auto& free = impl_->free;
-            while (pw_buffer* freed = pw_stream_dequeue_buffer(impl_->stream)) {
-                free.push_back(freed);
+            pw_buffer* buffer = impl_->spare;
+            impl_->spare = nullptr;
+            if (buffer == nullptr) {
+                buffer = pw_stream_dequeue_buffer(impl_->stream);
             }
-            while (!free.empty()) {
-                pw_buffer* buffer = free.back();
-                free.pop_back();
+            if (buffer != nullptr) {
                 spa_data& d = buffer->buffer->datas[0];
                 if (d.data != nullptr && d.maxsize >= impl_->format.frameBytes()) {
                     impl_->outstanding.push_back(buffer);
@@ -378,7 +376,7 @@ void VideoSourceNode::queue(Frame* frame, std::size_t bytes, bool deliver) {
                       outstanding.end());
     pw_thread_loop_signal(impl_->loop, false);
     if (!deliver) {
-        impl_->free.push_back(frame->buffer);
+        impl_->spare = frame->buffer;
     } else {
         spa_data& d = frame->buffer->buffer->datas[0];
         d.chunk->offset = 0;
