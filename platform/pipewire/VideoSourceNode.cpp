@@ -106,6 +106,9 @@ struct VideoSourceNode::Impl {
     // Buffers the producer fills now (under the loop lock): a buffer is not
     // taken away from under it when the clients agree on new ones.
     std::vector<pw_buffer*> outstanding;
+    // Buffers the stream is taking away, waiting for the producer (under
+    // the loop lock): one handed back now is neither kept nor sent.
+    std::vector<pw_buffer*> removing;
     pw_thread_loop* loop = nullptr;
     // Wakes a producer that waits for a free buffer.
     std::mutex freedMutex;
@@ -201,14 +204,21 @@ void VideoSourceNode::Impl::onRemoveBuffer(void* data, pw_buffer* buffer) {
     }
     // Waits (lock released) until the producer is done with it; a producer
     // holds a buffer for at most about one frame.
+    impl->removing.push_back(buffer);
     timespec until{};
     pw_thread_loop_get_time(impl->loop, &until, 500 * SPA_NSEC_PER_MSEC);
-    while (std::find(impl->outstanding.begin(), impl->outstanding.end(), buffer) !=
-           impl->outstanding.end()) {
+    auto& outstanding = impl->outstanding;
+    while (std::find(outstanding.begin(), outstanding.end(), buffer) != outstanding.end()) {
         if (pw_thread_loop_timed_wait_full(impl->loop, &until) != 0) {
             break;
         }
     }
+    // Gone from the stream: a producer still holding it hands it back to
+    // nothing (the stream may give the same buffer slot to a new buffer).
+    outstanding.erase(std::remove(outstanding.begin(), outstanding.end(), buffer),
+                      outstanding.end());
+    impl->removing.erase(std::remove(impl->removing.begin(), impl->removing.end(), buffer),
+                         impl->removing.end());
 }
 
 void VideoSourceNode::Impl::onProcess(void* data) {
@@ -372,10 +382,19 @@ void VideoSourceNode::queue(Frame* frame, std::size_t bytes, bool deliver) {
     }
     Connection::Lock lock(connection_);
     auto& outstanding = impl_->outstanding;
-    outstanding.erase(std::remove(outstanding.begin(), outstanding.end(), frame->buffer),
-                      outstanding.end());
+    const auto held = std::find(outstanding.begin(), outstanding.end(), frame->buffer);
+    if (held == outstanding.end()) {
+        // The stream took it away meanwhile.
+        *frame = Frame{};
+        return;
+    }
+    outstanding.erase(held);
     pw_thread_loop_signal(impl_->loop, false);
-    if (!deliver) {
+    const auto& removing = impl_->removing;
+    if (std::find(removing.begin(), removing.end(), frame->buffer) != removing.end()) {
+        // Being taken away (the clients agree on new buffers): neither kept
+        // as the spare, where it would outlive its removal, nor sent.
+    } else if (!deliver) {
         impl_->spare = frame->buffer;
     } else {
         spa_data& d = frame->buffer->buffer->datas[0];
