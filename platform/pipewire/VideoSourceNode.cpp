@@ -9,6 +9,7 @@
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
 
+#include "platform/pipewire/LinkRefusals.h"
 #include "platform/pipewire/PipeWireConnection.h"
 #include "platform/pipewire/PipeWireFaults.h"
 #include "platform/pipewire/StreamHelpers.h"
@@ -19,6 +20,8 @@ namespace {
 
 // The largest side the camera filter converts into.
 constexpr std::uint32_t kMaxSide = 4096;
+// Pixel formats a node offers at most.
+constexpr int kMaxFormats = 4;
 
 spa_video_format spaFormat(PixelFormat pixel) {
     return pixel == PixelFormat::Yuy2 ? SPA_VIDEO_FORMAT_YUY2 : SPA_VIDEO_FORMAT_NV12;
@@ -35,36 +38,38 @@ PixelFormat pixelFormat(std::uint32_t format) {
     }
 }
 
-// The one EnumFormat object of an offer: video/raw, the formats as an
-// enumeration (first = preferred), one size, one rate.
-const spa_pod* buildEnumFormat(spa_pod_builder* b, const VideoOffer& offer) {
-    spa_pod_frame object{};
-    spa_pod_builder_push_object(b, &object, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat);
-    spa_pod_builder_add(b, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
-                        SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), 0);
-    spa_pod_builder_prop(b, SPA_FORMAT_VIDEO_format, 0);
-    spa_pod_frame choice{};
-    spa_pod_builder_push_choice(b, &choice, SPA_CHOICE_Enum, 0);
-    spa_pod_builder_id(b, spaFormat(offer.formats.front()));
+// The EnumFormat objects of an offer, one per pixel format in order of
+// preference: video/raw at the camera's size (the size a client without
+// wishes gets) or any other size the filter fits the picture into (even
+// widths; even heights for NV12, whose chroma rows are pairs), one rate.
+// A client asking for anything else fails to link (and is told so, see
+// refuseLink()) instead of linking to a node that never gives it pictures.
+int buildEnumFormats(spa_pod_builder* b, const VideoOffer& offer, const spa_pod** params,
+                     int room) {
+    int count = 0;
     for (PixelFormat pixel : offer.formats) {
-        spa_pod_builder_id(b, spaFormat(pixel));
+        if (count == room) {
+            break;
+        }
+        spa_pod_frame object{};
+        spa_pod_builder_push_object(b, &object, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat);
+        spa_pod_builder_add(b, SPA_FORMAT_mediaType, SPA_POD_Id(SPA_MEDIA_TYPE_video),
+                            SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
+                            SPA_FORMAT_VIDEO_format, SPA_POD_Id(spaFormat(pixel)), 0);
+        spa_pod_builder_prop(b, SPA_FORMAT_VIDEO_size, 0);
+        spa_pod_frame sizes{};
+        spa_pod_builder_push_choice(b, &sizes, SPA_CHOICE_Step, 0);
+        spa_pod_builder_rectangle(b, static_cast<std::uint32_t>(offer.width),
+                                  static_cast<std::uint32_t>(offer.height));
+        spa_pod_builder_rectangle(b, 2, 2);
+        spa_pod_builder_rectangle(b, kMaxSide, kMaxSide);
+        spa_pod_builder_rectangle(b, 2, pixel == PixelFormat::Nv12 ? 2 : 1);
+        spa_pod_builder_pop(b, &sizes);
+        const spa_fraction rate{static_cast<std::uint32_t>(offer.fps), 1};
+        spa_pod_builder_add(b, SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate), 0);
+        params[count++] = static_cast<const spa_pod*>(spa_pod_builder_pop(b, &object));
     }
-    spa_pod_builder_pop(b, &choice);
-    // The camera's size first; any other even size up to the filter's
-    // limit is letterboxed into, as for any capture client.
-    spa_pod_builder_prop(b, SPA_FORMAT_VIDEO_size, 0);
-    spa_pod_frame sizes{};
-    // A range: negotiation cannot intersect a stepped range with the range
-    // a client without wishes offers. Odd sizes are refused when chosen.
-    spa_pod_builder_push_choice(b, &sizes, SPA_CHOICE_Range, 0);
-    spa_pod_builder_rectangle(b, static_cast<std::uint32_t>(offer.width),
-                              static_cast<std::uint32_t>(offer.height));
-    spa_pod_builder_rectangle(b, 2, 2);
-    spa_pod_builder_rectangle(b, kMaxSide, kMaxSide);
-    spa_pod_builder_pop(b, &sizes);
-    const spa_fraction rate{static_cast<std::uint32_t>(offer.fps), 1};
-    spa_pod_builder_add(b, SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&rate), 0);
-    return static_cast<const spa_pod*>(spa_pod_builder_pop(b, &object));
+    return count;
 }
 
 bool validOffer(const VideoOffer& offer) {
@@ -88,6 +93,8 @@ struct VideoSourceNode::Impl {
     VideoSourceNode* owner = nullptr;
     pw_stream* stream = nullptr;  // the node's current stream
     std::unique_ptr<NodeStream> node;
+    // Tells clients that asked for what the node cannot give.
+    std::unique_ptr<LinkRefusals> refusals;
     pw_stream_events events{};
     StateCallback onState;
     // Changed on the event thread, read under the loop lock:
@@ -99,6 +106,9 @@ struct VideoSourceNode::Impl {
     // Buffers the producer fills now (under the loop lock): a buffer is not
     // taken away from under it when the clients agree on new ones.
     std::vector<pw_buffer*> outstanding;
+    // Buffers the stream is taking away, waiting for the producer (under
+    // the loop lock): one handed back now is neither kept nor sent.
+    std::vector<pw_buffer*> removing;
     pw_thread_loop* loop = nullptr;
     // Wakes a producer that waits for a free buffer.
     std::mutex freedMutex;
@@ -144,6 +154,9 @@ void VideoSourceNode::Impl::onParamChanged(void* data, std::uint32_t id, const s
         mediaType != SPA_MEDIA_TYPE_video || mediaSubtype != SPA_MEDIA_SUBTYPE_raw ||
         spa_format_video_raw_parse(param, &raw) < 0) {
         impl->format = VideoFormat{};
+        if (impl->refusals) {
+            impl->refusals->refuseUnsettled("not this format");
+        }
         return;
     }
     const VideoOffer& offer = impl->owner->offer_;
@@ -156,9 +169,14 @@ void VideoSourceNode::Impl::onParamChanged(void* data, std::uint32_t id, const s
     if (format.pixel == PixelFormat::Invalid || format.width < 2 || format.height < 2 ||
         format.width > static_cast<int>(kMaxSide) || format.height > static_cast<int>(kMaxSide) ||
         format.width % 2 != 0 || (format.pixel == PixelFormat::Nv12 && format.height % 2 != 0)) {
-        // Refused: nothing is produced for that client; the node itself
-        // stays as it was for the next one.
+        // Refused: the client is told and its link taken away; the node
+        // itself stays as it was for the next one.
         impl->format = VideoFormat{};
+        if (impl->refusals) {
+            const std::string asked =
+                "not " + std::to_string(format.width) + "x" + std::to_string(format.height);
+            impl->refusals->refuseUnsettled(asked.c_str());
+        }
         return;
     }
     impl->format = format;
@@ -186,14 +204,21 @@ void VideoSourceNode::Impl::onRemoveBuffer(void* data, pw_buffer* buffer) {
     }
     // Waits (lock released) until the producer is done with it; a producer
     // holds a buffer for at most about one frame.
+    impl->removing.push_back(buffer);
     timespec until{};
     pw_thread_loop_get_time(impl->loop, &until, 500 * SPA_NSEC_PER_MSEC);
-    while (std::find(impl->outstanding.begin(), impl->outstanding.end(), buffer) !=
-           impl->outstanding.end()) {
+    auto& outstanding = impl->outstanding;
+    while (std::find(outstanding.begin(), outstanding.end(), buffer) != outstanding.end()) {
         if (pw_thread_loop_timed_wait_full(impl->loop, &until) != 0) {
             break;
         }
     }
+    // Gone from the stream: a producer still holding it hands it back to
+    // nothing (the stream may give the same buffer slot to a new buffer).
+    outstanding.erase(std::remove(outstanding.begin(), outstanding.end(), buffer),
+                      outstanding.end());
+    impl->removing.erase(std::remove(impl->removing.begin(), impl->removing.end(), buffer),
+                         impl->removing.end());
 }
 
 void VideoSourceNode::Impl::onProcess(void* data) {
@@ -251,13 +276,14 @@ std::unique_ptr<VideoSourceNode> VideoSourceNode::publish(Connection& connection
             data->format = VideoFormat{};
             data->streaming = false;
             pw_stream_add_listener(stream, hook, &data->events, data);
-            std::uint8_t storage[1024];
+            std::uint8_t storage[2048];
             spa_pod_builder b = SPA_POD_BUILDER_INIT(storage, sizeof storage);
-            const spa_pod* params[1] = {buildEnumFormat(&b, self->offer_)};
+            const spa_pod* params[kMaxFormats];
+            const int count = buildEnumFormats(&b, self->offer_, params, kMaxFormats);
             const int connected = pw_stream_connect(
                 stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
                 static_cast<pw_stream_flags>(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS),
-                params, 1);
+                params, static_cast<std::uint32_t>(count));
             if (connected < 0) {
                 *failure = -connected;
                 spa_hook_remove(hook);
@@ -271,10 +297,21 @@ std::unique_ptr<VideoSourceNode> VideoSourceNode::publish(Connection& connection
     if (result != 0) {
         return nullptr;
     }
+    impl.refusals = std::make_unique<LinkRefusals>(
+        connection,
+        [data] {
+            return data->stream != nullptr ? pw_stream_get_node_id(data->stream) : SPA_ID_INVALID;
+        },
+        "the camera gives NV12 or YUY2 pictures of even sizes up to " + std::to_string(kMaxSide) +
+            "x" + std::to_string(kMaxSide) + " at " + std::to_string(offer.fps) + " fps");
     return node;
 }
 
 VideoSourceNode::~VideoSourceNode() {
+    {
+        Connection::Lock lock(connection_);
+        impl_->refusals.reset();
+    }
     impl_->node.reset();
 }
 
@@ -291,10 +328,12 @@ int VideoSourceNode::offer(const VideoOffer& offer) {
     if (impl_->stream == nullptr) {
         return ENOTCONN;
     }
-    std::uint8_t storage[1024];
+    std::uint8_t storage[2048];
     spa_pod_builder b = SPA_POD_BUILDER_INIT(storage, sizeof storage);
-    const spa_pod* params[1] = {buildEnumFormat(&b, offer)};
-    const int updated = pw_stream_update_params(impl_->stream, params, 1);
+    const spa_pod* params[kMaxFormats];
+    const int count = buildEnumFormats(&b, offer, params, kMaxFormats);
+    const int updated =
+        pw_stream_update_params(impl_->stream, params, static_cast<std::uint32_t>(count));
     return updated < 0 ? -updated : 0;
 }
 
@@ -343,10 +382,19 @@ void VideoSourceNode::queue(Frame* frame, std::size_t bytes, bool deliver) {
     }
     Connection::Lock lock(connection_);
     auto& outstanding = impl_->outstanding;
-    outstanding.erase(std::remove(outstanding.begin(), outstanding.end(), frame->buffer),
-                      outstanding.end());
+    const auto held = std::find(outstanding.begin(), outstanding.end(), frame->buffer);
+    if (held == outstanding.end()) {
+        // The stream took it away meanwhile.
+        *frame = Frame{};
+        return;
+    }
+    outstanding.erase(held);
     pw_thread_loop_signal(impl_->loop, false);
-    if (!deliver) {
+    const auto& removing = impl_->removing;
+    if (std::find(removing.begin(), removing.end(), frame->buffer) != removing.end()) {
+        // Being taken away (the clients agree on new buffers): neither kept
+        // as the spare, where it would outlive its removal, nor sent.
+    } else if (!deliver) {
         impl_->spare = frame->buffer;
     } else {
         spa_data& d = frame->buffer->buffer->datas[0];

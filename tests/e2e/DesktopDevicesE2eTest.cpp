@@ -160,13 +160,10 @@ struct Program {
         videoPort = shell::testing::freeTcpPort();
         audioPort = shell::testing::freeTcpPort();
         const quint16 httpPort = shell::testing::freeTcpPort();
-        sandbox.writeConfig(QStringLiteral("[Receivers]\ndiscovery=false\n"
-                                           "androidVideoPort=%1\nandroidAudioPort=%2\n"
-                                           "discoveryHttpPort=%3\n")
-                                .arg(videoPort)
-                                .arg(audioPort)
-                                .arg(httpPort)
-                                .toUtf8());
+        if (!sandbox.writeAndroidReceiverConfig(videoPort, audioPort, httpPort)) {
+            std::cerr << "cannot write the receiver configuration\n";
+            return false;
+        }
         QDir().mkpath(sandbox.configHome() + QStringLiteral("/Morvane"));
         QFile ini(sandbox.settingsPath());
         if (!ini.open(QIODevice::WriteOnly)) {
@@ -403,7 +400,10 @@ TEST_F(DesktopDevicesE2eTest, PhoneCastReachesCameraAndMicrophoneClients) {
     };
     camera.start(w, h, 30 * 12);
     ASSERT_TRUE(waitWhilePumping([&] { return camera.pictures >= 5; }, 20000))
-        << "no picture reached the camera client";
+        << "no picture reached the camera client (" << camera.pictures
+        << " pictures); it printed:\n"
+        << camera.process.readAllStandardError().toStdString() << "\nnodes and links:\n"
+        << PipeWireSession::run("pw-cli ls Node; pw-cli ls Link");
     const QString micRaw = work + QStringLiteral("/mic.raw");
     QProcess microphone;
     microphone.start(QStringLiteral("parec"), {"--device=morvane_microphone", "--format=s16le",

@@ -191,56 +191,95 @@ TEST_F(PipeWireNodeTest, RenameWhileAClientReadsKeepsTheClient) {
     EXPECT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Busy Camera\"", 2000));
 }
 
-// Formats as clients ask for them: each supported one is delivered; others
-// (another pixel format, another size) are refused cleanly, and the node
-// goes on serving afterwards.
-TEST_F(PipeWireNodeTest, ClientsGetTheFormatTheyAskOrNothing) {
+// Formats as clients ask for them: each supported one is delivered, a
+// client that converts whatever it gets is given the camera's own format,
+// and one that asks only for what the camera cannot make is refused with
+// the camera's reason (not left waiting in silence); the node goes on
+// serving afterwards.
+TEST_F(PipeWireNodeTest, ClientsGetTheFormatTheyAskOrARefusal) {
     publishCamera({pw::PixelFormat::Nv12, pw::PixelFormat::Yuy2});
     ASSERT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "ozra_test_camera", 5000));
     const std::string out = session_.runtimeFolder() + "/frames.raw";
+    using P = pw::PixelFormat;
     struct Case {
-        const char* caps;
+        const char* pipeline;  // after pipewiresrc
         bool delivered;
-        std::size_t frameBytes;
+        pw::VideoFormat given;  // what the node gave
     } const cases[] = {
-        {"video/x-raw,format=NV12", true, kWidth * kHeight * 3 / 2},
-        {"video/x-raw,format=YUY2", true, kWidth * kHeight * 2},
-        {"video/x-raw", true, kWidth * kHeight * 3 / 2},  // the preferred one
-        // Another size: the client gets it (the producer fits its picture).
-        {"video/x-raw,format=NV12,width=640,height=480", true, 640 * 480 * 3 / 2},
-        // No such format, a size the camera cannot make, one over its limit.
-        {"video/x-raw,format=RGB", false, 0},
-        {"video/x-raw,format=NV12,width=641,height=480", false, 0},
-        {"video/x-raw,format=NV12,width=8192,height=480", false, 0},
-        {"video/x-raw,format=NV12", true, kWidth * kHeight * 3 / 2},
+        {"video/x-raw,format=NV12", true, {P::Nv12, kWidth, kHeight, 30}},
+        {"video/x-raw,format=YUY2", true, {P::Yuy2, kWidth, kHeight, 30}},
+        {"video/x-raw", true, {P::Nv12, kWidth, kHeight, 30}},  // the preferred one
+        // Another size: the client gets it (the producer fits its picture);
+        // YUY2 has no chroma rows, its height may be odd.
+        {"video/x-raw,format=NV12,width=640,height=480", true, {P::Nv12, 640, 480, 30}},
+        {"video/x-raw,format=YUY2,width=640,height=481", true, {P::Yuy2, 640, 481, 30}},
+        // Clients that convert: the camera's own format and size.
+        {"videoconvert", true, {P::Nv12, kWidth, kHeight, 30}},
+        {"videoconvert ! videoscale ! video/x-raw,format=RGB,width=641,height=479",
+         true,
+         {P::Nv12, kWidth, kHeight, 30}},
+        // No such format, sizes the camera cannot make, over its limit, and
+        // pictures only in graphics memory.
+        {"video/x-raw,format=RGB", false, {}},
+        {"video/x-raw,format=NV12,width=641,height=480", false, {}},
+        {"video/x-raw,format=NV12,width=8192,height=480", false, {}},
+        {"'video/x-raw(memory:DMABuf)'", false, {}},
+        {"video/x-raw,format=NV12", true, {P::Nv12, kWidth, kHeight, 30}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.caps);
+        SCOPED_TRACE(c.pipeline);
         std::remove(out.c_str());
+        {
+            std::lock_guard<std::mutex> lock(formatMutex_);
+            format_ = pw::VideoFormat{};
+        }
         int exitCode = -1;
-        PipeWireSession::run(std::string("timeout ") + (c.delivered ? "20" : "4") +
-                                 " gst-launch-1.0 -q pipewiresrc target-object=ozra_test_camera"
-                                 " num-buffers=5 ! " +
-                                 (*c.caps != '\0' ? c.caps + std::string(" ! ") : std::string()) +
-                                 "filesink location=" + out,
-                             &exitCode);
+        std::string printed;
+        // A refused client is told why, unless the session manager removed
+        // its node first (then it is asked again, at most three times).
+        // gst-launch-1.0 of this system reports a refusal but does not end
+        // by itself: it is given 4 s.
+        for (int attempt = 0; attempt < (c.delivered ? 1 : 3); ++attempt) {
+            printed = PipeWireSession::run(
+                std::string("(timeout ") + (c.delivered ? "20" : "4") +
+                    " gst-launch-1.0 pipewiresrc target-object=ozra_test_camera num-buffers=5 ! " +
+                    c.pipeline + " ! filesink location=" + out + " 2>&1)",
+                &exitCode);
+            if (printed.find("the camera gives NV12 or YUY2 pictures") != std::string::npos) {
+                break;
+            }
+        }
         const std::string bytes = readFile(out);
         if (!c.delivered) {
-            // The client gets no pictures (it waits until it gives up).
             EXPECT_NE(exitCode, 0);
             EXPECT_TRUE(bytes.empty());
+            EXPECT_NE(printed.find("the camera gives NV12 or YUY2 pictures"), std::string::npos)
+                << printed;
             continue;
         }
-        EXPECT_EQ(exitCode, 0);
-        ASSERT_EQ(bytes.size(), c.frameBytes * 5);
+        EXPECT_EQ(exitCode, 0) << printed;
+        pw::VideoFormat given;
+        {
+            std::lock_guard<std::mutex> lock(formatMutex_);
+            given = format_;
+        }
+        EXPECT_EQ(given.pixel, c.given.pixel);
+        EXPECT_EQ(given.width, c.given.width);
+        EXPECT_EQ(given.height, c.given.height);
+        EXPECT_EQ(given.fps, c.given.fps);
+        if (std::string(c.pipeline).find("RGB") != std::string::npos) {
+            EXPECT_FALSE(bytes.empty());
+            continue;  // converted pictures
+        }
+        const std::size_t frameBytes = c.given.frameBytes();
+        ASSERT_EQ(bytes.size(), frameBytes * 5);
         // The frames come in the order they were made.
         int previous = -1;
         for (int i = 0; i < 5; ++i) {
-            const int luma = static_cast<std::uint8_t>(bytes[c.frameBytes * i]);
+            const int luma = static_cast<std::uint8_t>(bytes[frameBytes * i]);
             EXPECT_GT(luma, previous);
             previous = luma;
         }
-        EXPECT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "ozra_test_camera", 5000));
     }
 }
 
