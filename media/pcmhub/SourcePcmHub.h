@@ -16,8 +16,9 @@
 // bridge, slot 1 the live-stream audio capture. Every enabled slot is a ring of
 // 16 blocks in static storage; nothing here allocates.
 //
-// Threads: every operation may be called from any thread. Writers never wait:
-// a write that meets the lock held is dropped whole, a full ring drops the
+// Threads: every operation may be called from any thread. Writers never wait
+// for the lock or for a reader's thread: a write that meets the lock held is
+// dropped whole, a full ring drops the
 // block for that slot and counts it. Each slot has exactly one reading thread;
 // `read` takes no lock. A reader more than 4 blocks behind skips to the newest
 // 4 (counted as dropped). A reader with nothing to read sleeps in
