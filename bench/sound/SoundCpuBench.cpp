@@ -1,17 +1,20 @@
 // CPU per second of cast audio on the whole sound road (AAC decode, playback
-// regulation, hub conversion to 48 kHz stereo, bridge to the microphone
-// library), fed as fast as the bridge takes it; against the same packets
-// decoded with libavcodec and resampled to 48 kHz stereo 16-bit with
+// regulation, hub conversion to 48 kHz stereo, the bridge's push into the
+// microphone library), fed as fast as the decoder takes it; against the same
+// packets decoded with libavcodec and resampled to 48 kHz stereo 16-bit with
 // libswresample in this process, on one thread (the peer of the ratio).
 // `ffmpeg -benchmark` doing that work from the file (user and system time
 // of its transcoding) is shown beside it. Interleaved rounds, median.
 //
 // Ours is the CPU time of the road's threads over the run, less what is not
-// the road's: the feeding thread counts without its waits for the bridge to
-// drain; the SDL playback thread counts less a second device's thread (same
-// format and buffer, its callback only writes silence) open as long, which is
-// the dummy audio driver's own timer loop; the microphone library
-// is a sink that only counts the pushes (bin/bench-mic-sink).
+// the road's: the decoding thread counts whole (the bridge takes each hub
+// block within the decoder's write, so that thread also carries the push);
+// a thread named "mic-bridge", if one ran, would count too; the SDL playback
+// thread counts less a second device's thread (same format and buffer, its
+// callback only writes silence) open as long, which is the dummy audio
+// driver's own timer loop; the microphone library is a sink that only counts
+// the pushes (bin/bench-mic-sink). Every round must bring the library its
+// 60 s of 48 kHz frames, or the run fails.
 //
 //   SoundCpuBench [rounds] [ours|all] [speaker]
 #include <algorithm>
@@ -143,7 +146,6 @@ int main(int argc, char** argv) {
     while (!hub.isConsumerEnabled(media::SourcePcmConsumer::VirtualMicrophone)) {
         std::this_thread::yield();
     }
-    constexpr auto kMic = media::SourcePcmConsumer::VirtualMicrophone;
     const auto threadName = [](std::uint32_t device) {
         return "SDLAudioP" + std::to_string(device);
     };
@@ -154,22 +156,13 @@ int main(int argc, char** argv) {
         return (a != after.end() ? a->second : 0.0) - (b != before.end() ? b->second : 0.0);
     };
     std::map<std::string, double> split;
+    std::vector<std::uint64_t> roundFrames;  // frames the library received per round
     bench::Contender ours{
         "ours",
         [&] {
             const auto threadsBefore = bench::threadCpuByName();
             const double feederBefore = bench::threadCpuSeconds();
-            double waitSeconds = 0.0;
-            const auto drainTo = [&](std::uint64_t queued) {
-                if (hub.queuedBlocks(kMic) <= queued) {
-                    return;
-                }
-                const double waitStart = bench::threadCpuSeconds();
-                while (hub.queuedBlocks(kMic) > queued) {
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
-                }
-                waitSeconds += bench::threadCpuSeconds() - waitStart;
-            };
+            const std::uint64_t deliveredBefore = bridge.deliveredFrames();
             double feederSeconds = 0.0;
             std::map<std::string, double> threadsAfter;
             std::uint32_t device = 0;
@@ -182,14 +175,13 @@ int main(int argc, char** argv) {
                 }
                 device = decoder.audioDevice();
                 for (std::size_t i = 0; i < packets.size(); ++i) {
-                    drainTo(2);
                     decoder.decodePacket(packets[i].data(), static_cast<int>(packets[i].size()),
                                          static_cast<std::int64_t>(i) * 1024 * 1000000 / 44100);
                 }
-                drainTo(0);
-                feederSeconds = bench::threadCpuSeconds() - feederBefore - waitSeconds;
+                feederSeconds = bench::threadCpuSeconds() - feederBefore;
                 threadsAfter = bench::threadCpuByName();
             }
+            roundFrames.push_back(bridge.deliveredFrames() - deliveredBefore);
             const auto deviceTime = std::chrono::steady_clock::now() - deviceOpen;
             // The stand-in for the speaker's own thread (the dummy driver
             // opens one device at a time): a device like the decoder's whose
@@ -255,6 +247,20 @@ int main(int argc, char** argv) {
     std::system(("rm -rf " + dir).c_str());
     std::printf("sound road, %d s of audio, median of %d interleaved rounds (CPU time)\n", kSeconds,
                 rounds);
+    // The road did its whole work: every round's sound reached the library
+    // (less at most the partial block at the end).
+    const std::uint64_t expectedFrames = std::uint64_t{kSeconds} * 48000 * 99 / 100;
+    for (const std::uint64_t frames : roundFrames) {
+        if (frames < expectedFrames) {
+            std::fprintf(stderr, "the microphone library received only %llu frames in a round\n",
+                         static_cast<unsigned long long>(frames));
+            return 1;
+        }
+    }
+    if (!roundFrames.empty()) {
+        std::printf("  ours, frames pushed to the microphone library per round: %llu\n",
+                    static_cast<unsigned long long>(roundFrames.front()));
+    }
     for (const auto& [name, seconds] : split) {
         std::printf("  ours, %s: %.1f ms per round\n", name.c_str(), seconds * 1000.0 / rounds);
     }
@@ -268,7 +274,7 @@ int main(int argc, char** argv) {
                 ffmpeg.name.c_str(), ffmpeg.median(),
                 ffmpeg.median() > 0 ? ours.median() / ffmpeg.median() : 0.0);
     std::printf(
-        "(ours: the decoding calls, the bridge's thread and the SDL playback thread less the "
-        "stand-in's; not the feeder's waits)\n");
+        "(ours: the decoding calls with the bridge's pushes, and the SDL playback thread less "
+        "the stand-in's)\n");
     return 0;
 }

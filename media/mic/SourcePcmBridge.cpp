@@ -1,20 +1,11 @@
 #include "media/mic/SourcePcmBridge.h"
 
-#include <chrono>
 #include <climits>
-#include <vector>
-
-#include <pthread.h>
-
-#include "media/mic/SourcePcmConverter.h"
 
 namespace media {
 
 namespace {
 constexpr auto kVirtualMic = SourcePcmConsumer::VirtualMicrophone;
-// An empty slot is waited on: a write wakes the worker at once, and so does
-// stop() (it disables the slot). The limit only bounds a wait nothing ends.
-constexpr auto kIdleWait = std::chrono::milliseconds(100);
 }  // namespace
 
 SourcePcmBridge& SourcePcmBridge::instance() {
@@ -71,16 +62,9 @@ bool SourcePcmBridge::start() {
         return false;
     }
     systemAudioStarted_ = true;
-    stopRequested_.store(false);
-    try {
-        worker_ = std::thread([this] { run(); });
-    } catch (const std::exception& e) {
-        hub_.setConsumerEnabled(kVirtualMic, false);
-        api.startSystemAudioPlaying(0);
-        systemAudioStarted_ = false;
-        setError(std::string("start virtual microphone PCM worker: ") + e.what());
-        return false;
-    }
+    // Enables the slot (its backlog discarded): from the next write on, the
+    // blocks come to deliver().
+    hub_.setDirectReader(kVirtualMic, &SourcePcmBridge::takeBlock, this);
     running_ = true;
     return true;
 }
@@ -91,13 +75,9 @@ void SourcePcmBridge::stop() {
 }
 
 void SourcePcmBridge::stopLocked() {
-    stopRequested_.store(true);
+    // Waits for a delivery in progress (the hub's lock); none starts after.
     hub_.setConsumerEnabled(kVirtualMic, false);
-    if (worker_.joinable()) {
-        // Joining from the worker itself throws resource_deadlock_would_occur.
-        worker_.join();
-        worker_ = std::thread();
-    }
+    converter_.reset();
     if (systemAudioStarted_ && binding_.isLoaded()) {
         binding_.exports().startSystemAudioPlaying(0);
     }
@@ -105,47 +85,36 @@ void SourcePcmBridge::stopLocked() {
     running_ = false;
 }
 
-void SourcePcmBridge::run() {
-    pthread_setname_np(pthread_self(), "mic-bridge");
-    hub_.setConsumerEnabled(kVirtualMic, true);
-    std::vector<std::int16_t> block(kSourcePcmBlockSamples);
-    SourcePcmConverter converter;
-    const MicBridgeExports& api = binding_.exports();
-    while (!stopRequested_.load()) {
-        SourcePcmBlockHeader header;
-        if (!hub_.read(kVirtualMic, block.data(), block.size(), &header)) {
-            hub_.waitForBlock(kVirtualMic, kIdleWait);
-            continue;
-        }
-        if (header.sessionToken == 0 || header.sessionToken != hub_.currentSession()) {
-            droppedStale_.fetch_add(1);
-            continue;
-        }
-        const std::int16_t* samples = nullptr;
-        std::uint32_t frames = 0;
-        std::string error;
-        if (!converter.convert(block.data(), header.frames, header.sampleRate, header.channels,
-                               &samples, &frames, error)) {
-            setError(std::move(error));
-            continue;
-        }
-        if (frames == 0) {
-            continue;
-        }
-        const std::uint64_t bytes = std::uint64_t{frames} * 4;
-        if (bytes > static_cast<std::uint64_t>(INT_MAX)) {
-            setError("virtual microphone PCM block is too large");
-            continue;
-        }
-        const int result = api.playSystemAudioToMorvaneMic(samples, static_cast<int>(bytes));
-        if (result != 0) {
-            setError("push source PCM to virtual microphone, ret=" + std::to_string(result));
-            continue;
-        }
-        deliveredFrames_.fetch_add(frames);
+void SourcePcmBridge::takeBlock(void* context, const SourcePcmBlockHeader& header,
+                                const std::int16_t* samples) {
+    static_cast<SourcePcmBridge*>(context)->deliver(header, samples);
+}
+
+void SourcePcmBridge::deliver(const SourcePcmBlockHeader& header, const std::int16_t* samples) {
+    // The hub hands over only blocks of its current session.
+    const std::int16_t* converted = nullptr;
+    std::uint32_t frames = 0;
+    std::string error;
+    if (!converter_.convert(samples, header.frames, header.sampleRate, header.channels, &converted,
+                            &frames, error)) {
+        setError(std::move(error));
+        return;
     }
-    converter.reset();
-    hub_.setConsumerEnabled(kVirtualMic, false);
+    if (frames == 0) {
+        return;
+    }
+    const std::uint64_t bytes = std::uint64_t{frames} * 4;
+    if (bytes > static_cast<std::uint64_t>(INT_MAX)) {
+        setError("virtual microphone PCM block is too large");
+        return;
+    }
+    const int result =
+        binding_.exports().playSystemAudioToMorvaneMic(converted, static_cast<int>(bytes));
+    if (result != 0) {
+        setError("push source PCM to virtual microphone, ret=" + std::to_string(result));
+        return;
+    }
+    deliveredFrames_.fetch_add(frames, std::memory_order_relaxed);
 }
 
 }  // namespace media

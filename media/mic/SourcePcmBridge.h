@@ -4,23 +4,28 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "media/mic/MicBridgeBinding.h"
+#include "media/mic/SourcePcmConverter.h"
 #include "media/pcmhub/SourcePcmHub.h"
 
 // Carries the cast sound into the virtual microphone.
 //
 // start() binds the microphone library, switches its system-audio input on
-// and starts one worker that takes the blocks of the hub's virtual-microphone
-// slot, converts each to 48 kHz stereo S16 and pushes it with
-// playSystemAudioToMorvaneMic. stop() ends the worker and switches the input
-// off; the library stays bound until the bridge is destroyed.
+// and makes the bridge the direct reader of the hub's virtual-microphone
+// slot: every block of the current session is converted to 48 kHz stereo
+// S16 (48 kHz stereo passes as it is) and pushed with
+// playSystemAudioToMorvaneMic inside the producer's hub write, on the
+// producer's thread. No thread of its own wakes per block, and a block
+// reaches the library as soon as it is written, however loaded the machine
+// is. stop() ends the delivery and switches the input off; the library
+// stays bound until the bridge is destroyed.
 //
 // Threads: start(), stop() and destruction on the owner's (GUI) thread,
-// serialised by the state mutex; the worker thread "mic-bridge" is owned and
-// joined by this object. lastError() may be read from any thread.
-// Lock order: stateMutex_ before errorMutex_.
+// serialised by the state mutex. Delivery runs on the producers' threads,
+// one at a time (the hub's lock); once stop() has disabled the slot, no
+// delivery runs or starts. lastError() may be read from any thread.
+// Lock order: stateMutex_ before the hub's lock before errorMutex_.
 namespace media {
 
 class SourcePcmBridge {
@@ -44,11 +49,13 @@ public:
 
     // Diagnostics.
     std::uint64_t deliveredFrames() const { return deliveredFrames_.load(); }
-    std::uint64_t droppedStaleBlocks() const { return droppedStale_.load(); }
 
 private:
     void stopLocked();
-    void run();
+    // The hub's direct reader: one block on the producer's thread.
+    static void takeBlock(void* context, const SourcePcmBlockHeader& header,
+                          const std::int16_t* samples);
+    void deliver(const SourcePcmBlockHeader& header, const std::int16_t* samples);
     void setError(std::string text);
 
     SourcePcmHub& hub_;
@@ -57,17 +64,17 @@ private:
 
     mutable std::mutex stateMutex_;
     // Guarded by stateMutex_:
-    std::thread worker_;
     bool running_ = false;
     bool systemAudioStarted_ = false;
 
-    std::atomic<bool> stopRequested_{false};  // read by the worker
+    // Used only by deliver() (serialised by the hub's lock), reset by stop()
+    // after the slot is disabled.
+    SourcePcmConverter converter_;
 
     mutable std::mutex errorMutex_;
     std::string lastError_;  // guarded by errorMutex_
 
     std::atomic<std::uint64_t> deliveredFrames_{0};
-    std::atomic<std::uint64_t> droppedStale_{0};
 };
 
 }  // namespace media

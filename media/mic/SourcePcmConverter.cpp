@@ -70,8 +70,11 @@ bool SourcePcmConverter::convert(const std::int16_t* samples, std::uint32_t fram
         error = texts_.capacity;
         return false;
     }
+    // The buffer only grows; the converter writes every frame it reports.
     try {
-        buffer_.assign(static_cast<std::size_t>(capacity) * 2, 0);
+        if (buffer_.size() < static_cast<std::size_t>(capacity) * 2) {
+            buffer_.resize(static_cast<std::size_t>(capacity) * 2);
+        }
     } catch (const std::bad_alloc&) {
         error = texts_.allocate;
         return false;
@@ -84,7 +87,6 @@ bool SourcePcmConverter::convert(const std::int16_t* samples, std::uint32_t fram
         error = texts_.convert;
         return false;
     }
-    buffer_.resize(static_cast<std::size_t>(converted) * 2);
     *output = buffer_.data();
     *outputFrames = static_cast<std::uint32_t>(converted);
     return true;

@@ -17,7 +17,8 @@ struct SwrContext;
 // passes through without a copy; mono input goes to both sides at its own
 // level.
 //
-// Threads: owned and used by one thread (the bridge worker).
+// Threads: used by one thread at a time (the microphone bridge's calls are
+// serialised by the hub's lock).
 namespace media {
 
 class SourcePcmConverter {

@@ -125,8 +125,31 @@ void SourcePcmHub::setConsumerEnabled(SourcePcmConsumer slot, bool enabled) {
     }
     lock();
     s->enabled.store(false, std::memory_order_release);
+    s->directReader = nullptr;
+    s->directContext = nullptr;
     s->readIndex.store(s->writeIndex.load(std::memory_order_relaxed), std::memory_order_release);
     s->enabled.store(enabled, std::memory_order_release);
+    unlock();
+    wake(*s);
+}
+
+void SourcePcmHub::setDirectReader(SourcePcmConsumer slot, DirectReader reader, void* context) {
+    Slot* s = slotFor(slot, slots_);
+    if (s == nullptr) {
+        return;
+    }
+    if (reader == nullptr) {
+        setConsumerEnabled(slot, false);
+        return;
+    }
+    // Under the lock: a write that calls the previous reader has finished,
+    // and every later write sees the new one.
+    lock();
+    s->enabled.store(false, std::memory_order_release);
+    s->readIndex.store(s->writeIndex.load(std::memory_order_relaxed), std::memory_order_release);
+    s->directReader = reader;
+    s->directContext = context;
+    s->enabled.store(true, std::memory_order_release);
     unlock();
     wake(*s);
 }
@@ -164,6 +187,18 @@ void SourcePcmHub::write(std::uint64_t token, const std::int16_t* data, std::uin
         for (int index = 0; index < kSlotCount; ++index) {
             Slot& s = slots_[static_cast<std::size_t>(index)];
             if (!s.enabled.load(std::memory_order_relaxed)) {
+                continue;
+            }
+            if (s.directReader != nullptr) {
+                // Handed over at once; a session replaced since the check
+                // above (under this lock the value is exact) is not.
+                if (token != currentSession_.load(std::memory_order_relaxed)) {
+                    s.droppedBlocks.fetch_add(1, std::memory_order_relaxed);
+                    continue;
+                }
+                const SourcePcmBlockHeader header{token, sampleRate, channels, chunk, chunkTime};
+                s.directReader(s.directContext, header, chunkData);
+                s.directBlocks.fetch_add(1, std::memory_order_relaxed);
                 continue;
             }
             const std::uint64_t w = s.writeIndex.load(std::memory_order_relaxed);
@@ -253,7 +288,9 @@ std::uint64_t SourcePcmHub::fullRingDrops(SourcePcmConsumer slot) const {
 
 std::uint64_t SourcePcmHub::writtenBlocks(SourcePcmConsumer slot) const {
     const Slot* s = slotFor(slot, slots_);
-    return s == nullptr ? 0 : s->writeIndex.load(std::memory_order_acquire);
+    return s == nullptr ? 0
+                        : s->writeIndex.load(std::memory_order_acquire) +
+                              s->directBlocks.load(std::memory_order_relaxed);
 }
 
 std::uint64_t SourcePcmHub::queuedBlocks(SourcePcmConsumer slot) const {

@@ -16,13 +16,24 @@
 // bridge, slot 1 the live-stream audio capture. Every enabled slot is a ring of
 // 16 blocks in static storage; nothing here allocates.
 //
-// Threads: every operation may be called from any thread. Writers never wait:
-// a write that meets the lock held is dropped whole, a full ring drops the
+// Threads: every operation may be called from any thread. Writers never wait
+// for the lock or for a reader's thread: a write that meets the lock held is
+// dropped whole, a full ring drops the
 // block for that slot and counts it. Each slot has exactly one reading thread;
 // `read` takes no lock. A reader more than 4 blocks behind skips to the newest
 // 4 (counted as dropped). A reader with nothing to read sleeps in
 // `waitForBlock` until a write stores a block for its slot; the writer's only
 // extra cost is one wake-up call, and only while that reader sleeps.
+//
+// A slot may instead have a direct reader (setDirectReader): every block of
+// the current session is handed to it inside the write, on the writer's
+// thread, under the hub's lock, and never queued. No thread wakes for it, and
+// it takes the blocks in write order, at once. Writes are serialised by the
+// lock, so the reader is never called twice at the same time; after the call
+// that ends it (setConsumerEnabled or another setDirectReader) returns, it
+// is not called again. A direct reader must be quick, must not wait for
+// another writer, and must not call the hub's locking operations
+// (setConsumerEnabled, setDirectReader, beginSession, endSession).
 namespace media {
 
 class SourcePcmHub {
@@ -30,6 +41,11 @@ public:
     static constexpr std::uint64_t kRingBlocks = 16;
     static constexpr std::uint64_t kMaxReadBacklog = 4;
     static constexpr int kSlotCount = 2;
+
+    // Takes one block of the current session: its header and its
+    // frames x channels interleaved samples (valid only during the call).
+    using DirectReader = void (*)(void* context, const SourcePcmBlockHeader& header,
+                                  const std::int16_t* samples);
 
     // The process-wide hub; zero-filled at program load, never destroyed.
     static SourcePcmHub& instance();
@@ -47,8 +63,13 @@ public:
     std::uint64_t currentSession() const;
 
     bool isConsumerEnabled(SourcePcmConsumer slot) const;
-    // Discards the slot's backlog, then stores the flag.
+    // Discards the slot's backlog and ends its direct reader, then stores
+    // the flag.
     void setConsumerEnabled(SourcePcmConsumer slot, bool enabled);
+    // Enables the slot with `reader` (called with `context`) taking its
+    // blocks inside every write; the backlog is discarded and the ring stays
+    // empty. A null reader is setConsumerEnabled(slot, false).
+    void setDirectReader(SourcePcmConsumer slot, DirectReader reader, void* context);
 
     // Appends `frames` frames (cut into blocks of at most 2048) to every
     // enabled slot. Ignored for a stale token, bad arguments, no enabled slot
@@ -74,7 +95,8 @@ public:
     std::uint64_t droppedBlocks(SourcePcmConsumer slot) const;
     // The part of droppedBlocks refused by a full ring at write time.
     std::uint64_t fullRingDrops(SourcePcmConsumer slot) const;
-    // Blocks ever stored into the slot, and blocks waiting in it now.
+    // Blocks ever stored into the slot or handed to its direct reader, and
+    // blocks waiting in it now.
     std::uint64_t writtenBlocks(SourcePcmConsumer slot) const;
     std::uint64_t queuedBlocks(SourcePcmConsumer slot) const;
 
@@ -93,6 +115,10 @@ private:
         // reader sleeps on it (futex word) while `sleeping` is set.
         std::atomic<std::uint32_t> wakeSequence{0};
         std::atomic<std::uint32_t> sleeping{0};
+        // Changed and called only under lock_.
+        DirectReader directReader = nullptr;
+        void* directContext = nullptr;
+        std::atomic<std::uint64_t> directBlocks{0};
     };
 
     static Slot* slotFor(SourcePcmConsumer slot, std::array<Slot, kSlotCount>& slots);

@@ -58,4 +58,8 @@ void RecorderControl::setGate(bool closed) {
     library_->function<void (*)(int)>("micRecorderSetGate")(closed ? 1 : 0);
 }
 
+int RecorderControl::gateWaiters() const {
+    return library_->function<int (*)()>("micRecorderGateWaiters")();
+}
+
 }  // namespace media::test

@@ -27,6 +27,8 @@ public:
     std::int64_t pcmBytes() const;
     std::int64_t pushCount() const;
     void setGate(bool closed);
+    // Callers held by the closed gate now.
+    int gateWaiters() const;
 
 private:
     std::unique_ptr<platform::DynamicLibrary> library_;

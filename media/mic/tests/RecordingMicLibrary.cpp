@@ -29,6 +29,7 @@ struct Recorder {
     std::vector<long long> pushTimesNs;  // steady clock at each accepted push
     long long pushes = 0;
     bool gateClosed = false;
+    int gateWaiters = 0;                                 // callers held by the closed gate now
     std::map<std::string, std::pair<int, int>> results;  // name -> (result, hresult)
 };
 
@@ -70,7 +71,12 @@ int push(const char* name, const void* pcm, int bytes) {
         return it->second.first;
     }
     // A closed gate holds the caller (bounded) until the test opens it.
-    r.changed.wait_for(lock, std::chrono::seconds(5), [&] { return !r.gateClosed; });
+    if (r.gateClosed) {
+        ++r.gateWaiters;
+        r.changed.notify_all();
+        r.changed.wait_for(lock, std::chrono::seconds(5), [&] { return !r.gateClosed; });
+        --r.gateWaiters;
+    }
 #ifndef RECORDER_COUNT_ONLY
     const auto* bytesIn = static_cast<const unsigned char*>(pcm);
     r.pcm.insert(r.pcm.end(), bytesIn, bytesIn + (bytes & ~3));
@@ -223,6 +229,12 @@ RECORDER_API void micRecorderSetGate(int closed) {
 
 // Steady-clock arrival times of the accepted pushes (nanoseconds), oldest
 // first; returns how many there are.
+RECORDER_API int micRecorderGateWaiters() {
+    Recorder& r = recorder();
+    std::lock_guard lock(r.mutex);
+    return r.gateWaiters;
+}
+
 RECORDER_API int micRecorderPushTimes(long long* out, int capacity) {
     Recorder& r = recorder();
     std::lock_guard lock(r.mutex);

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -234,35 +235,62 @@ TEST(SourcePcmConverterTest, PassThroughCapacityAndInvalidBlocks) {
     EXPECT_FALSE(converter.convert(mono.data(), 0, 44100, 1, &out, &frames, error));
 }
 
-// Blocks of a session replaced while they waited never reach the library.
-TEST_F(SourcePcmBridgeTest, StaleSessionBlocksAreDropped) {
+// A block reaches the library inside the producer's write (nothing waits
+// for a thread); a write under a session already replaced never does.
+TEST_F(SourcePcmBridgeTest, BlocksArriveWithinTheWriteAndStaleOnesNever) {
     SourcePcmBridge bridge(*hub_, test::RecorderControl::libraryPath());
     ASSERT_TRUE(bridge.start());
-    ASSERT_TRUE(waitFor([&] { return hub_->isConsumerEnabled(kMic); }));
+    EXPECT_TRUE(hub_->isConsumerEnabled(kMic));
     const auto old = hub_->beginSession();
     std::vector<std::int16_t> marker(960 * 2);
     auto writeMarker = [&](std::uint64_t token, std::int16_t value) {
         std::fill(marker.begin(), marker.end(), value);
         hub_->write(token, marker.data(), 960, 48000, 2, kSourcePcmNoTimestamp);
     };
-    // Hold the worker inside the library with the first block, queue more
-    // blocks of the old session behind it, then replace the session.
-    recorder_.setGate(true);
     writeMarker(old, 1);
-    ASSERT_TRUE(waitFor([&] { return hub_->queuedBlocks(kMic) == 0; }));
-    writeMarker(old, 2);
-    writeMarker(old, 3);
+    EXPECT_EQ(recorder_.pushCount(), 1);
     const auto current = hub_->beginSession();
+    writeMarker(old, 2);
     writeMarker(current, 7);
-    recorder_.setGate(false);
-    ASSERT_TRUE(waitFor([&] { return recorder_.pushCount() == 2; }));
-    ASSERT_TRUE(waitFor([&] { return hub_->queuedBlocks(kMic) == 0; }));
+    EXPECT_EQ(recorder_.pushCount(), 2);
+    EXPECT_EQ(hub_->queuedBlocks(kMic), 0u);
     bridge.stop();
+    writeMarker(current, 8);  // stopped: not delivered
     const auto pcm = recorder_.pcm();
     ASSERT_EQ(pcm.size(), 2u * 960u * 2u);
-    EXPECT_EQ(pcm.front(), 1);  // taken before the change
+    EXPECT_EQ(pcm.front(), 1);
     EXPECT_EQ(pcm.back(), 7);
-    EXPECT_EQ(hub_->droppedBlocks(kMic), 2u);
+    EXPECT_EQ(bridge.deliveredFrames(), 2u * 960u);
+}
+
+// stop() while a producer is inside the library (held there by the gate)
+// returns only after that push ended, and nothing is pushed after it: the
+// library may be switched off and the bridge destroyed at once.
+TEST_F(SourcePcmBridgeTest, StopWaitsForAPushInProgress) {
+    SourcePcmBridge bridge(*hub_, test::RecorderControl::libraryPath());
+    ASSERT_TRUE(bridge.start());
+    const auto token = hub_->beginSession();
+    std::vector<std::int16_t> block(960 * 2, 5);
+    recorder_.setGate(true);
+    std::thread producer(
+        [&] { hub_->write(token, block.data(), 960, 48000, 2, kSourcePcmNoTimestamp); });
+    ASSERT_TRUE(waitFor([&] { return recorder_.gateWaiters() == 1; }));
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        bridge.stop();
+        stopped = true;
+    });
+    // The stopper cannot finish while the push is held; let the push go.
+    EXPECT_FALSE(stopped.load());
+    recorder_.setGate(false);
+    producer.join();
+    stopper.join();
+    EXPECT_EQ(recorder_.pushCount(), 1);
+    hub_->write(token, block.data(), 960, 48000, 2, kSourcePcmNoTimestamp);
+    EXPECT_EQ(recorder_.pushCount(), 1);
+    const auto calls = recorder_.calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "startSystemAudioPlaying(0)");
 }
 
 // A block the converter cannot take, and a block the library refuses, each

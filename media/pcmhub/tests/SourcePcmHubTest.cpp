@@ -254,6 +254,137 @@ TEST(SourcePcmHubTest, EdgeCases) {
     }
 }
 
+// What a direct reader was handed: each block's header and first sample.
+struct DirectLog {
+    std::vector<SourcePcmBlockHeader> headers;
+    std::vector<std::int16_t> samples;  // every sample, in order
+    static void take(void* context, const SourcePcmBlockHeader& header,
+                     const std::int16_t* samples) {
+        auto* log = static_cast<DirectLog*>(context);
+        log->headers.push_back(header);
+        log->samples.insert(
+            log->samples.end(), samples,
+            samples + std::size_t{header.frames} * static_cast<std::size_t>(header.channels));
+    }
+};
+
+// A direct reader takes the blocks inside the write (nothing queued, no
+// thread), cut and stamped like the ring's; the other slot's ring is filled
+// as before; a stale session never reaches it; enabling the slot again or a
+// null reader ends it.
+TEST(SourcePcmHubTest, DirectReaderTakesBlocksInsideTheWrite) {
+    auto hub = makeHub();
+    DirectLog log;
+    hub->setConsumerEnabled(kRtmp, true);
+    hub->setDirectReader(kMic, &DirectLog::take, &log);
+    EXPECT_TRUE(hub->isConsumerEnabled(kMic));
+    const auto token = hub->beginSession();
+    const auto data = ramp(5000, 2, 3);
+    const std::int64_t t = 1'000'000;
+    hub->write(token, data.data(), 5000, 48000, 2, t);
+    ASSERT_EQ(log.headers.size(), 3u);
+    const std::uint32_t frames[] = {2048, 2048, 904};
+    const std::int64_t times[] = {t, t + 42666, t + 85333};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(log.headers[i].frames, frames[i]);
+        EXPECT_EQ(log.headers[i].timestampUs, times[i]);
+        EXPECT_EQ(log.headers[i].sessionToken, token);
+        EXPECT_EQ(log.headers[i].sampleRate, 48000);
+        EXPECT_EQ(log.headers[i].channels, 2);
+    }
+    EXPECT_EQ(log.samples, data);
+    EXPECT_EQ(hub->writtenBlocks(kMic), 3u);
+    EXPECT_EQ(hub->queuedBlocks(kMic), 0u);
+    EXPECT_FALSE(readOne(*hub, kMic).ok);
+    EXPECT_EQ(hub->queuedBlocks(kRtmp), 3u);
+
+    // A replaced session is not handed over.
+    const auto current = hub->beginSession();
+    writeMarker(*hub, token, 1);
+    EXPECT_EQ(log.headers.size(), 3u);
+    writeMarker(*hub, current, 2);
+    ASSERT_EQ(log.headers.size(), 4u);
+    EXPECT_EQ(log.samples.back(), 2);
+
+    // Enabled as a ring slot again: blocks queue, the reader is not called.
+    hub->setConsumerEnabled(kMic, true);
+    writeMarker(*hub, current, 3);
+    EXPECT_EQ(log.headers.size(), 4u);
+    EXPECT_EQ(hub->queuedBlocks(kMic), 1u);
+    // Made direct again: the backlog goes; a null reader disables the slot.
+    hub->setDirectReader(kMic, &DirectLog::take, &log);
+    EXPECT_EQ(hub->queuedBlocks(kMic), 0u);
+    hub->setDirectReader(kMic, nullptr, nullptr);
+    EXPECT_FALSE(hub->isConsumerEnabled(kMic));
+    writeMarker(*hub, current, 4);
+    EXPECT_EQ(log.headers.size(), 4u);
+    EXPECT_EQ(hub->droppedBlocks(kMic), 0u);
+}
+
+// Writers on several threads while the slot's direct reader is ended: the
+// reader is never called twice at once, and never after the call that ended
+// it has returned (what lets its owner free what it uses).
+TEST(SourcePcmHubTest, DirectReaderEndsBeforeDisableReturns) {
+    struct Guarded {
+        std::atomic<int> inside{0};
+        std::atomic<bool> ended{false};
+        std::atomic<std::uint64_t> calls{0};
+        std::atomic<std::uint64_t> overlaps{0};
+        std::atomic<std::uint64_t> afterEnd{0};
+        std::atomic<std::uint64_t> spins{0};
+        static void take(void* context, const SourcePcmBlockHeader&, const std::int16_t*) {
+            auto* g = static_cast<Guarded*>(context);
+            if (g->inside.fetch_add(1) != 0) {
+                g->overlaps.fetch_add(1);
+            }
+            if (g->ended.load()) {
+                g->afterEnd.fetch_add(1);
+            }
+            g->calls.fetch_add(1);
+            for (int spin = 0; spin < 2000; ++spin) {  // widen the window
+                g->spins.fetch_add(1, std::memory_order_relaxed);
+            }
+            g->inside.fetch_sub(1);
+        }
+    };
+    auto hub = makeHub();
+    const auto token = hub->beginSession();
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        Guarded guarded;
+        hub->setDirectReader(kMic, &Guarded::take, &guarded);
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> writers;
+        for (int w = 0; w < 3; ++w) {
+            writers.emplace_back([&] {
+                std::vector<std::int16_t> samples(960 * 2, 1);
+                while (!stop.load()) {
+                    hub->write(token, samples.data(), 960, 48000, 2, kNone);
+                    // Producers write a block at a time, not back to back
+                    // (a writer that never pauses would starve the lock).
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                }
+            });
+        }
+        // Bounded: a few calls have happened, or the writers never got in.
+        for (int spin = 0; spin < 1000000 && guarded.calls.load() < 20; ++spin) {
+            std::this_thread::yield();
+        }
+        hub->setConsumerEnabled(kMic, false);
+        guarded.ended = true;
+        for (int spin = 0; spin < 1000; ++spin) {
+            std::this_thread::yield();
+        }
+        stop = true;
+        for (auto& t : writers) {
+            t.join();
+        }
+        EXPECT_GE(guarded.calls.load(), 20u);
+        EXPECT_EQ(guarded.overlaps.load(), 0u);
+        EXPECT_EQ(guarded.afterEnd.load(), 0u);
+    }
+}
+
 // A write that meets the lock held (here: a session change in progress on
 // another thread) is lost whole and not counted.
 TEST(SourcePcmHubTest, WriteMeetingHeldLockIsLostUncounted) {
