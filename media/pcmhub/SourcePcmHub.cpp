@@ -4,11 +4,6 @@
 #include <cstring>
 #include <thread>
 
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <time.h>
-#include <unistd.h>
-
 namespace media {
 
 SourcePcmHub& SourcePcmHub::instance() {
@@ -28,51 +23,6 @@ const SourcePcmHub::Slot* SourcePcmHub::slotFor(SourcePcmConsumer slot,
                                                 const std::array<Slot, kSlotCount>& slots) {
     const auto index = static_cast<std::uint8_t>(slot);
     return index < kSlotCount ? &slots[index] : nullptr;
-}
-
-namespace {
-
-// The futex word of an atomic 32-bit counter (same size and representation).
-std::uint32_t* futexWord(std::atomic<std::uint32_t>& word) {
-    static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
-    return reinterpret_cast<std::uint32_t*>(&word);
-}
-
-}  // namespace
-
-void SourcePcmHub::wake(Slot& s) {
-    // Sequentially consistent with the reader's `sleeping` increment and its
-    // second look at the ring: either the reader sees the new block (or the
-    // new sequence value makes its sleep return at once), or this sees it
-    // sleeping and wakes it.
-    s.wakeSequence.fetch_add(1, std::memory_order_seq_cst);
-    if (s.sleeping.load(std::memory_order_seq_cst) != 0) {
-        ::syscall(SYS_futex, futexWord(s.wakeSequence), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-    }
-}
-
-bool SourcePcmHub::waitForBlock(SourcePcmConsumer slot, std::chrono::milliseconds timeout) {
-    Slot* s = slotFor(slot, slots_);
-    if (s == nullptr) {
-        return false;
-    }
-    const auto waiting = [s] {
-        return s->writeIndex.load(std::memory_order_seq_cst) !=
-               s->readIndex.load(std::memory_order_seq_cst);
-    };
-    const std::uint32_t sequence = s->wakeSequence.load(std::memory_order_seq_cst);
-    s->sleeping.fetch_add(1, std::memory_order_seq_cst);
-    if (!waiting() && s->enabled.load(std::memory_order_seq_cst) && timeout.count() > 0) {
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
-        const timespec relative{
-            static_cast<time_t>(seconds.count()),
-            static_cast<long>(std::chrono::nanoseconds(timeout - seconds).count())};
-        // Returns at once when the sequence moved since it was read.
-        ::syscall(SYS_futex, futexWord(s->wakeSequence), FUTEX_WAIT_PRIVATE, sequence, &relative,
-                  nullptr, 0);
-    }
-    s->sleeping.fetch_sub(1, std::memory_order_seq_cst);
-    return waiting();
 }
 
 void SourcePcmHub::lock() {
@@ -130,7 +80,6 @@ void SourcePcmHub::setConsumerEnabled(SourcePcmConsumer slot, bool enabled) {
     s->readIndex.store(s->writeIndex.load(std::memory_order_relaxed), std::memory_order_release);
     s->enabled.store(enabled, std::memory_order_release);
     unlock();
-    wake(*s);
 }
 
 void SourcePcmHub::setDirectReader(SourcePcmConsumer slot, DirectReader reader, void* context) {
@@ -151,7 +100,6 @@ void SourcePcmHub::setDirectReader(SourcePcmConsumer slot, DirectReader reader, 
     s->directContext = context;
     s->enabled.store(true, std::memory_order_release);
     unlock();
-    wake(*s);
 }
 
 void SourcePcmHub::write(std::uint64_t token, const std::int16_t* data, std::uint32_t frames,
@@ -171,7 +119,6 @@ void SourcePcmHub::write(std::uint64_t token, const std::int16_t* data, std::uin
     if (lock_.exchange(1, std::memory_order_acquire) == 1) {
         return;
     }
-    bool stored[kSlotCount] = {};
     for (std::uint32_t offset = 0; offset < frames;) {
         const std::uint32_t chunk = std::min(kSourcePcmMaxFrames, frames - offset);
         std::int64_t chunkTime = kSourcePcmNoTimestamp;
@@ -216,16 +163,10 @@ void SourcePcmHub::write(std::uint64_t token, const std::int16_t* data, std::uin
             block.header.timestampUs = chunkTime;
             std::memcpy(block.samples, chunkData, sampleCount * sizeof(std::int16_t));
             s.writeIndex.store(w + 1, std::memory_order_release);
-            stored[index] = true;
         }
         offset += chunk;
     }
     unlock();
-    for (int index = 0; index < kSlotCount; ++index) {
-        if (stored[index]) {
-            wake(slots_[static_cast<std::size_t>(index)]);
-        }
-    }
 }
 
 bool SourcePcmHub::read(SourcePcmConsumer slot, std::int16_t* destination,

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 
 #include "media/pcmhub/SourcePcmBlock.h"
@@ -18,12 +17,11 @@
 //
 // Threads: every operation may be called from any thread. Writers never wait
 // for the lock or for a reader's thread: a write that meets the lock held is
-// dropped whole, a full ring drops the
-// block for that slot and counts it. Each slot has exactly one reading thread;
-// `read` takes no lock. A reader more than 4 blocks behind skips to the newest
-// 4 (counted as dropped). A reader with nothing to read sleeps in
-// `waitForBlock` until a write stores a block for its slot; the writer's only
-// extra cost is one wake-up call, and only while that reader sleeps.
+// dropped whole, a full ring drops the block for that slot and counts it.
+// Each slot has exactly one reading thread; `read` takes no lock. A reader
+// more than 4 blocks behind skips to the newest 4 (counted as dropped). A
+// reader with nothing to read polls again later (nothing wakes it), so a
+// write costs the copies and nothing else.
 //
 // A slot may instead have a direct reader (setDirectReader): every block of
 // the current session is handed to it inside the write, on the writer's
@@ -85,12 +83,6 @@ public:
     bool read(SourcePcmConsumer slot, std::int16_t* destination, std::uint64_t capacitySamples,
               SourcePcmBlockHeader* header);
 
-    // Sleeps until the slot holds an unread block, the slot is disabled or
-    // enabled, or `timeout` passed. True when a block is waiting; returns at
-    // once when one already is or the slot is disabled. One thread per slot
-    // (its reader).
-    bool waitForBlock(SourcePcmConsumer slot, std::chrono::milliseconds timeout);
-
     // Diagnostics (0 for an invalid slot).
     std::uint64_t droppedBlocks(SourcePcmConsumer slot) const;
     // The part of droppedBlocks refused by a full ring at write time.
@@ -111,10 +103,6 @@ private:
         std::atomic<std::uint64_t> droppedBlocks{0};
         std::atomic<std::uint64_t> fullRingDrops{0};
         std::atomic<bool> enabled{false};
-        // Bumped after every stored block and every enable/disable; the
-        // reader sleeps on it (futex word) while `sleeping` is set.
-        std::atomic<std::uint32_t> wakeSequence{0};
-        std::atomic<std::uint32_t> sleeping{0};
         // Changed and called only under lock_.
         DirectReader directReader = nullptr;
         void* directContext = nullptr;
@@ -125,7 +113,6 @@ private:
     static const Slot* slotFor(SourcePcmConsumer slot, const std::array<Slot, kSlotCount>& slots);
     void lock();
     void unlock();
-    static void wake(Slot& s);
 
     std::array<Slot, kSlotCount> slots_;
     std::atomic<std::uint64_t> nextSession_{0};

@@ -420,55 +420,6 @@ TEST(SourcePcmHubTest, WriteMeetingHeldLockIsLostUncounted) {
     EXPECT_LT(hub->writtenBlocks(kMic) + hub->droppedBlocks(kMic), attempts.load());
 }
 
-// A reader with nothing to read sleeps in waitForBlock: a block written for
-// its slot wakes it, and so does disabling the slot (how the bridge's stop
-// ends its wait); a block for the other slot does not. The limits are far
-// beyond any wake-up, so a missed one shows as a false result.
-TEST(SourcePcmHubTest, WaitForBlockWakesOnWriteAndOnDisable) {
-    using namespace std::chrono_literals;
-    auto hub = makeHub();
-    hub->setConsumerEnabled(kMic, true);
-    hub->setConsumerEnabled(kRtmp, true);
-    const auto token = hub->beginSession();
-
-    // Already queued, or the slot disabled: no sleep at all.
-    writeMarker(*hub, token, 1);
-    EXPECT_TRUE(hub->waitForBlock(kMic, 60s));
-    EXPECT_TRUE(readOne(*hub, kMic).ok);
-    hub->setConsumerEnabled(kRtmp, false);
-    EXPECT_FALSE(hub->waitForBlock(kRtmp, 60s));
-    EXPECT_FALSE(hub->waitForBlock(static_cast<SourcePcmConsumer>(7), 60s));
-
-    struct Case {
-        const char* name;
-        std::function<void()> wake;
-        bool expectBlock;
-    };
-    const Case cases[] = {
-        {"write", [&] { writeMarker(*hub, token, 2); }, true},
-        {"disable", [&] { hub->setConsumerEnabled(kMic, false); }, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        hub->setConsumerEnabled(kMic, true);
-        std::atomic<bool> asleep{false};
-        std::atomic<bool> result{!c.expectBlock};
-        std::thread reader([&] {
-            asleep = true;
-            result = hub->waitForBlock(kMic, 60s);
-        });
-        while (!asleep.load()) {
-            std::this_thread::yield();
-        }
-        c.wake();
-        reader.join();
-        EXPECT_EQ(result.load(), c.expectBlock);
-    }
-    // Nothing written: the limit ends the wait with false.
-    hub->setConsumerEnabled(kMic, true);
-    EXPECT_FALSE(hub->waitForBlock(kMic, 1ms));
-}
-
 // Several writers share the current session while a session-changer and two
 // readers run. Checks: every delivered block is whole (no torn copy), each
 // writer's blocks arrive in order, only the then-current session is
