@@ -19,7 +19,7 @@
 #include <dlfcn.h>
 
 #if !defined(__x86_64__) || !defined(__ELF__)
-#error "the first-use entries are written for x86-64 ELF; build with OZRA_LAZY_FFMPEG=OFF"
+#error "the first-use entries are written for x86-64 ELF; build with OZRA_LAZY_LIBRARIES=OFF"
 #endif
 
 namespace {
