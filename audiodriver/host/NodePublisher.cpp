@@ -118,7 +118,16 @@ int NodePublisher::run() {
             lost_ = false;
         }
         int error = 0;
-        auto connection = pw::Connection::open("morvane_audio_host", &error);
+        auto connection = pw::Connection::open(
+            "morvane_audio_host",
+            [this] {
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    lost_ = true;
+                }
+                changed_.notify_all();
+            },
+            &error);
         if (!connection) {
             if (!announcedWait) {
                 say("waiting for the PipeWire daemon");
@@ -129,13 +138,6 @@ int NodePublisher::run() {
             continue;
         }
         announcedWait = false;
-        connection->setLostCallback([this] {
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                lost_ = true;
-            }
-            changed_.notify_all();
-        });
         std::string name = deviceName();
         auto source = pw::AudioSourceNode::publish(*connection, kMicrophoneNode, name, nodeFormat,
                                                    kLatencyMs, &error);

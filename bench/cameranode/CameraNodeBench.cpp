@@ -136,7 +136,7 @@ void benchFill(int rounds) {
     vcam::sendFrameNv12(frame.data(), kW, kH, kW);
 
     int error = 0;
-    auto connection = pw::Connection::open("cameranode_bench", &error);
+    auto connection = pw::Connection::open("cameranode_bench", {}, &error);
     if (!connection) {
         std::printf("section -> PipeWire buffer: no connection (error %d)\n", error);
         return;

@@ -28,10 +28,6 @@ struct AudioSinkNode::Impl {
         }
         pw_stream_queue_buffer(impl->stream, buffer);
     }
-    static void onStateChanged(void* data, pw_stream_state /*old*/, pw_stream_state state,
-                               const char* /*error*/) {
-        static_cast<Impl*>(data)->node->stateChanged(state);
-    }
 };
 
 AudioSinkNode::AudioSinkNode(Connection& connection)
@@ -49,14 +45,11 @@ std::unique_ptr<AudioSinkNode> AudioSinkNode::publish(Connection& connection,
     impl.stride = format.channels * 2;
     impl.events.version = PW_VERSION_STREAM_EVENTS;
     impl.events.process = &Impl::onProcess;
-    impl.events.state_changed = &Impl::onStateChanged;
-    Impl* data = &impl;
     impl.node = std::make_unique<NodeStream>(
-        connection, &impl.stream,
-        [&connection, nodeName, format, data](const std::string& text, spa_hook* hook,
-                                              int* failure) {
+        connection, &impl.stream, &impl.events, &impl,
+        [&connection, nodeName, format](const std::string& text, int* failure) {
             return connectAudioStream(connection, "Audio/Sink", nodeName, text, format, 0,
-                                      PW_DIRECTION_INPUT, hook, &data->events, data, failure);
+                                      PW_DIRECTION_INPUT, failure);
         });
     Connection::Lock lock(connection);
     result = impl.node->open(description);

@@ -36,10 +36,6 @@ struct AudioSourceNode::Impl {
     std::atomic<std::uint64_t> silent{0};
 
     static void onProcess(void* data);
-    static void onStateChanged(void* data, pw_stream_state /*old*/, pw_stream_state state,
-                               const char* /*error*/) {
-        static_cast<Impl*>(data)->node->stateChanged(state);
-    }
     // Copies up to `frames` frames out; returns how many.
     std::size_t take(std::int16_t* out, std::size_t frames);
 };
@@ -135,14 +131,11 @@ std::unique_ptr<AudioSourceNode> AudioSourceNode::publish(Connection& connection
         static_cast<std::uint32_t>(std::min(impl.targetFrames / 2, impl.stepFrames));
     impl.events.version = PW_VERSION_STREAM_EVENTS;
     impl.events.process = &Impl::onProcess;
-    impl.events.state_changed = &Impl::onStateChanged;
-    Impl* data = &impl;
     impl.node = std::make_unique<NodeStream>(
-        connection, &impl.stream,
-        [&connection, nodeName, format, quantum, data](const std::string& text, spa_hook* hook,
-                                                       int* failure) {
+        connection, &impl.stream, &impl.events, &impl,
+        [&connection, nodeName, format, quantum](const std::string& text, int* failure) {
             return connectAudioStream(connection, "Audio/Source", nodeName, text, format, quantum,
-                                      PW_DIRECTION_OUTPUT, hook, &data->events, data, failure);
+                                      PW_DIRECTION_OUTPUT, failure);
         });
     Connection::Lock lock(connection);
     result = impl.node->open(description);

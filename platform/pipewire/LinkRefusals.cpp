@@ -129,6 +129,16 @@ void LinkRefusals::refuseUnsettled(const char* why) {
     }
 }
 
+void LinkRefusals::refuseAll(const char* why) {
+    for (auto& [id, link] : links_) {
+        if (!link->refused) {
+            link->refused = true;
+            refuse(link->input, why);
+        }
+        pw_registry_destroy(registry_, link->id);
+    }
+}
+
 bool LinkRefusals::refuse(std::uint32_t node, const char* why) {
     const auto it = clientOfNode_.find(node);
     if (it == clientOfNode_.end()) {

@@ -37,6 +37,10 @@ public:
     // was given a format it cannot serve) and takes those links away, so
     // the node is free for the next program. Event thread.
     void refuseUnsettled(const char* why);
+    // Refuses every program linked to the node now, however far its link
+    // got, and takes the links away (the node could not serve them).
+    // Event thread or loop lock held.
+    void refuseAll(const char* why);
     // Programs refused so far.
     int refused() const { return refused_; }
 

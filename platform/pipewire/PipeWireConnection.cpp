@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include <fcntl.h>
 #include <pipewire/pipewire.h>
@@ -94,7 +95,8 @@ int claimSessionNode(const std::string& what, bool* alreadyHeld) {
     return fd;
 }
 
-std::unique_ptr<Connection> Connection::open(const std::string& clientName, int* error) {
+std::unique_ptr<Connection> Connection::open(const std::string& clientName,
+                                             std::function<void()> onLost, int* error) {
     int ignored = 0;
     int& result = error != nullptr ? *error : ignored;
     result = 0;
@@ -104,6 +106,7 @@ std::unique_ptr<Connection> Connection::open(const std::string& clientName, int*
     }
     initOnce();
     std::unique_ptr<Connection> connection(new Connection());
+    connection->lostCallback_ = std::move(onLost);
     connection->loop_ = pw_thread_loop_new(clientName.c_str(), nullptr);
     if (connection->loop_ == nullptr) {
         result = errno != 0 ? errno : ENOMEM;
@@ -163,43 +166,16 @@ void Connection::onCoreError(void* data, std::uint32_t id, int /*seq*/, int res,
 }
 
 void Connection::markLost() {
-    std::function<void()> callback;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (lost_) {
-            return;
-        }
-        lost_ = true;
-        callback = lostCallback_;
+    if (lost_.exchange(true)) {
+        return;
     }
-    changed_.notify_all();
-    if (callback) {
-        callback();
+    if (lostCallback_) {
+        lostCallback_();
     }
-}
-
-void Connection::setLostCallback(std::function<void()> callback) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lostCallback_ = std::move(callback);
 }
 
 bool Connection::lost() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return lost_;
-}
-
-bool Connection::waitLost(std::chrono::milliseconds timeout) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, timeout, [&] { return lost_ || woken_; });
-    return lost_;
-}
-
-void Connection::wake() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        woken_ = true;
-    }
-    changed_.notify_all();
+    return lost_.load();
 }
 
 Connection::Lock::Lock(Connection& connection) : loop_(connection.loop_) {

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 struct pw_context;
@@ -21,8 +19,8 @@ struct pw_thread_loop;
 // or a path), in PIPEWIRE_RUNTIME_DIR, else XDG_RUNTIME_DIR, default name
 // "pipewire-0".
 //
-// Threads: open() and the destructor on one owning thread; waitLost() and
-// lost() from any thread; the nodes take the loop lock themselves.
+// Threads: open() and the destructor on one owning thread; lost() from any
+// thread; the nodes take the loop lock themselves.
 namespace platform::pipewire {
 
 // The socket a client connects to (empty when no folder is known).
@@ -40,22 +38,18 @@ int claimSessionNode(const std::string& what, bool* alreadyHeld);
 class Connection {
 public:
     // Connects as `clientName`; null with a positive errno value in *error
-    // when the daemon does not answer.
-    static std::unique_ptr<Connection> open(const std::string& clientName, int* error);
+    // when the daemon does not answer. `onLost` (may be empty) is called
+    // once, on the event thread, when the daemon goes away or drops this
+    // client; it is in place before the event thread starts, so no loss
+    // goes unheard. It must not call back into the connection.
+    static std::unique_ptr<Connection> open(const std::string& clientName,
+                                            std::function<void()> onLost, int* error);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     // True once the daemon went away (it ended or dropped this client).
     bool lost();
-    // Waits until the connection is lost or wake() is called, at most
-    // `timeout`; returns lost().
-    bool waitLost(std::chrono::milliseconds timeout);
-    // Ends every waitLost() at once.
-    void wake();
-    // Called once (on the event thread) when the connection is lost; set
-    // before anything can be lost, right after open().
-    void setLostCallback(std::function<void()> callback);
 
     // The loop lock: every call into a node's PipeWire objects from another
     // thread holds it.
@@ -84,12 +78,9 @@ private:
     struct Listener;
     std::unique_ptr<Listener> listener_;
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    // Guarded by mutex_:
-    bool lost_ = false;
+    // Immutable after open():
     std::function<void()> lostCallback_;
-    bool woken_ = false;
+    std::atomic<bool> lost_{false};
 };
 
 }  // namespace platform::pipewire

@@ -99,7 +99,8 @@ struct VideoSourceNode::Impl {
     StateCallback onState;
     // Changed on the event thread, read under the loop lock:
     VideoFormat format;
-    bool streaming = false;
+    pw_stream_state state = PW_STREAM_STATE_UNCONNECTED;
+    bool streaming = false;  // STREAMING with a format this node accepted
     // A dequeued buffer given back unused, kept for the next frame (under
     // the loop lock):
     pw_buffer* spare = nullptr;
@@ -119,22 +120,63 @@ struct VideoSourceNode::Impl {
     static void onParamChanged(void* data, std::uint32_t id, const spa_pod* param);
     static void onProcess(void* data);
     static void onRemoveBuffer(void* data, pw_buffer* buffer);
+    // Asks the daemon to suspend the node: it clears the node's format and
+    // takes its buffers away, so the next client starts afresh.
+    void suspend();
+    // Tells the owner when streaming starts or stops (the state and the
+    // format come in either order), or goes on in a new format.
+    void follow(bool formatChanged);
 };
 
-void VideoSourceNode::Impl::onStateChanged(void* data, pw_stream_state /*old*/,
-                                           pw_stream_state state, const char* /*error*/) {
-    auto* impl = static_cast<Impl*>(data);
-    impl->node->stateChanged(state);
-    // Streaming only counts with a format this node accepted.
-    const bool streaming =
-        state == PW_STREAM_STATE_STREAMING && impl->format.pixel != PixelFormat::Invalid;
-    if (streaming == impl->streaming) {
+void VideoSourceNode::Impl::suspend() {
+    // A client killed while it reads leaves the node's output in a state
+    // the daemon does not clear when it drops the link: the pictures
+    // queued for the next client are never taken (none of the node's
+    // buffers comes free again, so the producer has nothing to fill and
+    // the client nothing to read), and the buffers stay allocated, and
+    // stuck, for every later client of the same format. The session
+    // manager suspends an idle node only after seconds; a new client
+    // within them found a camera that never sent a picture. Suspended at
+    // once, the node gives up its format and buffers, and the next client
+    // agrees on new ones.
+    const std::uint32_t id = pw_stream_get_node_id(stream);
+    if (id == SPA_ID_INVALID) {
         return;
     }
-    impl->streaming = streaming;
-    impl->freed.notify_all();
-    if (impl->onState) {
-        impl->onState(streaming, impl->format);
+    auto* registry = pw_core_get_registry(owner->connection_.core(), PW_VERSION_REGISTRY, 0);
+    if (registry == nullptr) {
+        return;
+    }
+    auto* node = static_cast<pw_node*>(
+        pw_registry_bind(registry, id, PW_TYPE_INTERFACE_Node, PW_VERSION_NODE, 0));
+    if (node != nullptr) {
+        const spa_command command = SPA_NODE_COMMAND_INIT(SPA_NODE_COMMAND_Suspend);
+        pw_node_send_command(node, &command);
+        pw_proxy_destroy(reinterpret_cast<pw_proxy*>(node));
+    }
+    pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry));
+}
+
+void VideoSourceNode::Impl::onStateChanged(void* data, pw_stream_state old, pw_stream_state state,
+                                           const char* /*error*/) {
+    auto* impl = static_cast<Impl*>(data);
+    impl->state = state;
+    if (old == PW_STREAM_STATE_STREAMING && state == PW_STREAM_STATE_PAUSED) {
+        // The last client went away.
+        impl->suspend();
+    }
+    impl->follow(false);
+}
+
+void VideoSourceNode::Impl::follow(bool formatChanged) {
+    const bool now = state == PW_STREAM_STATE_STREAMING && format.pixel != PixelFormat::Invalid;
+    if (now == streaming && !(now && formatChanged)) {
+        return;
+    }
+    streaming = now;
+    freed.notify_all();
+    if (onState) {
+        onState(streaming, format);
     }
 }
 
@@ -145,6 +187,7 @@ void VideoSourceNode::Impl::onParamChanged(void* data, std::uint32_t id, const s
     }
     if (param == nullptr) {
         impl->format = VideoFormat{};
+        impl->follow(false);
         return;
     }
     std::uint32_t mediaType = 0;
@@ -157,6 +200,7 @@ void VideoSourceNode::Impl::onParamChanged(void* data, std::uint32_t id, const s
         if (impl->refusals) {
             impl->refusals->refuseUnsettled("not this format");
         }
+        impl->follow(false);
         return;
     }
     const VideoOffer& offer = impl->owner->offer_;
@@ -177,6 +221,7 @@ void VideoSourceNode::Impl::onParamChanged(void* data, std::uint32_t id, const s
                 "not " + std::to_string(format.width) + "x" + std::to_string(format.height);
             impl->refusals->refuseUnsettled(asked.c_str());
         }
+        impl->follow(false);
         return;
     }
     impl->format = format;
@@ -191,10 +236,9 @@ void VideoSourceNode::Impl::onParamChanged(void* data, std::uint32_t id, const s
         SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr))));
     pw_stream_update_params(impl->stream, params, 1);
     // A new format while streaming (the offer changed): the producer starts
-    // over with it.
-    if (impl->streaming && impl->onState) {
-        impl->onState(true, impl->format);
-    }
+    // over with it. A stream that went STREAMING before its format came
+    // starts now.
+    impl->follow(true);
 }
 
 void VideoSourceNode::Impl::onRemoveBuffer(void* data, pw_buffer* buffer) {
@@ -243,10 +287,6 @@ std::unique_ptr<VideoSourceNode> VideoSourceNode::publish(Connection& connection
         result = EINVAL;
         return nullptr;
     }
-    if (const int injected = takeInjectedFailure(Operation::Publish); injected != 0) {
-        result = injected;
-        return nullptr;
-    }
     std::unique_ptr<VideoSourceNode> node(new VideoSourceNode(connection));
     node->offer_ = offer;
     Impl& impl = *node->impl_;
@@ -261,9 +301,12 @@ std::unique_ptr<VideoSourceNode> VideoSourceNode::publish(Connection& connection
     Impl* data = &impl;
     const VideoSourceNode* self = node.get();
     impl.node = std::make_unique<NodeStream>(
-        connection, &impl.stream,
-        [&connection, nodeName, data, self](const std::string& text, spa_hook* hook,
-                                            int* failure) -> pw_stream* {
+        connection, &impl.stream, &impl.events, &impl,
+        [&connection, nodeName, self](const std::string& text, int* failure) -> pw_stream* {
+            if (const int injected = takeInjectedFailure(Operation::Publish); injected != 0) {
+                *failure = injected;
+                return nullptr;
+            }
             pw_properties* props = pw_properties_new(
                 PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_NODE_NAME, nodeName.c_str(),
                 PW_KEY_NODE_DESCRIPTION, text.c_str(), PW_KEY_MEDIA_NAME, text.c_str(),
@@ -273,9 +316,6 @@ std::unique_ptr<VideoSourceNode> VideoSourceNode::publish(Connection& connection
                 *failure = errno != 0 ? errno : ENOMEM;
                 return nullptr;
             }
-            data->format = VideoFormat{};
-            data->streaming = false;
-            pw_stream_add_listener(stream, hook, &data->events, data);
             std::uint8_t storage[2048];
             spa_pod_builder b = SPA_POD_BUILDER_INIT(storage, sizeof storage);
             const spa_pod* params[kMaxFormats];
@@ -286,11 +326,17 @@ std::unique_ptr<VideoSourceNode> VideoSourceNode::publish(Connection& connection
                 params, static_cast<std::uint32_t>(count));
             if (connected < 0) {
                 *failure = -connected;
-                spa_hook_remove(hook);
                 pw_stream_destroy(stream);
                 return nullptr;
             }
             return stream;
+        },
+        [data] {
+            // A stream made anew starts with no client.
+            data->format = VideoFormat{};
+            data->state = PW_STREAM_STATE_UNCONNECTED;
+            data->streaming = false;
+            data->spare = nullptr;
         });
     Connection::Lock lock(connection);
     result = impl.node->open(description);
@@ -412,6 +458,13 @@ bool VideoSourceNode::streamingFormat(VideoFormat* format) {
     Connection::Lock lock(connection_);
     *format = impl_->format;
     return impl_->streaming && impl_->format.pixel != PixelFormat::Invalid;
+}
+
+void VideoSourceNode::refuseClients(const std::string& why) {
+    Connection::Lock lock(connection_);
+    if (impl_->refusals) {
+        impl_->refusals->refuseAll(why.c_str());
+    }
 }
 
 }  // namespace platform::pipewire

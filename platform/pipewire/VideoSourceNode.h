@@ -87,6 +87,11 @@ public:
     void queue(Frame* frame, std::size_t bytes, bool deliver);
     // The agreed format while a client streams; false otherwise.
     bool streamingFormat(VideoFormat* format);
+    // Tells the programs linked to the node that it cannot serve them
+    // (`why`, after the node's own reason) and takes their links away, so
+    // they do not wait for pictures that never come and the node is free
+    // for the next program.
+    void refuseClients(const std::string& why);
 
 private:
     struct Impl;

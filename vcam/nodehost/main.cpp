@@ -411,7 +411,9 @@ int main(int argc, char** argv) {
             events.lost = false;
         }
         int error = 0;
-        auto connection = pw::Connection::open("morvane_camera_node", &error);
+        auto connection = pw::Connection::open(
+            "morvane_camera_node", [&events] { events.post([](Events& e) { e.lost = true; }); },
+            &error);
         if (!connection) {
             if (!announcedWait) {
                 say("waiting for the PipeWire daemon");
@@ -421,7 +423,6 @@ int main(int argc, char** argv) {
             continue;
         }
         announcedWait = false;
-        connection->setLostCallback([&events] { events.post([](Events& e) { e.lost = true; }); });
         serveConnection(*connection, nodeName, events);
         if (connection->lost()) {
             say("the PipeWire daemon went away");

@@ -6,14 +6,20 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +43,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(session_.start()) << session_.why();
         int error = 0;
-        connection_ = pw::Connection::open("ozra-pipewire-test", &error);
+        connection_ = pw::Connection::open("ozra-pipewire-test", {}, &error);
         ASSERT_TRUE(connection_) << "error " << error;
     }
     void TearDown() override {
@@ -98,6 +104,14 @@ protected:
         if (producer_.joinable()) {
             producer_.join();
         }
+    }
+
+    // Runs `script` with bash (the random delays of the killing loops are
+    // bash's).
+    std::string runBash(const std::string& script, int* exitCode = nullptr) {
+        const std::string path = session_.runtimeFolder() + "/script.sh";
+        std::ofstream(path) << script << '\n';
+        return PipeWireSession::run("bash " + path, exitCode);
     }
 
     static std::string readFile(const std::string& path) {
@@ -350,12 +364,177 @@ TEST_F(PipeWireNodeTest, MicrophoneNodeCarriesWhatIsWritten) {
     EXPECT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Renamed Mic\"", 2000));
 }
 
+// Clients killed -9 at a random point of their first second (linking,
+// agreeing on a format, streaming) leave the camera serving: the next
+// client gets its pictures. Among them clients of the same format one
+// after the other, whose node keeps its buffers from one to the next.
+TEST_F(PipeWireNodeTest, KilledClientsLeaveTheCameraServing) {
+    publishCamera({pw::PixelFormat::Nv12, pw::PixelFormat::Yuy2});
+    ASSERT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "ozra_test_camera", 5000));
+    int exitCode = -1;
+    runBash(
+        "for i in $(seq 30); do gst-launch-1.0 -q pipewiresrc "
+        "target-object=ozra_test_camera ! videoconvert ! fakesink >/dev/null 2>&1 & c=$!; "
+        "sleep $(awk -v r=$RANDOM 'BEGIN{printf \"%.3f\", r/32768}'); kill -9 $c; "
+        "wait $c; done; true");
+    const std::string out = session_.runtimeFolder() + "/frames.raw";
+    for (int client = 0; client < 3; ++client) {
+        SCOPED_TRACE("fresh client " + std::to_string(client));
+        std::remove(out.c_str());
+        PipeWireSession::run(
+            "timeout 10 gst-launch-1.0 -q pipewiresrc target-object=ozra_test_camera "
+            "num-buffers=30 ! video/x-raw,format=NV12 ! filesink location=" +
+                out,
+            &exitCode);
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(readFile(out).size(), std::size_t{kWidth} * kHeight * 3 / 2 * 30);
+    }
+}
+
+// The same for the microphone and the speaker: recorders and players
+// killed -9 at a random point, then a recorder hears the tone and a player
+// plays to its end.
+TEST_F(PipeWireNodeTest, KilledClientsLeaveTheSoundNodesServing) {
+    int error = 0;
+    auto microphone = pw::AudioSourceNode::publish(*connection_, "ozra_test_mic", "Test Mic",
+                                                   pw::AudioFormat{48000, 2}, 40, &error);
+    ASSERT_TRUE(microphone) << error;
+    auto speaker = pw::AudioSinkNode::publish(*connection_, "ozra_test_speaker", "Test Speaker",
+                                              pw::AudioFormat{48000, 2}, &error);
+    ASSERT_TRUE(speaker) << error;
+    ASSERT_TRUE(PipeWireSession::waitForOutput("pactl list sources", "ozra_test_mic", 5000));
+    ASSERT_TRUE(PipeWireSession::waitForOutput("pactl list sinks", "ozra_test_speaker", 5000));
+    std::thread writer([&] {
+        std::vector<std::int16_t> packet(480 * 2);
+        std::uint64_t frame = 0;
+        auto next = std::chrono::steady_clock::now();
+        while (!stop_) {
+            for (std::size_t i = 0; i < 480; ++i, ++frame) {
+                const auto v = static_cast<std::int16_t>(
+                    16384 * std::sin(2 * M_PI * 1000.0 * static_cast<double>(frame) / 48000));
+                packet[2 * i] = v;
+                packet[2 * i + 1] = v;
+            }
+            microphone->write(packet.data(), 480);
+            next += std::chrono::milliseconds(10);
+            std::this_thread::sleep_until(next);
+        }
+    });
+    const std::string beep = session_.runtimeFolder() + "/beep.wav";
+    int exitCode = -1;
+    PipeWireSession::run(
+        "ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=1 -ac 2 "
+        "-ar 48000 " +
+            beep,
+        &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    runBash(
+        "for i in $(seq 30); do parec --device=ozra_test_mic --raw /dev/null & r=$!; "
+        "pacat --device=ozra_test_speaker " +
+        beep +
+        " & p=$!; sleep $(awk -v r=$RANDOM 'BEGIN{printf \"%.3f\", r/32768}'); "
+        "kill -9 $r $p; wait $r $p; done; true");
+    const std::string out = session_.runtimeFolder() + "/mic.raw";
+    PipeWireSession::run(
+        "timeout 3 parec --device=ozra_test_mic --format=s16le --rate=48000 "
+        "--channels=2 --raw " +
+            out,
+        &exitCode);
+    const std::string taken = std::to_string(speaker->framesTaken());
+    PipeWireSession::run("timeout 20 pacat --device=ozra_test_speaker " + beep, &exitCode);
+    EXPECT_EQ(exitCode, 0) << "the speaker did not take a second of sound";
+    stop_ = true;
+    writer.join();
+    const std::string bytes = readFile(out);
+    ASSERT_GT(bytes.size(), 48000u * 4);
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    double energy = 0;
+    int crossings = 0;
+    const std::size_t from = 48000;  // after its first half second
+    for (std::size_t i = from; i + 2 < samples.size(); i += 2) {
+        energy += static_cast<double>(samples[i]) * samples[i];
+        crossings += (samples[i] < 0) != (samples[i + 2] < 0) ? 1 : 0;
+    }
+    const double frames = static_cast<double>(samples.size() - from) / 2;
+    EXPECT_NEAR(std::sqrt(energy / frames), 16384 / std::sqrt(2.0), 1500);
+    EXPECT_NEAR(crossings / 2.0 / (frames / 48000), 1000.0, 20.0);
+    EXPECT_GT(speaker->framesTaken(), std::stoull(taken) + 40000);
+}
+
+// A rename the daemon refuses (no right to make nodes, or the new node
+// refused on its way) keeps the node published under its old name,
+// serving, and reports the refusal; the next rename works.
+TEST_F(PipeWireNodeTest, RefusedRenameKeepsTheNodeUnderItsOldName) {
+    publishCamera({pw::PixelFormat::Nv12});
+    int error = 0;
+    auto microphone = pw::AudioSourceNode::publish(*connection_, "ozra_test_mic", "Test Mic",
+                                                   pw::AudioFormat{48000, 2}, 40, &error);
+    ASSERT_TRUE(microphone) << error;
+    ASSERT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Test Mic\"", 5000));
+    ASSERT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Test Camera\"", 5000));
+    // This process's client and the daemon's factory of client nodes.
+    auto idOf = [](const std::string& kind, const std::string& property) {
+        const std::string list = PipeWireSession::run("pw-cli ls " + kind);
+        const std::size_t at = list.find(property);
+        const std::size_t id = at == std::string::npos ? at : list.rfind("\tid ", at);
+        return id == std::string::npos ? -1 : std::atoi(list.c_str() + id + 4);
+    };
+    const int client = idOf("Client", "\"ozra-pipewire-test\"");
+    const int factory = idOf("Factory", "\"client-node\"");
+    ASSERT_GE(client, 0) << PipeWireSession::run("pw-cli ls Client");
+    ASSERT_GE(factory, 0);
+    struct Case {
+        const char* what;
+        std::function<void()> refuse;
+        std::function<void()> allow;
+    } const cases[] = {
+        {"the right to make nodes taken away",
+         [&] {
+             PipeWireSession::run("timeout 5 pw-cli permissions " + std::to_string(client) + " " +
+                                  std::to_string(factory) + " 0");
+         },
+         [&] {
+             PipeWireSession::run("timeout 5 pw-cli permissions " + std::to_string(client) + " " +
+                                  std::to_string(factory) + " 0710");
+         }},
+        {"the new node refused on its way",
+         [] { pw::injectFailures(pw::Operation::Publish, EACCES, 2); },
+         [] { pw::injectFailures(pw::Operation::Publish, 0, 0); }},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++round;
+        c.refuse();
+        EXPECT_NE(camera_->rename("Refused Camera"), 0);
+        EXPECT_NE(microphone->rename("Refused Mic"), 0);
+        const std::string nodes = PipeWireSession::run("pw-cli ls Node");
+        EXPECT_EQ(nodes.find("Refused"), std::string::npos) << nodes;
+        EXPECT_TRUE(PipeWireSession::waitForOutput(
+            "pw-dump",
+            "\"node.description\": \"" + std::string(round == 1 ? "Test" : "Named") + " Camera\"",
+            1000));
+        int exitCode = -1;
+        PipeWireSession::run(
+            "timeout 20 gst-launch-1.0 -q pipewiresrc target-object=ozra_test_camera "
+            "num-buffers=5 ! video/x-raw,format=NV12 ! fakesink",
+            &exitCode);
+        EXPECT_EQ(exitCode, 0) << "the camera no longer serves";
+        c.allow();
+        EXPECT_EQ(camera_->rename("Named Camera"), 0);
+        EXPECT_EQ(microphone->rename("Named Mic"), 0);
+        EXPECT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Named Camera\"", 2000));
+        EXPECT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Named Mic\"", 2000));
+    }
+}
+
 TEST_F(PipeWireNodeTest, InjectedFailuresReachTheCaller) {
     pw::injectFailures(pw::Operation::Connect, ECONNREFUSED, 1);
     int error = 0;
-    EXPECT_FALSE(pw::Connection::open("ozra-pipewire-test", &error));
+    EXPECT_FALSE(pw::Connection::open("ozra-pipewire-test", {}, &error));
     EXPECT_EQ(error, ECONNREFUSED);
-    EXPECT_TRUE(pw::Connection::open("ozra-pipewire-test", &error));
+    EXPECT_TRUE(pw::Connection::open("ozra-pipewire-test", {}, &error));
 
     pw::injectFailures(pw::Operation::Publish, EACCES, 1);
     EXPECT_FALSE(pw::AudioSinkNode::publish(*connection_, "ozra_test_speaker", "Test Speaker",
@@ -374,13 +553,70 @@ TEST_F(PipeWireNodeTest, InjectedFailuresReachTheCaller) {
     EXPECT_EQ(error, EINVAL);
 }
 
+// The loss of the daemon reaches the callback given to open(), also when
+// the daemon drops the client at once, before open() has returned.
 TEST_F(PipeWireNodeTest, DaemonGoneIsNoticed) {
     EXPECT_TRUE(pw::daemonAnswers());
-    EXPECT_FALSE(connection_->lost());
-    ASSERT_TRUE(session_.restart()) << session_.why();
-    EXPECT_TRUE(connection_->waitLost(std::chrono::seconds(5)));
+    std::mutex mutex;
+    std::condition_variable heard;
+    int losses = 0;
+    auto onLost = [&] {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++losses;
+        }
+        heard.notify_all();
+    };
     int error = 0;
-    EXPECT_TRUE(pw::Connection::open("ozra-pipewire-test", &error)) << error;
+    auto connection = pw::Connection::open("ozra-pipewire-test", onLost, &error);
+    ASSERT_TRUE(connection) << error;
+    EXPECT_FALSE(connection->lost());
+    ASSERT_TRUE(session_.restart()) << session_.why();
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        EXPECT_TRUE(heard.wait_for(lock, std::chrono::seconds(10), [&] { return losses == 1; }));
+    }
+    EXPECT_TRUE(connection->lost());
+    connection.reset();
+    EXPECT_TRUE(pw::Connection::open("ozra-pipewire-test", {}, &error)) << error;
+
+    // A "daemon" that takes the connection and closes it at once, twenty
+    // times: every loss is heard.
+    session_.stop();
+    const std::string path = session_.runtimeFolder() + "/pipewire-0";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 32), 0);
+    std::atomic<bool> closing{true};
+    std::thread dropper([&] {
+        while (closing) {
+            const int peer = ::accept(listener, nullptr, nullptr);
+            if (peer >= 0) {
+                ::close(peer);
+            }
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        losses = 0;
+        auto dropped = pw::Connection::open("ozra-pipewire-test", onLost, &error);
+        if (!dropped) {
+            continue;  // refused before a loss could happen: nothing to hear
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        EXPECT_TRUE(heard.wait_for(lock, std::chrono::seconds(10), [&] { return losses == 1; }))
+            << "attempt " << i;
+    }
+    closing = false;
+    ::shutdown(listener, SHUT_RDWR);
+    const int wake = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ::connect(wake, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::close(wake);
+    dropper.join();
+    ::close(listener);
+    ::unlink(path.c_str());
 }
 
 TEST(PipeWireProbeTest, NoDaemonNoAnswer) {
@@ -389,7 +625,7 @@ TEST(PipeWireProbeTest, NoDaemonNoAnswer) {
     ::setenv("PIPEWIRE_RUNTIME_DIR", session.runtimeFolder().c_str(), 1);
     EXPECT_FALSE(pw::daemonAnswers());
     int error = 0;
-    EXPECT_FALSE(pw::Connection::open("ozra-pipewire-test", &error));
+    EXPECT_FALSE(pw::Connection::open("ozra-pipewire-test", {}, &error));
     EXPECT_NE(error, 0);
 }
 
