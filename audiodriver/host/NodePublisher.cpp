@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -167,9 +168,23 @@ int NodePublisher::run() {
                 std::swap(renamed, renamed_);
             }
             const std::string now = deviceName();
-            if (renamed && now != name && source->rename(now) == 0 && sink->rename(now) == 0) {
+            if (!renamed || now == name) {
+                continue;
+            }
+            int result = source->rename(now);
+            if (result == 0) {
+                result = sink->rename(now);
+                if (result != 0) {
+                    // The two keep one name.
+                    source->rename(name);
+                }
+            }
+            if (result == 0) {
                 say("sound nodes renamed \"" + now + "\"");
                 name = now;
+            } else {
+                say("sound nodes rename to \"" + now + "\" refused (" + std::strerror(result) +
+                    "); still listed as \"" + name + "\"");
             }
         }
         {

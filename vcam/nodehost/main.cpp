@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -222,7 +223,11 @@ public:
             allocator_.reset();
             return false;
         }
-        filter_->run(0);
+        if (com::failed(filter_->run(0))) {
+            say("the camera filter did not start");
+            stop();
+            return false;
+        }
         return true;
     }
 
@@ -318,17 +323,28 @@ void serveConnection(pw::Connection& connection, const std::string& nodeName, Ev
             format = events.format;
         }
         if (streamingNews) {
-            if (streaming) {
-                filter.start(*node, format, events);
-            } else {
+            if (!streaming) {
                 filter.stop();
+            } else if (!filter.start(*node, format, events)) {
+                // Linked to a node that would never send: told so, and the
+                // node is free for the next program.
+                say("the camera cannot give " + std::to_string(format.width) + "x" +
+                    std::to_string(format.height) + "; its client is refused");
+                node->refuseClients("the camera filter cannot give " +
+                                    std::to_string(format.width) + "x" +
+                                    std::to_string(format.height));
             }
         }
         if (renamed) {
             const std::string now = cameraName();
-            if (now != name && node->rename(now) == 0) {
-                say("camera node renamed \"" + now + "\"");
-                name = now;
+            if (now != name) {
+                if (const int result = node->rename(now); result == 0) {
+                    say("camera node renamed \"" + now + "\"");
+                    name = now;
+                } else {
+                    say("camera node rename to \"" + now + "\" refused (" + std::strerror(result) +
+                        "); still listed as \"" + name + "\"");
+                }
             }
         }
         if (sizeCheck || renamed) {

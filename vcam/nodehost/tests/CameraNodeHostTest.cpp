@@ -120,4 +120,26 @@ TEST_F(CameraNodeHostTest, OneCameraPerSessionAndBackAfterDaemonRestart) {
     EXPECT_EQ(exitCode, 0);
 }
 
+// A client the camera filter cannot serve (YUY2 of an odd height: the node
+// agrees on it, the filter does not) is told why and let go, instead of
+// waiting for pictures that never come; the next client is served.
+TEST_F(CameraNodeHostTest, AClientTheFilterCannotServeIsRefused) {
+    ChildProcess host({tool("morvane_camera_node")});
+    ASSERT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"morvane_camera\"", 10000));
+    int exitCode = -1;
+    // gst-launch-1.0 of this system reports a refusal but does not end by
+    // itself: it is given 6 s.
+    const std::string printed = PipeWireSession::run(
+        "(timeout 6 gst-launch-1.0 pipewiresrc target-object=morvane_camera num-buffers=5 ! "
+        "video/x-raw,format=YUY2,width=640,height=481 ! fakesink 2>&1)",
+        &exitCode);
+    EXPECT_NE(exitCode, 0);
+    EXPECT_NE(printed.find("the camera filter cannot give 640x481"), std::string::npos) << printed;
+    PipeWireSession::run(
+        "timeout 20 gst-launch-1.0 -q pipewiresrc target-object=morvane_camera num-buffers=5 ! "
+        "video/x-raw,format=NV12 ! fakesink",
+        &exitCode);
+    EXPECT_EQ(exitCode, 0);
+}
+
 }  // namespace
