@@ -103,6 +103,11 @@ MainWindow::MainWindow(const MainWindowServices& services, QWidget* parent)
           QDir::toNativeSeparators(services.applicationFolder).toStdString())) {
     deviceNodes_ = new DeviceNodeHosts(services.applicationFolder, this);
     shutdown_ = makeShutdown();
+    // The device node hosts end on their own time (stop() does not wait):
+    // the final stage waits for them.
+    shutdown_->addWaiter(QStringLiteral("the device node hosts"),
+                         [this] { return deviceNodes_->running(); });
+    connect(deviceNodes_, &DeviceNodeHosts::stopped, shutdown_, &StagedShutdown::finishShutdown);
     notifications_ = new NotificationCenter(
         *this, [this] { return shutdown_->requested(); }, this);
     form_->setupForm(this);
