@@ -158,11 +158,27 @@ Connection::~Connection() {
 }
 
 void Connection::onCoreError(void* data, std::uint32_t id, int /*seq*/, int res,
-                             const char* /*message*/) {
+                             const char* message) {
+    auto* self = static_cast<Connection*>(data);
     // The core object's own error with a broken pipe is the daemon gone.
     if (id == PW_ID_CORE && res == -EPIPE) {
-        static_cast<Connection*>(data)->markLost();
+        self->markLost();
+        return;
     }
+    self->lastError_ = res < 0 ? -res : res;
+    self->lastErrorText_ = message != nullptr ? message : "";
+}
+
+void Connection::clearLastError() {
+    lastError_ = 0;
+    lastErrorText_.clear();
+}
+
+int Connection::lastError(std::string* text) const {
+    if (text != nullptr) {
+        *text = lastErrorText_;
+    }
+    return lastError_;
 }
 
 void Connection::markLost() {

@@ -50,6 +50,11 @@ public:
 
     // True once the daemon went away (it ended or dropped this client).
     bool lost();
+    // The daemon's last refusal of something this client asked for (a
+    // positive errno value, 0 when none since clearLastError()) with its
+    // text. Loop lock held.
+    int lastError(std::string* text) const;
+    void clearLastError();
 
     // The loop lock: every call into a node's PipeWire objects from another
     // thread holds it.
@@ -81,6 +86,9 @@ private:
     // Immutable after open():
     std::function<void()> lostCallback_;
     std::atomic<bool> lost_{false};
+    // Event thread, read under the loop lock:
+    int lastError_ = 0;
+    std::string lastErrorText_;
 };
 
 }  // namespace platform::pipewire

@@ -1,7 +1,6 @@
 #include "platform/pipewire/StreamHelpers.h"
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include <spa/param/audio/format-utils.h>
@@ -78,17 +77,6 @@ namespace {
 // How long a rename waits for the daemon to take or refuse the new stream.
 constexpr std::int64_t kAnnounceAnswerNs = 5 * SPA_NSEC_PER_SEC;
 
-// The errno value a refused stream's message names (the stream reports
-// only the daemon's text); EIO when it names none of these.
-int errorOfMessage(const std::string& message) {
-    for (const int candidate : {EACCES, EPERM, ENOMEM, ENOSPC, EINVAL, ENOTSUP, ENOENT, EBUSY}) {
-        if (message.find(std::strerror(candidate)) != std::string::npos) {
-            return candidate;
-        }
-    }
-    return EIO;
-}
-
 bool settled(pw_stream_state state) {
     return state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING;
 }
@@ -104,7 +92,7 @@ struct NodeStream::Stream {
     bool ownerListening = false;
     pw_stream_state state = PW_STREAM_STATE_UNCONNECTED;
     bool refused = false;
-    std::string error;
+    int error = 0;  // why it was refused, a positive errno value
 };
 
 NodeStream::NodeStream(Connection& connection, pw_stream** slot, const pw_stream_events* events,
@@ -136,6 +124,7 @@ std::unique_ptr<NodeStream::Stream> NodeStream::make(const std::string& descript
         return events;
     }();
     *error = 0;
+    connection_.clearLastError();
     pw_stream* made = make_(description, error);
     if (made == nullptr) {
         if (*error == 0) {
@@ -248,13 +237,13 @@ int NodeStream::rename(const std::string& description) {
         retryAfterChange_ = false;
         return 0;
     }
-    const int result = successor_->refused ? errorOfMessage(successor_->error) : ETIMEDOUT;
+    const int result = successor_->refused ? successor_->error : ETIMEDOUT;
     destroy(std::move(successor_), false);
     return result;
 }
 
 void NodeStream::onStateChanged(void* data, pw_stream_state /*old*/, pw_stream_state state,
-                                const char* error) {
+                                const char* /*error*/) {
     auto* stream = static_cast<Stream*>(data);
     NodeStream* self = stream->owner;
     stream->state = state;
@@ -265,8 +254,13 @@ void NodeStream::onStateChanged(void* data, pw_stream_state /*old*/, pw_stream_s
             self->adopt();
             self->wakeWaiter();
         } else if (state == PW_STREAM_STATE_ERROR || state == PW_STREAM_STATE_UNCONNECTED) {
+            // The stream tells only that it failed; why is the daemon's
+            // error that came with it.
             stream->refused = true;
-            stream->error = error != nullptr ? error : "";
+            stream->error = self->connection_.lastError(nullptr);
+            if (stream->error == 0) {
+                stream->error = EIO;
+            }
             self->wakeWaiter();
             // Not destroyed inside its own event: on the next loop turn.
             pw_loop_signal_event(pw_thread_loop_get_loop(self->connection_.threadLoop()),
