@@ -110,9 +110,22 @@ bool microphoneCarriesTheTone(const QString& folder, double seconds, std::string
         *why = "no tone in " + std::to_string(pcm.size() / 2) + " frames";
         return false;
     }
-    const double frequency = media::test::leftChannelFrequency(pcm, first + 2400, 48000);
-    *why = "pitch " + std::to_string(frequency) + " Hz";
-    return std::abs(frequency - 1000.0) < 30.0;
+    // The pitch over the frames that sound: on a loaded machine the
+    // microphone may leave gaps, which are not what is looked at here.
+    std::size_t sounding = 0;
+    int crossings = 0;
+    for (std::size_t i = first; i + 1 < pcm.size() / 2; ++i) {
+        const std::int16_t a = pcm[i * 2];
+        const std::int16_t b = pcm[(i + 1) * 2];
+        if (std::abs(a) >= 64 || std::abs(b) >= 64) {
+            ++sounding;
+            crossings += (a < 0) != (b < 0) ? 1 : 0;
+        }
+    }
+    const double frequency = crossings / 2.0 / (static_cast<double>(sounding) / 48000);
+    *why = "pitch " + std::to_string(frequency) + " Hz over " + std::to_string(sounding) +
+           " sounding frames";
+    return sounding > 4800 && std::abs(frequency - 1000.0) < 30.0;
 }
 
 // A cast that goes on until the test ends it: the indexed clip, then its
