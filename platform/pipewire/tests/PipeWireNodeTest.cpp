@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include <pipewire/pipewire.h>
+#include <spa/param/video/format-utils.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -472,6 +474,82 @@ TEST_F(PipeWireNodeTest, KilledClientsLeaveTheSoundNodesServing) {
 // A rename the daemon refuses (no right to make nodes, or the new node
 // refused on its way) keeps the node published under its old name,
 // serving, and reports the refusal; the next rename works.
+// A client that pauses its stream (a call that turns its camera off) and
+// resumes it later gets pictures again: the node, suspended while nobody
+// streams, agrees on its format anew.
+TEST_F(PipeWireNodeTest, AClientThatPausesAndResumesGetsPicturesAgain) {
+    publishCamera({pw::PixelFormat::Nv12});
+    ASSERT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "ozra_test_camera", 5000));
+    struct Consumer {
+        pw_stream* stream = nullptr;
+        spa_hook listener{};
+        std::atomic<int> pictures{0};
+    } consumer;
+    pw_stream_events events{};
+    events.version = PW_VERSION_STREAM_EVENTS;
+    events.process = [](void* data) {
+        auto* self = static_cast<Consumer*>(data);
+        if (pw_buffer* buffer = pw_stream_dequeue_buffer(self->stream)) {
+            if (buffer->buffer->datas[0].chunk->size > 0) {
+                ++self->pictures;
+            }
+            pw_stream_queue_buffer(self->stream, buffer);
+        }
+    };
+    int error = 0;
+    auto client = pw::Connection::open("ozra-pausing-client", {}, &error);
+    ASSERT_TRUE(client) << error;
+    {
+        pw::Connection::Lock lock(*client);
+        consumer.stream =
+            pw_stream_new(client->core(), "pausing-client",
+                          pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
+                                            "Capture", PW_KEY_MEDIA_ROLE, "Camera",
+                                            PW_KEY_TARGET_OBJECT, "ozra_test_camera", nullptr));
+        ASSERT_NE(consumer.stream, nullptr);
+        pw_stream_add_listener(consumer.stream, &consumer.listener, &events, &consumer);
+        std::uint8_t storage[1024];
+        spa_pod_builder b = SPA_POD_BUILDER_INIT(storage, sizeof storage);
+        spa_video_info_raw info{};
+        info.format = SPA_VIDEO_FORMAT_NV12;
+        info.size = SPA_RECTANGLE(kWidth, kHeight);
+        info.framerate = SPA_FRACTION(30, 1);
+        const spa_pod* params[1] = {spa_format_video_raw_build(&b, SPA_PARAM_EnumFormat, &info)};
+        ASSERT_GE(pw_stream_connect(consumer.stream, PW_DIRECTION_INPUT, PW_ID_ANY,
+                                    static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT |
+                                                                 PW_STREAM_FLAG_MAP_BUFFERS),
+                                    params, 1),
+                  0);
+    }
+    auto waitFor = [](const std::function<bool()>& condition) {
+        for (int i = 0; i < 1000 && !condition(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return condition();
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int before = consumer.pictures;
+        EXPECT_TRUE(waitFor([&] { return consumer.pictures >= before + 10; }))
+            << consumer.pictures << " pictures";
+        {
+            pw::Connection::Lock lock(*client);
+            pw_stream_set_active(consumer.stream, false);
+        }
+        EXPECT_TRUE(waitFor([&] { return !streaming_; })) << "the camera streams on";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        {
+            pw::Connection::Lock lock(*client);
+            pw_stream_set_active(consumer.stream, true);
+        }
+    }
+    {
+        pw::Connection::Lock lock(*client);
+        spa_hook_remove(&consumer.listener);
+        pw_stream_destroy(consumer.stream);
+    }
+}
+
 TEST_F(PipeWireNodeTest, RefusedRenameKeepsTheNodeUnderItsOldName) {
     publishCamera({pw::PixelFormat::Nv12});
     int error = 0;
