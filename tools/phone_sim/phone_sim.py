@@ -292,9 +292,11 @@ def main():
 
     def run_audio():
         # The audio connection is accepted only once the video connection
-        # owns the cast, so the phone opens it after the video handshake.
+        # owns the cast, so the phone opens it after the video handshake,
+        # however long reading the clip and connecting take (the video side
+        # sets the event on every way out as well).
         if args.video:
-            handshake_sent.wait(10)
+            handshake_sent.wait()
             time.sleep(0.1)
         sock = send_audio(args, summary)
         if sock is not None:
