@@ -143,7 +143,12 @@ TEST(MachinePropertiesTest, The32BitProbeAnswersWhereverTheTemporaryFolderIs) {
         {"TMPDIR missing", "/tmp/missing", false},
         {"TMPDIR runs programs", "/tmp/exec", false},
         {"program folder read-only, TMPDIR runs programs", "/tmp/exec", true},
+        {"nowhere to run a program", "/tmp", true},
     };
+    // A build folder of another user (tests run from root's build) is closed
+    // as a read-only one is.
+    const bool programFolderWritable =
+        ::access(testmachine::detail::runningProgramFolder().c_str(), W_OK) == 0;
     const struct {
         const char* name;
         std::span<const unsigned char> program;
@@ -158,11 +163,13 @@ TEST(MachinePropertiesTest, The32BitProbeAnswersWhereverTheTemporaryFolderIs) {
         }
         for (const Setting& setting : settings) {
             SCOPED_TRACE(setting.name);
-            EXPECT_EQ(inChild(program.program, setting, false), truth);
+            const bool somewhereToRun =
+                (programFolderWritable && !setting.readOnlyProgramFolder) ||
+                (setting.tmpdir != nullptr && std::string(setting.tmpdir) == "/tmp/exec");
+            // Nowhere to run it: no claim about the kernel, so no test skips.
+            EXPECT_EQ(inChild(program.program, setting, false),
+                      somewhereToRun ? truth : kAnsweredTrue);
         }
-        // Nowhere to run it: no claim about the kernel, so no test skips.
-        EXPECT_EQ(inChild(program.program, {"nowhere to run a program", "/tmp", true}, false),
-                  kAnsweredTrue);
     }
 }
 
