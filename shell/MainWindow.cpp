@@ -876,12 +876,14 @@ void MainWindow::startLoopbackCapture() {
     connect(audioDevices_, &AudioDeviceSettings::microphoneListRefreshed, hub_,
             &OzraIntermidate::microphoneListRefreshedSig);
     audioDevices_->createController();
-    // The list asks the sound system: it follows the first picture, and the
-    // stored microphone choice is checked against it then (the start-up
-    // share of the settings window's loadConfigInfo), before the preview
-    // window and the receivers that use it.
+    // The controller's first call loads the microphone library (and with it
+    // the media libraries it is built on), and the list asks the sound
+    // system: both follow the first picture, and the stored microphone
+    // choice is checked against the list then (the start-up share of the
+    // settings window's loadConfigInfo), before the preview window and the
+    // receivers that use it.
     afterFirstPicture([this] {
-        audioDevices_->listMicrophones();
+        audioDevices_->startController();
         windows_->loadSettingsValues();
     });
 }

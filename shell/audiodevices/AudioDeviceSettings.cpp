@@ -91,7 +91,7 @@ media::SourcePcmBridge& AudioDeviceSettings::bridge() {
 
 void AudioDeviceSettings::startLoopbackCapture() {
     createController();
-    listMicrophones();
+    startController();
 }
 
 void AudioDeviceSettings::createController() {
@@ -99,15 +99,15 @@ void AudioDeviceSettings::createController() {
     if (!loopbackCapture_) {
         return;
     }
-    loopbackCapture_->setWorkingMode(0);
     connect(loopbackCapture_, &media::WasapiLoopbackCapture::errorOccurred, this,
             [](const QString& error) { qWarning() << "[VirtualAudio] error:" << error; });
 }
 
-void AudioDeviceSettings::listMicrophones() {
+void AudioDeviceSettings::startController() {
     if (!loopbackCapture_) {
         return;
     }
+    loopbackCapture_->setWorkingMode(0);
     const bool found =
         enumerateCaptureEndpoints(*deps_.lister, &microphoneNames_, &microphoneIds_, nullptr);
     hasPhysicalMicrophone_ = found;

@@ -85,12 +85,13 @@ public:
 
     // Creates the controller and fills the lists.
     void startLoopbackCapture();
-    // The two halves of it: the controller (main-window construction), and
-    // the microphone list with the controller's physical-microphone switch
-    // (once the window's first picture is out: listing asks the sound
-    // system).
+    // The two halves of it: the controller object with its error log
+    // (main-window construction), and its first calls with the microphone
+    // list (once the window's first picture is out: the first call loads the
+    // microphone library, and listing asks the sound system). A slot called
+    // in between loads the library itself.
     void createController();
-    void listMicrophones();
+    void startController();
     // Cast end: stops the cast's feed into the virtual microphone.
     void stopSourcePcmToVirtualMic();
     // Shutdown: stops the bridge, forgets the controller, disables the

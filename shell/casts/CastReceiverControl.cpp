@@ -105,6 +105,12 @@ bool CastReceiverControl::stopAllCasts() {
     qInfo().noquote() << "退出安卓有线监听线程";
     qInfo().noquote() << "退出苹果有线监听线程";
     appQuitting_.store(true);
+    // The beacon looks at the flag once a second, between turns of its own
+    // event loop; ending that turn now lets it say goodbye and end at once
+    // (the quit waits for it).
+    if (QThread* beacon = ssdpThread_.data(); beacon != nullptr && beacon->isRunning()) {
+        beacon->quit();
+    }
     if (audioServer_) {
         audioServer_->closeServer();
         audioServer_.reset();

@@ -130,8 +130,9 @@ protected:
     std::unique_ptr<shell::MainWindow> window_;
 };
 
-// Construction sets the library's working mode; once the first picture is
-// out the microphones are listed and the physical microphone switched in
+// Construction makes the controller but calls nothing in the library (its
+// first call loads it); once the first picture is out the working mode is
+// set, the microphones are listed and the physical microphone switched in
 // before the stored choice is checked against the list. The stored choice,
 // levels and mode reach the library only when a cast starts, in the order choice, volume, noise,
 // mode, then the bridge. The cast end stops the bridge; the final shutdown stage switches the
@@ -144,7 +145,7 @@ TEST_F(ShellAudioWiring, StoredMicrophoneSettingsReachTheLibraryInOrder) {
         "[CacheInfo]\nmicIndex=1\nmicVolume=70\nnoiseVolume=20\naudioSceneMode=1\n"
         "speakerVolume=30\n");
     build();
-    EXPECT_EQ(recorder_.calls(), (Calls{"setTeskarmicWorkingMode(0)"}));
+    EXPECT_EQ(recorder_.calls(), Calls{});
     window_->show();
     ASSERT_TRUE(waitUntil([this] { return window_->startUpFinished(); }));
     EXPECT_EQ(recorder_.calls(), (Calls{"setTeskarmicWorkingMode(0)", "startMorvaneMic(1)"}));
