@@ -1,5 +1,10 @@
 #include "shell/SettingsStore.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -21,6 +26,12 @@ const QString kFormatInfo = QStringLiteral("FormatInfo");
 const QString kCacheInfo = QStringLiteral("CacheInfo");
 const QString kUserInfo = QStringLiteral("UserInfo");
 
+// Where the settings object points when the file's place holds something it
+// must not read and that could not be moved aside: a path under a device,
+// from which nothing is read and to which nothing is written (every writer's
+// sync then reports an error).
+const QString kNowhere = QStringLiteral("/dev/null/morvane.ini");
+
 // Line numbers for the log: the first 20, then how many more.
 QString lineList(const QList<int>& lines) {
     QStringList shown;
@@ -34,12 +45,44 @@ QString lineList(const QList<int>& lines) {
     return text;
 }
 
-// A name beside `path` that no file has yet.
+// What stands at `path`, a symbolic link not followed.
+struct PathEntry {
+    bool present = false;
+    bool regularFile = false;
+    qint64 size = 0;
+    QString what;  // for the log, when it is not a regular file
+};
+
+PathEntry inspect(const QString& path) {
+    PathEntry entry;
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        return entry;  // nothing there (or nothing this user can see)
+    }
+    entry.present = true;
+    entry.size = static_cast<qint64>(info.st_size);
+    if (S_ISREG(info.st_mode)) {
+        entry.regularFile = true;
+    } else if (S_ISLNK(info.st_mode)) {
+        entry.what = QStringLiteral("a symbolic link");
+    } else if (S_ISDIR(info.st_mode)) {
+        entry.what = QStringLiteral("a folder");
+    } else if (S_ISFIFO(info.st_mode)) {
+        entry.what = QStringLiteral("a named pipe");
+    } else if (S_ISSOCK(info.st_mode)) {
+        entry.what = QStringLiteral("a socket");
+    } else {
+        entry.what = QStringLiteral("a device");
+    }
+    return entry;
+}
+
+// A name beside `path` that nothing has yet (a dangling link counts).
 QString freeAsideName(const QString& path) {
     const QString base = path + QStringLiteral(".corrupt-") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
     QString name = base;
-    for (int n = 1; QFileInfo::exists(name); ++n) {
+    for (int n = 1; inspect(name).present; ++n) {
         name = base + QLatin1Char('-') + QString::number(n);
     }
     return name;
@@ -64,6 +107,27 @@ QString SettingsStore::defaultFilePath() {
         .filePath(QStringLiteral("morvane.ini"));
 }
 
+bool SettingsStore::setAsideUnread(const QString& what, LoadResult& result) {
+    const QString aside = freeAsideName(filePath_);
+    // rename() moves the entry itself: a link is not followed, a pipe or a
+    // device is not opened, a large file is not copied.
+    if (::rename(QFile::encodeName(filePath_).constData(), QFile::encodeName(aside).constData()) !=
+        0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        qWarning().noquote() << "[shell/settings] settings file" << filePath_ << "is" << what
+                             << "and is not read; it could not be moved aside (" + why +
+                                    "); starting with first-run values, and no setting is saved "
+                                    "in this run";
+        settingsPath_ = kNowhere;
+        return false;
+    }
+    result.setAside = true;
+    qWarning().noquote() << "[shell/settings] settings file" << filePath_ << "is" << what
+                         << "and is not read; moved aside as" << aside
+                         << "and starting with first-run values";
+    return true;
+}
+
 bool SettingsStore::repairFile(LoadResult& result) {
     QFile file(filePath_);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -72,11 +136,16 @@ bool SettingsStore::repairFile(LoadResult& result) {
                                     "); starting with first-run values, the file is left as it is";
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    // One byte more than a settings file may hold tells a file that grew
+    // since it was looked at.
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
     file.close();
-    const SettingsFileRepair repair =
-        SettingsFileRepair::keepLinesQtAccepts(bytes, QFileInfo(filePath_).absolutePath());
-    if (repair.clean() && repair.readable) {
+    if (bytes.size() > kMaxFileBytes) {
+        setAsideUnread(QStringLiteral("larger than %1 bytes").arg(kMaxFileBytes), result);
+        return false;
+    }
+    const SettingsFileRepair repair = SettingsFileRepair::keepParsableLines(bytes);
+    if (repair.clean()) {
         return true;
     }
     // The original bytes are kept beside the file before anything changes.
@@ -90,13 +159,6 @@ bool SettingsStore::repairFile(LoadResult& result) {
         return false;
     }
     result.setAside = true;
-    if (!repair.readable) {
-        qWarning().noquote() << "[shell/settings] settings file" << filePath_
-                             << "is not taken by the settings reader even without its bad lines;"
-                                " kept as"
-                             << aside + "; starting with first-run values";
-        return false;
-    }
     if (!cleaned.open(QIODevice::WriteOnly) || cleaned.write(repair.text) != repair.text.size() ||
         !cleaned.commit()) {
         qWarning().noquote() << "[shell/settings] settings file" << filePath_
@@ -115,12 +177,25 @@ bool SettingsStore::repairFile(LoadResult& result) {
 
 SettingsStore::LoadResult SettingsStore::load() {
     LoadResult result;
-    const QFileInfo info(filePath_);
-    result.fileExisted = info.exists();
-    if (result.fileExisted && !repairFile(result)) {
-        result.readable = false;
+    settingsPath_ = filePath_;
+    // Only a regular file of at most kMaxFileBytes is read (by this store or
+    // by QSettings); anything else in its place is moved aside unread.
+    const PathEntry entry = inspect(filePath_);
+    result.fileExisted = entry.present;
+    if (entry.present) {
+        if (!entry.regularFile) {
+            setAsideUnread(entry.what, result);
+            result.readable = false;
+        } else if (entry.size > kMaxFileBytes) {
+            setAsideUnread(
+                QStringLiteral("%1 bytes, more than %2").arg(entry.size).arg(kMaxFileBytes),
+                result);
+            result.readable = false;
+        } else if (!repairFile(result)) {
+            result.readable = false;
+        }
     }
-    settings_ = std::make_unique<QSettings>(filePath_, QSettings::IniFormat);
+    settings_ = std::make_unique<QSettings>(settingsPath_, QSettings::IniFormat);
     if (!result.readable) {
         return result;
     }

@@ -28,11 +28,16 @@ namespace shell {
 // plain token found in the file is moved into the protected form at load.
 // The token never reaches the log.
 //
-// A file with lines the INI reader cannot take is first copied aside as
-// "morvane.ini.corrupt-<time>" (its bytes are kept); then those lines are
-// dropped from the file (SettingsFileRepair), the dropped line numbers are
-// logged and every other group and key is loaded, the account included. A
-// file that cannot be read, copied or rewritten is reported and the program
+// Only a regular file of at most kMaxFileBytes is read, here and by
+// QSettings. Anything else in its place (a link, a pipe, a device, a
+// folder, a larger file) is not opened: it is moved aside unread as
+// "morvane.ini.corrupt-<time>" (one log line) and the program starts with
+// first-run values; when it cannot be moved, nothing is saved in this run.
+// A file with lines the INI reader cannot take is first copied aside under
+// the same name (its bytes are kept); then those lines are dropped from the
+// file (SettingsFileRepair, in memory), the dropped line numbers are logged
+// and every other group and key is loaded, the account included. A file
+// that cannot be read, copied or rewritten is reported and the program
 // starts with first-run values.
 //
 // "CacheInfo/speakerVolume" is read into the audio players' speaker level
@@ -46,7 +51,7 @@ public:
     struct LoadResult {
         bool fileExisted = false;
         bool readable = true;     // false: could not be read or repaired
-        bool setAside = false;    // a copy of the damaged file was kept
+        bool setAside = false;    // the file (damaged, or none to read) was kept aside
         QList<int> droppedLines;  // lines dropped from a damaged file
         bool formatLoaded = false;
         bool cacheLoaded = false;
@@ -54,6 +59,8 @@ public:
         int languageIndex = 0;
     };
 
+    // A real settings file is a few kilobytes.
+    static constexpr qint64 kMaxFileBytes = 1 << 20;
     static constexpr char kProtectedPrefix[] = "ozrasec1:";
     static constexpr char kTokenEntropy[] = "morvane/UserInfo/token";
 
@@ -73,6 +80,10 @@ public:
 
     QSettings& settings() { return *settings_; }
     QString filePath() const { return filePath_; }
+    // The file the settings object works on: filePath(), or a place where
+    // nothing is read or written when the file's place held something that
+    // could not be moved aside.
+    QString settingsPath() const { return settingsPath_; }
 
     // Writers; each writes its key set and syncs. Those whose failure is
     // logged log their text and return false on a non-OK status.
@@ -94,8 +105,12 @@ private:
     // Drops the lines the INI reader cannot take; false when the file must
     // not be used.
     bool repairFile(LoadResult& result);
+    // Moves what stands at the file's place aside without reading it; false
+    // (and the settings object pointed nowhere) when it cannot be moved.
+    bool setAsideUnread(const QString& what, LoadResult& result);
 
     const QString filePath_;
+    QString settingsPath_;
     SettingsValues& values_;
     media::SpeakerLevels& speaker_;
     SignedInAccount& account_;
