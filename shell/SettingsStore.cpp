@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -14,6 +15,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QVariant>
 
 #include "media/audio/SpeakerLevels.h"
 #include "platform/secret/SecretStore.h"
@@ -86,6 +88,32 @@ QString freeAsideName(const QString& path) {
         name = base + QLatin1Char('-') + QString::number(n);
     }
     return name;
+}
+
+// The value of `key` unless the file lacks it or holds no text for it.
+std::optional<QVariant> storedValue(const QSettings& settings, const QString& key) {
+    const QVariant value = settings.value(key);
+    if (!value.isValid() || value.toString().isEmpty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+QString readString(const QSettings& settings, const QString& key, const QString& firstRun) {
+    const std::optional<QVariant> value = storedValue(settings, key);
+    return value ? value->toString() : firstRun;
+}
+
+int readInt(const QSettings& settings, const QString& key, int firstRun) {
+    const std::optional<QVariant> value = storedValue(settings, key);
+    bool ok = false;
+    const int number = value ? value->toInt(&ok) : 0;
+    return ok ? number : firstRun;
+}
+
+bool readBool(const QSettings& settings, const QString& key, bool firstRun) {
+    const std::optional<QVariant> value = storedValue(settings, key);
+    return value ? value->toBool() : firstRun;
 }
 
 }  // namespace
@@ -176,6 +204,26 @@ bool SettingsStore::repairFile(LoadResult& result) {
 }
 
 SettingsStore::LoadResult SettingsStore::load() {
+    const LoadResult result = loadFile();
+    const SettingsValues& v = values_;
+    const auto yesNo = [](bool on) {
+        return on ? QStringLiteral("true") : QStringLiteral("false");
+    };
+    qInfo().noquote() << QStringLiteral(
+                             "[shell/settings] values in use: camera name \"%1\", camera on %2, "
+                             "frame rate %3, resolution \"%4\", Wi-Fi quality \"%5\", ask on "
+                             "close %6, keep on top %7, microphone %8, microphone volume %9, "
+                             "noise suppression %10, speaker volume %11, scene mode %12")
+                             .arg(v.cameraName, yesNo(v.virtualCameraEnabled.load()),
+                                  QString::number(v.fpsSetting), v.resolutionSetting,
+                                  v.wifiCastSetting, yesNo(v.askOnClose), yesNo(v.keepOnTop),
+                                  QString::number(v.micIndex), QString::number(v.micVolume),
+                                  QString::number(v.noiseVolume), QString::number(v.speakerVolume),
+                                  QString::number(v.audioSceneMode));
+    return result;
+}
+
+SettingsStore::LoadResult SettingsStore::loadFile() {
     LoadResult result;
     settingsPath_ = filePath_;
     // Only a regular file of at most kMaxFileBytes is read (by this store or
@@ -209,27 +257,47 @@ SettingsStore::LoadResult SettingsStore::load() {
     if (!result.fileExisted) {
         return result;
     }
+    // A key keeps its first-run value (the values' initialisers) unless the
+    // file holds a value for it: a missing key, an empty value or a number
+    // that does not read leaves it, whether its group is there or not. A
+    // value that reads is used as it stands (a hand-edited frame rate of 45
+    // too), except a frame rate of 0 or below, which is no frame rate.
     QSettings& s = *settings_;
+    const SettingsValues firstRun;
     if (groups.contains(kFormatInfo)) {
-        values_.cameraName = s.value(QStringLiteral("FormatInfo/vcamName")).toString();
-        values_.virtualCameraEnabled.store(
-            s.value(QStringLiteral("FormatInfo/vcamDefaultStatus")).toBool());
-        values_.fpsSetting = s.value(QStringLiteral("FormatInfo/fps")).toInt();
-        values_.resolutionSetting = s.value(QStringLiteral("FormatInfo/resolution")).toString();
-        values_.askOnClose = s.value(QStringLiteral("FormatInfo/tipWhenClose")).toBool();
-        values_.keepOnTop = s.value(QStringLiteral("FormatInfo/pinTopCkbx")).toBool();
-        values_.wifiCastSetting = s.value(QStringLiteral("FormatInfo/wifiCast")).toString();
+        values_.cameraName =
+            readString(s, QStringLiteral("FormatInfo/vcamName"), firstRun.cameraName);
+        values_.virtualCameraEnabled.store(readBool(s,
+                                                    QStringLiteral("FormatInfo/vcamDefaultStatus"),
+                                                    firstRun.virtualCameraEnabled.load()));
+        values_.fpsSetting = readInt(s, QStringLiteral("FormatInfo/fps"), firstRun.fpsSetting);
+        if (values_.fpsSetting <= 0) {
+            values_.fpsSetting = firstRun.fpsSetting;
+        }
+        values_.resolutionSetting =
+            readString(s, QStringLiteral("FormatInfo/resolution"), firstRun.resolutionSetting);
+        values_.askOnClose =
+            readBool(s, QStringLiteral("FormatInfo/tipWhenClose"), firstRun.askOnClose);
+        values_.keepOnTop =
+            readBool(s, QStringLiteral("FormatInfo/pinTopCkbx"), firstRun.keepOnTop);
+        values_.wifiCastSetting =
+            readString(s, QStringLiteral("FormatInfo/wifiCast"), firstRun.wifiCastSetting);
         values_.formatSettingsLoaded = true;
         result.formatLoaded = true;
     }
     if (groups.contains(kCacheInfo)) {
-        values_.lastMediaFolder = s.value(QStringLiteral("CacheInfo/lastpath")).toString();
-        result.languageIndex = s.value(QStringLiteral("CacheInfo/lastlanguage")).toInt();
-        values_.micIndex = s.value(QStringLiteral("CacheInfo/micIndex")).toInt();
-        speaker_.volumePercent.store(s.value(QStringLiteral("CacheInfo/speakerVolume")).toInt());
-        values_.micVolume = s.value(QStringLiteral("CacheInfo/micVolume")).toInt();
-        values_.noiseVolume = s.value(QStringLiteral("CacheInfo/noiseVolume")).toInt();
-        values_.audioSceneMode = s.value(QStringLiteral("CacheInfo/audioSceneMode")).toInt();
+        values_.lastMediaFolder =
+            readString(s, QStringLiteral("CacheInfo/lastpath"), firstRun.lastMediaFolder);
+        result.languageIndex = readInt(s, QStringLiteral("CacheInfo/lastlanguage"), 0);
+        values_.micIndex = readInt(s, QStringLiteral("CacheInfo/micIndex"), firstRun.micIndex);
+        values_.speakerVolume =
+            readInt(s, QStringLiteral("CacheInfo/speakerVolume"), firstRun.speakerVolume);
+        speaker_.volumePercent.store(values_.speakerVolume);
+        values_.micVolume = readInt(s, QStringLiteral("CacheInfo/micVolume"), firstRun.micVolume);
+        values_.noiseVolume =
+            readInt(s, QStringLiteral("CacheInfo/noiseVolume"), firstRun.noiseVolume);
+        values_.audioSceneMode =
+            readInt(s, QStringLiteral("CacheInfo/audioSceneMode"), firstRun.audioSceneMode);
         values_.cacheSettingsLoaded = true;
         result.cacheLoaded = true;
     }
@@ -357,7 +425,22 @@ bool SettingsStore::writeFinalShutdown() {
     s.setValue(QStringLiteral("FormatInfo/fps"), values_.fpsSetting);
     s.setValue(QStringLiteral("FormatInfo/tipWhenClose"), values_.askOnClose);
     s.setValue(QStringLiteral("FormatInfo/pinTopCkbx"), values_.keepOnTop);
-    s.setValue(QStringLiteral("CacheInfo/lastpath"), values_.lastMediaFolder);
+    // No folder opened yet: nothing to remember (an absent key reads as
+    // none, and no empty one is left behind).
+    if (values_.lastMediaFolder.isEmpty()) {
+        s.remove(QStringLiteral("CacheInfo/lastpath"));
+    } else {
+        s.setValue(QStringLiteral("CacheInfo/lastpath"), values_.lastMediaFolder);
+    }
+    // The microphone and speaker values the user changed in this run, which
+    // their writer (the cast's close in the preview window) may not have
+    // stored: a cast ended by the phone, or the program quit during a cast.
+    if (values_.audioValuesChanged) {
+        s.setValue(QStringLiteral("CacheInfo/micIndex"), values_.micIndex);
+        s.setValue(QStringLiteral("CacheInfo/speakerVolume"), values_.speakerVolume);
+        s.setValue(QStringLiteral("CacheInfo/micVolume"), values_.micVolume);
+        s.setValue(QStringLiteral("CacheInfo/noiseVolume"), values_.noiseVolume);
+    }
     return checkedSync("配置本地素材默认路径失败!");
 }
 

@@ -28,6 +28,11 @@ namespace shell {
 // plain token found in the file is moved into the protected form at load.
 // The token never reaches the log.
 //
+// Each key keeps its first-run value (the initialisers of SettingsValues)
+// unless the file holds a value for it, whether its group is there or not;
+// a value that reads is used as it stands. So no writer stores a zero or an
+// empty value for a key the file lacked.
+//
 // Only a regular file of at most kMaxFileBytes is read, here and by
 // QSettings. Anything else in its place (a link, a pipe, a device, a
 // folder, a larger file) is not opened: it is moved aside unread as
@@ -40,10 +45,12 @@ namespace shell {
 // that cannot be read, copied or rewritten is reported and the program
 // starts with first-run values.
 //
-// "CacheInfo/speakerVolume" is read into the audio players' speaker level
-// (media::SpeakerLevels::volumePercent), the one speaker volume of the
-// program; its writer is the microphone and speaker setting writer of the
-// audio devices (AudioDeviceSettings::onWriteMicSpeakerSetting).
+// "CacheInfo/speakerVolume" is read into the speaker level the user chose
+// (SettingsValues::speakerVolume) and the audio players' live level
+// (media::SpeakerLevels::volumePercent) starts from it; its writers are the
+// microphone and speaker setting writer of the audio devices
+// (AudioDeviceSettings::onWriteMicSpeakerSetting) and, for values the user
+// changed in the run, the final shutdown.
 //
 // Threads: GUI thread only.
 class SettingsStore {
@@ -75,7 +82,8 @@ public:
     // "<per-user configuration folder>/Morvane/morvane.ini".
     static QString defaultFilePath();
 
-    // Reads the groups FormatInfo, CacheInfo and UserInfo into the values.
+    // Reads the groups FormatInfo, CacheInfo and UserInfo into the values
+    // and logs the values in use (the account's are not logged).
     LoadResult load();
 
     QSettings& settings() { return *settings_; }
@@ -102,6 +110,7 @@ private:
     QString protectToken(const QString& token, bool* ok);
     QString unprotectToken(const QString& stored, bool* ok);
     bool checkedSync(const char* failureText);
+    LoadResult loadFile();
     // Drops the lines the INI reader cannot take; false when the file must
     // not be used.
     bool repairFile(LoadResult& result);

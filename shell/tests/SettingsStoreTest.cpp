@@ -97,7 +97,7 @@ struct SettingsRun {
         deps.micVolume = &values.micVolume;
         deps.noiseVolume = &values.noiseVolume;
         deps.audioSceneMode = &values.audioSceneMode;
-        deps.speakerLevels = &speaker;
+        deps.speakerVolume = &values.speakerVolume;
         deps.writeSetting = [this](const QString& key, int value) {
             store.settings().setValue(key, value);
         };
@@ -147,7 +147,9 @@ TEST_F(SettingsStoreTest, WritersAndResetMatchGoldenAndSecondRunReadsBack) {
         EXPECT_EQ(readFile(iniPath()), golden("settings-window-save.ini"));
 
         run.values.cameraName = QStringLiteral("Studio Cam");
-        run.speaker.volumePercent = 80;
+        // The user's speaker level; a cast's end put the live one back to 50.
+        run.values.speakerVolume = 80;
+        run.speaker.volumePercent = 50;
         run.store.writeSettingsWindowReset(false);
         EXPECT_EQ(run.values.fpsSetting, 30);
         EXPECT_EQ(run.values.micVolume, 100);
@@ -175,24 +177,151 @@ TEST_F(SettingsStoreTest, WritersAndResetMatchGoldenAndSecondRunReadsBack) {
     EXPECT_EQ(second.values.micIndex, -1);
     EXPECT_EQ(second.values.micVolume, 100);
     EXPECT_EQ(second.values.noiseVolume, 0);
+    EXPECT_EQ(second.values.speakerVolume, 80);
     EXPECT_EQ(second.speaker.volumePercent.load(), 80);
     // The reset left the camera name as saved before.
     EXPECT_EQ(second.values.cameraName, QStringLiteral("Morvane"));
     EXPECT_EQ(second.store.readTechSupportEmail(), QStringLiteral("help@example.test"));
 }
 
-TEST_F(SettingsStoreTest, MissingKeyInPresentGroupGivesEmptyValue) {
-    QDir().mkpath(dir_.filePath(QStringLiteral("Morvane")));
-    writeFile(iniPath(), "[FormatInfo]\nfps=45\npinTopCkbx=true\n");
-    SettingsRun run(dir_.path());
-    const shell::SettingsStore::LoadResult loaded = run.store.load();
-    EXPECT_TRUE(loaded.formatLoaded);
-    EXPECT_FALSE(loaded.cacheLoaded);
-    EXPECT_EQ(run.values.fpsSetting, 45);
-    EXPECT_TRUE(run.values.keepOnTop);
-    EXPECT_TRUE(run.values.wifiCastSetting.isEmpty());
-    EXPECT_TRUE(run.values.resolutionSetting.isEmpty());
-    EXPECT_FALSE(run.values.askOnClose);
+// Each key keeps its first-run value unless the file holds a value for it,
+// whether its group is there or not; a value that reads is used as it
+// stands. The final shutdown then writes back only values the program read
+// or set: a file it left reads the same, and holds no empty value and no
+// frame rate of 0.
+TEST_F(SettingsStoreTest, KeysTheFileLacksKeepTheirFirstRunValues) {
+    struct Expected {
+        const char* cameraName = "Morvane";
+        bool cameraOn = false;
+        int fps = 60;
+        const char* resolution = "1080";
+        const char* wifi = "720P";
+        bool askOnClose = true;
+        bool keepOnTop = false;
+        int micIndex = 0;
+        int micVolume = 50;
+        int noiseVolume = 50;
+        int speakerVolume = 50;
+        int sceneMode = 0;
+        int language = 0;
+    };
+    struct Case {
+        const char* name;
+        QByteArray file;  // empty: no file
+        Expected expected;
+    };
+    const Expected firstRun;
+    Expected partial;
+    partial.fps = 90;
+    partial.micVolume = 70;
+    Expected handEdited;
+    handEdited.cameraName = "Desk Cam";
+    handEdited.cameraOn = true;
+    handEdited.fps = 45;
+    handEdited.resolution = "720";
+    handEdited.wifi = "4K";
+    handEdited.askOnClose = false;
+    handEdited.keepOnTop = true;
+    handEdited.micIndex = -1;
+    handEdited.micVolume = 150;
+    handEdited.noiseVolume = 0;
+    handEdited.speakerVolume = 0;
+    handEdited.sceneMode = 1;
+    handEdited.language = 7;
+    const Case cases[] = {
+        {"no file", {}, firstRun},
+        {"both groups without their keys", "[FormatInfo]\nunrelated=1\n[CacheInfo]\nunrelated=1\n",
+         firstRun},
+        {"the file an earlier first run left",
+         "[CacheInfo]\nlastlanguage=0\nlastpath=\n\n[FormatInfo]\nfps=0\nresolution=\n", firstRun},
+        {"only the account", "[UserInfo]\nemail=a@example.test\nuserid=u-1\n", firstRun},
+        {"some keys of each group", "[FormatInfo]\nfps=90\n[CacheInfo]\nmicVolume=70\n", partial},
+        {"hand-edited values",
+         "[FormatInfo]\nvcamName=Desk Cam\nvcamDefaultStatus=true\nfps=45\nresolution=720\n"
+         "wifiCast=4K\ntipWhenClose=false\npinTopCkbx=true\n"
+         "[CacheInfo]\nlastlanguage=7\nmicIndex=-1\nspeakerVolume=0\nmicVolume=150\n"
+         "noiseVolume=0\naudioSceneMode=1\n",
+         handEdited},
+        {"empty values and numbers that do not read",
+         "[FormatInfo]\nvcamName=\nvcamDefaultStatus=\nfps=fast\nresolution=\nwifiCast=\n"
+         "tipWhenClose=\npinTopCkbx=\n"
+         "[CacheInfo]\nlastlanguage=\nmicIndex=\nspeakerVolume=loud\nmicVolume=\n"
+         "noiseVolume=x\naudioSceneMode=\n",
+         firstRun},
+    };
+    const auto check = [](const SettingsRun& run, int language, const Expected& e) {
+        EXPECT_EQ(run.values.cameraName, QString::fromUtf8(e.cameraName));
+        EXPECT_EQ(run.values.virtualCameraEnabled.load(), e.cameraOn);
+        EXPECT_EQ(run.values.fpsSetting, e.fps);
+        EXPECT_EQ(run.values.resolutionSetting, QString::fromUtf8(e.resolution));
+        EXPECT_EQ(run.values.wifiCastSetting, QString::fromUtf8(e.wifi));
+        EXPECT_EQ(run.values.askOnClose, e.askOnClose);
+        EXPECT_EQ(run.values.keepOnTop, e.keepOnTop);
+        EXPECT_EQ(run.values.micIndex, e.micIndex);
+        EXPECT_EQ(run.values.micVolume, e.micVolume);
+        EXPECT_EQ(run.values.noiseVolume, e.noiseVolume);
+        EXPECT_EQ(run.values.speakerVolume, e.speakerVolume);
+        EXPECT_EQ(run.speaker.volumePercent.load(), e.speakerVolume);
+        EXPECT_EQ(run.values.audioSceneMode, e.sceneMode);
+        EXPECT_EQ(language, e.language);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Morvane/morvane.ini"));
+        if (!c.file.isEmpty()) {
+            QDir().mkpath(dir.filePath(QStringLiteral("Morvane")));
+            writeFile(path, c.file);
+        }
+        {
+            SettingsRun run(dir.path());
+            const shell::SettingsStore::LoadResult loaded = run.store.load();
+            EXPECT_TRUE(loaded.readable);
+            EXPECT_FALSE(loaded.setAside);
+            check(run, loaded.languageIndex, c.expected);
+            EXPECT_TRUE(run.store.writeFinalShutdown());
+            EXPECT_TRUE(run.store.writeLanguage(loaded.languageIndex));
+        }
+        // Empty values only where the file held them (by hand) already.
+        const QByteArray written = readFile(path);
+        const QList<QByteArray> before = c.file.split('\n');
+        for (const QByteArray& line : written.split('\n')) {
+            EXPECT_TRUE(!line.endsWith('=') || before.contains(line)) << line.constData();
+        }
+        EXPECT_FALSE(written.contains("fps=0"));
+        EXPECT_FALSE(written.contains("lastpath="));
+        SettingsRun next(dir.path());
+        const shell::SettingsStore::LoadResult again = next.store.load();
+        check(next, again.languageIndex, c.expected);
+    }
+}
+
+// The final shutdown stores the microphone and speaker values the user
+// changed in the run, which a cast ended by the phone or by quitting never
+// gave their writer: the speaker level the user chose, not the live level a
+// cast's end put back to 50. Unchanged values are not written at all.
+TEST_F(SettingsStoreTest, FinalShutdownStoresTheAudioValuesTheUserChanged) {
+    {
+        SettingsRun run(dir_.path());
+        run.store.load();
+        EXPECT_TRUE(run.store.writeFinalShutdown());
+        EXPECT_FALSE(readFile(iniPath()).contains("CacheInfo"));
+        run.values.speakerVolume = 80;
+        run.values.micVolume = 30;
+        run.values.noiseVolume = 10;
+        run.values.micIndex = 1;
+        run.values.audioValuesChanged = true;
+        run.speaker.volumePercent = 50;
+        EXPECT_TRUE(run.store.writeFinalShutdown());
+    }
+    SettingsRun next(dir_.path());
+    next.store.load();
+    EXPECT_EQ(next.values.speakerVolume, 80);
+    EXPECT_EQ(next.speaker.volumePercent.load(), 80);
+    EXPECT_EQ(next.values.micVolume, 30);
+    EXPECT_EQ(next.values.noiseVolume, 10);
+    EXPECT_EQ(next.values.micIndex, 1);
+    EXPECT_FALSE(next.values.audioValuesChanged);
 }
 
 TEST_F(SettingsStoreTest, TokenIsStoredProtectedAndPlainTokenIsMigrated) {
