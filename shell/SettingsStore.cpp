@@ -169,7 +169,7 @@ bool SettingsStore::repairFile(LoadResult& result) {
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
     file.close();
     if (bytes.size() > kMaxFileBytes) {
-        setAsideUnread(QStringLiteral("larger than %1 bytes").arg(kMaxFileBytes), result);
+        setAsideUnread(QStringLiteral("a file of more than %1 bytes").arg(kMaxFileBytes), result);
         return false;
     }
     const SettingsFileRepair repair = SettingsFileRepair::keepParsableLines(bytes);
@@ -235,9 +235,10 @@ SettingsStore::LoadResult SettingsStore::loadFile() {
             setAsideUnread(entry.what, result);
             result.readable = false;
         } else if (entry.size > kMaxFileBytes) {
-            setAsideUnread(
-                QStringLiteral("%1 bytes, more than %2").arg(entry.size).arg(kMaxFileBytes),
-                result);
+            setAsideUnread(QStringLiteral("a file of %1 bytes (more than %2)")
+                               .arg(entry.size)
+                               .arg(kMaxFileBytes),
+                           result);
             result.readable = false;
         } else if (!repairFile(result)) {
             result.readable = false;
