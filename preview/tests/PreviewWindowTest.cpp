@@ -353,7 +353,7 @@ TEST_F(PreviewWindowTest, SpeakerSliderAtZeroCannotUnmute) {
 
 // The level the settings file keeps follows the user's moves of the
 // speaker slider (keys, wheel, drag), not the window's own settings of it:
-// the live level a cast's end resets is never taken for the user's choice.
+// a level the window sets is never taken for the user's choice.
 TEST_F(PreviewWindowTest, OnlyTheUsersSpeakerMovesAreAChosenLevel) {
     SettingsValues& values = processSettings();
     values.speakerVolume = 80;

@@ -63,8 +63,8 @@ public:
         int* noiseVolume = nullptr;
         int* audioSceneMode = nullptr;
         // The speaker level the user chose ("CacheInfo/speakerVolume"), which
-        // the writer stores; not the players' live level, which the cast-state
-        // reset puts back to 50.
+        // the writer stores; not the players' live level, which may be a
+        // level the user only tried during a cast.
         int* speakerVolume = nullptr;
     };
 

@@ -29,11 +29,11 @@ struct SettingsValues {
     int noiseVolume = 50;
     int audioSceneMode = 0;
     // "CacheInfo/speakerVolume": the speaker level the user chose last (the
-    // stored one until the preview window's speaker slider is moved). The
-    // players' live level (media::processSpeakerLevels().volumePercent)
-    // starts from it; the cast-state reset puts the live level back to 50
-    // and leaves this one alone, so no writer stores a level the user never
-    // chose.
+    // stored one until the user moves the preview window's speaker slider).
+    // The players' live level (media::processSpeakerLevels().volumePercent)
+    // starts from it, and the cast-state reset puts the live level back to
+    // it; only the user's own moves change it, so no writer stores a level
+    // the user never chose.
     int speakerVolume = 50;
     // Set when the user changed the microphone choice, the microphone or
     // noise level or the speaker level in this run: the final shutdown then

@@ -250,7 +250,7 @@ TEST_F(ShellAudioWiring, HubSignalsDriveTheControllerAndTheListRefresh) {
 }
 
 // The writer saves the speaker level the user chose with the microphone
-// values (not the live level, which a cast's end puts back to 50), and the
+// values (not the live level, which the program may have set), and the
 // next start reads it back into both.
 TEST_F(ShellAudioWiring, SpeakerVolumeRoundTripsThroughThePlayersLevel) {
     addMic("Desk mic");

@@ -187,8 +187,7 @@ TEST_F(MainWindowTest, PendingShutdownIsCancelledButFinalStageIsNot) {
 // A cast that ends without its audio writer (the phone ended it, or the
 // program quit during it): the final stage still stores the microphone and
 // speaker values the user changed, and the speaker level they chose rather
-// than the live level the cast's end put back to 50. The next window starts
-// with them.
+// than a live level the program set. The next window starts with them.
 TEST_F(MainWindowTest, FinalStageStoresTheAudioValuesTheUserChanged) {
     SettingsValues& values = processSettings();
     build();

@@ -147,7 +147,7 @@ TEST_F(SettingsStoreTest, WritersAndResetMatchGoldenAndSecondRunReadsBack) {
         EXPECT_EQ(readFile(iniPath()), golden("settings-window-save.ini"));
 
         run.values.cameraName = QStringLiteral("Studio Cam");
-        // The user's speaker level; a cast's end put the live one back to 50.
+        // The user's speaker level; the live one is the program's.
         run.values.speakerVolume = 80;
         run.speaker.volumePercent = 50;
         run.store.writeSettingsWindowReset(false);
@@ -298,8 +298,8 @@ TEST_F(SettingsStoreTest, KeysTheFileLacksKeepTheirFirstRunValues) {
 
 // The final shutdown stores the microphone and speaker values the user
 // changed in the run, which a cast ended by the phone or by quitting never
-// gave their writer: the speaker level the user chose, not the live level a
-// cast's end put back to 50. Unchanged values are not written at all.
+// gave their writer: the speaker level the user chose, not a live level the
+// program set. Unchanged values are not written at all.
 TEST_F(SettingsStoreTest, FinalShutdownStoresTheAudioValuesTheUserChanged) {
     {
         SettingsRun run(dir_.path());
