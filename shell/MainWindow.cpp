@@ -855,7 +855,7 @@ void MainWindow::startLoopbackCapture() {
     deps.micVolume = &values.micVolume;
     deps.noiseVolume = &values.noiseVolume;
     deps.audioSceneMode = &values.audioSceneMode;
-    deps.speakerLevels = &media::processSpeakerLevels();
+    deps.speakerVolume = &values.speakerVolume;
     if (!deps.setLiveStreamMicrophone) {
         deps.setLiveStreamMicrophone = LiveStreamWiring::microphoneSetter();
     }

@@ -89,6 +89,11 @@ AudioControls::AudioControls(QWidget& window, Ui_cameraWidget& ui, QAction& mute
             emit hub->refreshMicrophonesRequestedSig();
         }
     });
+    // Only the user's own moves of the speaker slider (drag, click, wheel,
+    // keys) are a chosen level; the window's own settings of the slider are
+    // not.
+    connect(ui_.volumeSlider, &QAbstractSlider::actionTriggered, this,
+            [this] { onSpeakerLevelChosen(ui_.volumeSlider->sliderPosition()); });
 }
 
 void AudioControls::showInitialValues() {
@@ -186,6 +191,12 @@ void AudioControls::onVolumeChanged(int value) {
     speaker.volumePercent.store(value);
     setSpeakerIcons(muted);
     ui_.volueValueLabel->setText(percent(value));
+}
+
+void AudioControls::onSpeakerLevelChosen(int value) {
+    SettingsValues& values = processSettings();
+    values.speakerVolume = value;
+    values.audioValuesChanged = true;
 }
 
 void AudioControls::muteMicSwitcher() {

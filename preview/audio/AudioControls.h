@@ -42,6 +42,9 @@ public:
     void onMicVolumeCtrClicked();
     void muteAudioSwitcher();
     void onVolumeChanged(int value);
+    // The user moved the speaker slider to `value`: the level the settings
+    // file keeps (the live level follows through onVolumeChanged).
+    void onSpeakerLevelChosen(int value);
     void muteMicSwitcher();
     void onMicVolumeSliderValueChanged(int value);
     void onMicVolumeChanged();

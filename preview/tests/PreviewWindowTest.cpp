@@ -351,6 +351,32 @@ TEST_F(PreviewWindowTest, SpeakerSliderAtZeroCannotUnmute) {
     media::processSpeakerLevels().volumePercent.store(50);
 }
 
+// The level the settings file keeps follows the user's moves of the
+// speaker slider (keys, wheel, drag), not the window's own settings of it:
+// a level the window sets is never taken for the user's choice.
+TEST_F(PreviewWindowTest, OnlyTheUsersSpeakerMovesAreAChosenLevel) {
+    SettingsValues& values = processSettings();
+    values.speakerVolume = 80;
+    values.audioValuesChanged = false;
+    QSlider* slider = form().volumeSlider;
+    slider->setValue(50);  // as a new window shows a reset live level
+    EXPECT_EQ(media::processSpeakerLevels().volumePercent.load(), 50);
+    EXPECT_EQ(values.speakerVolume, 80);
+    EXPECT_FALSE(values.audioValuesChanged);
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(values.speakerVolume, slider->value());
+    EXPECT_EQ(media::processSpeakerLevels().volumePercent.load(), slider->value());
+    EXPECT_TRUE(values.audioValuesChanged);
+    QTest::keyClick(slider, Qt::Key_Home);
+    EXPECT_EQ(values.speakerVolume, 0);
+    EXPECT_TRUE(media::processSpeakerLevels().muted.load());
+    slider->setValue(35);
+    EXPECT_EQ(values.speakerVolume, 0);
+    media::processSpeakerLevels().volumePercent.store(50);
+    values.speakerVolume = 50;
+    values.audioValuesChanged = false;
+}
+
 // The crop toggle before any geometry: no division by zero and no resize
 // request; the window's size is unchanged by repeated toggles.
 TEST_F(PreviewWindowTest, CropToggleWithoutGeometryAsksForNoSize) {

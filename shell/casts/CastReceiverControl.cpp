@@ -149,7 +149,9 @@ void CastReceiverControl::resetCastState() {
     media::landscapeCrop16x9Enabled.store(false);
     media::sourceIs16x9.store(false);
     media::processSpeakerLevels().muted.store(false);
-    media::processSpeakerLevels().volumePercent.store(50);
+    // The next cast starts at the speaker level the user chose (50 until
+    // they choose one), as the first cast after a start does.
+    media::processSpeakerLevels().volumePercent.store(processSettings().speakerVolume);
     resetSteps_.runAll();
     int tier = media::kTierSource;
     if (resolutionSetting_ == QLatin1String("1080")) {

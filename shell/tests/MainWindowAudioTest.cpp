@@ -250,13 +250,15 @@ TEST_F(ShellAudioWiring, HubSignalsDriveTheControllerAndTheListRefresh) {
     EXPECT_EQ(recorder_.calls(), (Calls{"setRealMicIndex(0)", "startMorvaneMic(1)"}));
 }
 
-// The speaker volume is one variable: the players' level. The writer saves
-// it with the microphone values and the next start reads it back into it.
+// The writer saves the speaker level the user chose with the microphone
+// values (not the live level, which the program may have set), and the
+// next start reads it back into both.
 TEST_F(ShellAudioWiring, SpeakerVolumeRoundTripsThroughThePlayersLevel) {
     addMic("Desk mic");
     build();
     EXPECT_EQ(media::processSpeakerLevels().volumePercent.load(), 50) << "first run";
-    media::processSpeakerLevels().volumePercent.store(65);
+    processSettings().speakerVolume = 65;
+    media::processSpeakerLevels().volumePercent.store(50);
     processSettings().micVolume = 44;
     processSettings().noiseVolume = 12;
     processSettings().micIndex = 0;
@@ -269,9 +271,11 @@ TEST_F(ShellAudioWiring, SpeakerVolumeRoundTripsThroughThePlayersLevel) {
     // The next start, with the values a new process has.
     window_.reset();
     media::processSpeakerLevels().volumePercent.store(50);
+    processSettings().speakerVolume = 50;
     processSettings().micVolume = 50;
     build();
     EXPECT_EQ(media::processSpeakerLevels().volumePercent.load(), 65);
+    EXPECT_EQ(processSettings().speakerVolume, 65);
     EXPECT_EQ(window_->audioDevices()->micVolume(), 44);
 }
 

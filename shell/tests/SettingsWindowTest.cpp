@@ -3,6 +3,7 @@
 #include <functional>
 #include <new>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 #include "media/audio/SpeakerLevels.h"
@@ -114,9 +116,30 @@ TEST(SettingsWindow, KeysFirstRunResetAndCloseAgainstGoldenFiles) {
          close,
          "settings-window-first-run-close.ini",
          [](SettingWidget& w, const QByteArray&) {
-             EXPECT_TRUE(w.form().radioBtn4K->isChecked());
-             EXPECT_EQ(media::resolutionTier.load(), media::kTierSource);
+             // The first-run values in use, not the form's own state.
+             EXPECT_TRUE(w.form().radioBtn1K->isChecked());
+             EXPECT_TRUE(w.form().radioBtn60Fps->isChecked());
+             EXPECT_EQ(media::resolutionTier.load(), media::kTierStandard);
              EXPECT_EQ(processSettings().micIndex, -1);
+         },
+         0},
+        {"the file an earlier first run left, closed",
+         "[CacheInfo]\nlastlanguage=0\nlastpath=\n\n[FormatInfo]\nfps=0\nresolution=\n",
+         {QStringLiteral("Mic A")},
+         close,
+         nullptr,
+         [](SettingWidget& w, const QByteArray& file) {
+             EXPECT_TRUE(w.form().radioBtn1K->isChecked());
+             EXPECT_TRUE(w.form().radioBtn60Fps->isChecked());
+             EXPECT_TRUE(w.form().radioBtn720->isChecked());
+             EXPECT_TRUE(w.form().tipWhenCloseCbx->isChecked());
+             EXPECT_EQ(w.form().micVolumeSlider->value(), 50);
+             EXPECT_EQ(w.form().reduceMicNoiseslider->value(), 50);
+             EXPECT_EQ(w.form().morvaneNameTextEdit->toPlainText(), QStringLiteral("Morvane"));
+             for (const char* line : {"fps=60", "resolution=1080", "wifiCast=720P", "micIndex=0",
+                                      "micVolume=50", "noiseVolume=50", "vcamName=Morvane"}) {
+                 EXPECT_TRUE(file.contains(line)) << line;
+             }
          },
          0},
         {"first run, closed, then reset",

@@ -1,10 +1,14 @@
 // Hostile input through the real program: an account service whose replies
 // are 1 GiB long (made on the fly by the local stand-in) or drip a byte a
-// second, and settings files with bad lines and random bytes around the
-// stored account.
+// second, settings files with bad lines and random bytes around the stored
+// account, and things in the settings file's place that are not a small file.
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -409,6 +413,73 @@ TEST(DamagedSettingsLaunch, AccountLoadedReceiversStartAndCopySetAside) {
         EXPECT_TRUE(sandbox.log().contains(QStringLiteral("dropped line")));
         EXPECT_FALSE(sandbox.log().contains(QStringLiteral("tok-settings-32")));
         sandbox.killAll();
+    }
+}
+
+// What stands in the settings file's place and is no small regular file (a
+// link to an endless device, a pipe nobody writes, a 200 MB file with the
+// account at its end) is not read: the program starts at once with
+// first-run values and its usual memory, says so in one line, keeps the
+// thing aside unread, and its orderly quit leaves a fresh settings file.
+TEST(NoSmallSettingsFileLaunch, StartsWithFirstRunValuesAndSetsItAside) {
+    shell::testing::testApp();
+    const QByteArray account = "[UserInfo]\nemail=big@example.test\nuserid=u-38\n";
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& path)> make;
+        mode_t kind;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero",
+         [](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); },
+         S_IFLNK},
+        {"a named pipe",
+         [](const QString& path) {
+             return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+         },
+         S_IFIFO},
+        {"200 MB with the account at its end",
+         [&account](const QString& path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.resize(200'000'000) &&
+                    file.seek(200'000'000) && file.write(account) == account.size();
+         },
+         S_IFREG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox sandbox;
+        const QString folder = sandbox.configHome() + QStringLiteral("/Morvane");
+        QDir().mkpath(folder);
+        ASSERT_TRUE(c.make(sandbox.settingsPath()));
+        QProcess* program = sandbox.launch();
+        ASSERT_TRUE(sandbox.waitForLog(QStringLiteral("BOOT: before exec"), 1, 30000))
+            << sandbox.log().toStdString();
+        const QString log = sandbox.log();
+        EXPECT_EQ(log.count(QStringLiteral("[shell/settings] settings file")), 1)
+            << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("is not read; moved aside as")));
+        EXPECT_TRUE(log.contains(QStringLiteral("frame rate 60, resolution \"1080\"")));
+        EXPECT_FALSE(log.contains(QStringLiteral("signed-in account loaded")));
+        // A run that read the thing would hold hundreds of megabytes.
+        const qint64 peak = statusBytes(program->processId(), "VmHWM:");
+        std::cout << c.name << ": peak resident " << peak / kMiB << " MiB\n";
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak, 400 * kMiB);
+        const QStringList aside = QDir(folder).entryList({QStringLiteral("morvane.ini.corrupt-*")},
+                                                         QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder + u'/' + aside[0]).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & S_IFMT, c.kind);
+        sandbox.killAll();
+        EXPECT_EQ(program->exitCode(), 0);
+        EXPECT_TRUE(QFileInfo(sandbox.settingsPath()).isFile());
+        EXPECT_FALSE(QFileInfo(sandbox.settingsPath()).isSymLink());
+        EXPECT_LT(QFileInfo(sandbox.settingsPath()).size(), 4096);
+        QFile fresh(sandbox.settingsPath());
+        ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(fresh.readAll().contains("fps=60"));
     }
 }
 

@@ -648,8 +648,11 @@ void SettingWidget::loadConfigInfo() {
 }
 
 void SettingWidget::showLoadedValues() {
+    // The values in use, stored or first-run alike: the window shows what
+    // the program works with, and closing it stores only that (the form's
+    // own state, e.g. its ultra resolution, is never saved unseen).
     const SettingsValues& values = processSettings();
-    if (values.cacheSettingsLoaded) {
+    {
         const QSignalBlocker blocker(ui.sysMicListsCmbx);
         const int micIndex =
             values.micIndex >= 0 && values.micIndex < microphoneCount() ? values.micIndex : -1;
@@ -662,41 +665,40 @@ void SettingWidget::showLoadedValues() {
             selectSceneButton(values.audioSceneMode);
         }
     }
-    if (values.formatSettingsLoaded) {
-        ui.vcamDefaultOnOff->setOn(values.virtualCameraEnabled.load());
-        setCameraLabel(values.virtualCameraEnabled.load());
-        switch (values.fpsSetting) {
-            case 30:
-                ui.radioBtn30Fps->setChecked(true);
-                break;
-            case 60:
-                ui.radioBtn60Fps->setChecked(true);
-                break;
-            case 90:
-                ui.radioBtn90Fps->setChecked(true);
-                break;
-            default:
-                break;
-        }
-        const QString& resolution = values.resolutionSetting;
-        if (resolution == QLatin1String("1080")) {
-            ui.radioBtn1K->setChecked(true);
-        } else if (resolution == QLatin1String("2K")) {
-            ui.radioBtn2K->setChecked(true);
-        } else if (resolution == QLatin1String("4K")) {
-            ui.radioBtn4K->setChecked(true);
-        }
-        const QString& wifi = values.wifiCastSetting;
-        if (wifi == QLatin1String("720P")) {
-            ui.radioBtn720->setChecked(true);
-        } else if (wifi == QLatin1String("1080P")) {
-            ui.radioBtn1080->setChecked(true);
-        } else if (wifi == QLatin1String("2K")) {
-            ui.radioBtn2K_2->setChecked(true);
-        }
-        ui.tipWhenCloseCbx->setChecked(values.askOnClose);
-        ui.pinTopCkbx->setChecked(values.keepOnTop);
+    ui.vcamDefaultOnOff->setOn(values.virtualCameraEnabled.load());
+    setCameraLabel(values.virtualCameraEnabled.load());
+    switch (values.fpsSetting) {
+        case 30:
+            ui.radioBtn30Fps->setChecked(true);
+            break;
+        case 60:
+            ui.radioBtn60Fps->setChecked(true);
+            break;
+        case 90:
+            ui.radioBtn90Fps->setChecked(true);
+            break;
+        default:
+            break;
     }
+    const QString& resolution = values.resolutionSetting;
+    if (resolution == QLatin1String("1080")) {
+        ui.radioBtn1K->setChecked(true);
+    } else if (resolution == QLatin1String("2K")) {
+        ui.radioBtn2K->setChecked(true);
+    } else if (resolution == QLatin1String("4K")) {
+        ui.radioBtn4K->setChecked(true);
+    }
+    const QString& wifi = values.wifiCastSetting;
+    if (wifi == QLatin1String("720P")) {
+        ui.radioBtn720->setChecked(true);
+    } else if (wifi == QLatin1String("1080P")) {
+        ui.radioBtn1080->setChecked(true);
+    } else if (wifi == QLatin1String("2K")) {
+        ui.radioBtn2K_2->setChecked(true);
+    }
+    ui.tipWhenCloseCbx->setChecked(values.askOnClose);
+    ui.pinTopCkbx->setChecked(values.keepOnTop);
+    ui.morvaneNameTextEdit->setPlainText(values.cameraName);
 }
 
 void SettingWidget::closeEvent(QCloseEvent* event) {

@@ -92,8 +92,9 @@ public slots:
     // Puts the process-wide values into the controls (start-up, once):
     // applyLoadedValues, then showLoadedValues.
     void loadConfigInfo();
-    // The controls show the process-wide values (a window built after
-    // start-up, whose values were applied without it).
+    // The controls show the process-wide values, stored or first-run (also
+    // for a window built after start-up, whose values were applied without
+    // it).
     void showLoadedValues();
     void onChangeCmbIndex();
     void onChageMicVolume();
