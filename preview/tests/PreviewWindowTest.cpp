@@ -351,6 +351,80 @@ TEST_F(PreviewWindowTest, SpeakerSliderAtZeroCannotUnmute) {
     media::processSpeakerLevels().volumePercent.store(50);
 }
 
+// A cast's end resets the speaker (50 %, not muted) after the window for
+// the next cast was built from the old values: shown for that cast, the
+// window shows the speaker as it plays, not the old mute. A microphone mute
+// that carries over into the next cast shows as muted.
+TEST_F(PreviewWindowTest, ShownWindowShowsTheSpeakerAndMicrophoneAsTheyAre) {
+    const auto picture = [](const char* path) {
+        return QPixmap(QString::fromLatin1(path))
+            .scaled(15, 15, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .toImage();
+    };
+    const QImage speakerOn = picture(":/images/camera/volume.svg");
+    const QImage speakerOff = picture(":/images/camera/mutelogo.svg");
+    const QImage micOff = picture(":/images/camera/micMuteLogo.svg");
+    ASSERT_NE(speakerOn, speakerOff);
+    media::SpeakerLevels& speaker = media::processSpeakerLevels();
+
+    // The last cast ended with the speaker at 0: the next window is built
+    // with it, then the reset runs.
+    speaker.volumePercent.store(0);
+    window_ = std::make_unique<cameraWidget>();
+    EXPECT_EQ(form().volumeSlider->value(), 0);
+    speaker.volumePercent.store(50);
+    speaker.muted.store(false);
+    preview::microphoneMuted().store(true);
+    window_->show();
+    QApplication::processEvents();
+    EXPECT_EQ(form().volumeSlider->value(), 50);
+    EXPECT_EQ(form().volueValueLabel->text(), QStringLiteral("50%"));
+    EXPECT_EQ(form().volumeLabel->pixmap().toImage(), speakerOn);
+    EXPECT_EQ(form().volumeControlLabel->pixmap().toImage(), speakerOn);
+    EXPECT_FALSE(speaker.muted.load()) << "showing writes nothing back";
+    EXPECT_EQ(speaker.volumePercent.load(), 50);
+    EXPECT_EQ(form().micVolumeLabel->pixmap().toImage(), micOff);
+
+    // Muted while shown again: the muted picture.
+    window_->hide();
+    speaker.muted.store(true);
+    window_->show();
+    QApplication::processEvents();
+    EXPECT_EQ(form().volumeLabel->pixmap().toImage(), speakerOff);
+    window_->hide();
+    speaker.muted.store(false);
+    preview::microphoneMuted().store(false);
+}
+
+// The camera badge's red "on" dot stays in the camera part of the badge:
+// the tier word drawn over the rest of it ("Ultra", "超清") stays clear.
+TEST_F(PreviewWindowTest, TheCameraBadgeLeavesTheTierWordClear) {
+    const QRect tier = form().changeResLabel->geometry();
+    const QRect badge = form().liveStatusLabel->geometry();
+    ASSERT_EQ(tier.y(), badge.y());
+    for (const char* path : {":/images/camera/onLive.webp", ":/images/camera/notlive.png"}) {
+        QImage image(QString::fromLatin1(path));
+        ASSERT_FALSE(image.isNull()) << path;
+        image = image.scaled(badge.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_ARGB32);
+        int red = 0;
+        int redUnderTheWord = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 128 && c.red() > 200 && c.green() < 130 && c.blue() < 130) {
+                    ++red;
+                    redUnderTheWord += badge.x() + x >= tier.x() ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(redUnderTheWord, 0) << path;
+        if (QString::fromLatin1(path).contains(QLatin1String("onLive"))) {
+            EXPECT_GT(red, 4) << "the dot is drawn";
+        }
+    }
+}
+
 // The crop toggle before any geometry: no division by zero and no resize
 // request; the window's size is unchanged by repeated toggles.
 TEST_F(PreviewWindowTest, CropToggleWithoutGeometryAsksForNoSize) {
