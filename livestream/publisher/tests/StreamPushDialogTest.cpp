@@ -5,6 +5,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -358,6 +359,71 @@ TEST_F(StreamPushDialogTest, KeyVisibilityToggles) {
     button->click();
     EXPECT_EQ(field(dialog, 2)->echoMode(), QLineEdit::Password);
     EXPECT_EQ(button->toolTip(), "显示推流密钥");
+}
+
+// In a right-to-left language the chip row starts at the right: the preset
+// chips, then "+ 新建" to their left, and a second line again from the right.
+TEST_F(StreamPushDialogTest, ChipRowsRunFromTheRightInRightToLeftLanguages) {
+    storePresets(4, 0);
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QApplication::setLayoutDirection(direction);
+        StreamPushDialog dialog;
+        dialog.show();
+        QApplication::processEvents();
+        QList<QPushButton*> row;
+        for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+            if (b->property("presetChip").toBool() && b->isVisibleTo(&dialog)) {
+                row.append(b);
+            }
+        }
+        ASSERT_EQ(row.size(), 5);
+        const auto at = [](QPushButton* b) { return b->mapToGlobal(QPoint(0, 0)); };
+        QPushButton* first = row[0];
+        QPushButton* second = row[1];
+        QPushButton* wrapped = row[4];  // "+ 新建" on the second line
+        ASSERT_EQ(wrapped->text(), "+ 新建");
+        EXPECT_EQ(at(first).y(), at(second).y());
+        EXPECT_GT(at(wrapped).y(), at(first).y());
+        const QRect card = dialog.findChild<QScrollArea*>("streamPresetScroll")->geometry();
+        const int cardLeft =
+            dialog.findChild<QScrollArea*>("streamPresetScroll")->mapToGlobal(QPoint(0, 0)).x();
+        if (direction == Qt::RightToLeft) {
+            EXPECT_GT(at(first).x(), at(second).x());
+            EXPECT_GT(at(wrapped).x(), cardLeft + card.width() / 2) << "starts at the right";
+        } else {
+            EXPECT_LT(at(first).x(), at(second).x());
+            EXPECT_LT(at(wrapped).x(), cardLeft + card.width() / 2);
+        }
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+// The explanations of the server and key fields stand whole: no field's
+// placeholder is cut, and each hint shows all its lines.
+TEST_F(StreamPushDialogTest, FieldHintsAreShownWhole) {
+    StreamPushDialog dialog;
+    dialog.show();
+    QApplication::processEvents();
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+        const QString placeholder = edit->placeholderText();
+        if (!placeholder.isEmpty()) {
+            const int room = edit->width() - 2 * 10 - 24;  // padding, clear button
+            EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(placeholder), room)
+                << placeholder.toStdString();
+        }
+    }
+    QStringList hints;
+    for (QLabel* hint : dialog.findChildren<QLabel*>("streamFieldHint")) {
+        ASSERT_TRUE(hint->isVisible());
+        hints << hint->text();
+        EXPECT_TRUE(hint->wordWrap());
+        EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()))
+            << hint->text().toStdString();
+    }
+    ASSERT_EQ(hints.size(), 2);
+    EXPECT_TRUE(hints.join(' ').contains("rtmps://")) << hints.join(' ').toStdString();
+    EXPECT_TRUE(hints.join(' ').contains("可留空")) << hints.join(' ').toStdString();
 }
 
 }  // namespace
