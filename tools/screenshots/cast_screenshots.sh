@@ -8,8 +8,9 @@
 #
 # Default languages: 0 English, 1 simplified Chinese, 15 German, 11 Arabic.
 # Per language and mode (plain, composited) it writes <word>-<mode>-<view>.png:
-# main, settings-1..5, preview-portrait, push-dialog, preview-fullscreen,
-# preview-landscape, local-media. Needs Xvfb, xcompmgr, xdotool, xwininfo,
+# main, main-menu, main-menu-closed, settings-1..5, settings-closed,
+# preview-portrait, preview-speaker, preview-tools-menu, push-dialog,
+# preview-fullscreen, preview-landscape, local-media. Needs Xvfb, xcompmgr, xdotool, xwininfo,
 # ImageMagick's import and ffmpeg (scripts/debian-packages.txt).
 set -euo pipefail
 bin="$(cd "$1" && pwd)"
@@ -101,9 +102,16 @@ run_language() {
     f="$(wait_for Morvane)"
     sleep 1
     shot "$out/$word-main.png" 0 0 900 540
-    # Settings: the title bar's menu, its first row, then each page.
+    # The title bar's menu open, then closed again (nothing of it may stay).
     local bx=796
     [ $rtl = 1 ] && bx=95
+    x xdotool mousemove $bx 25 click 1
+    sleep 0.8
+    shot "$out/$word-main-menu.png" 0 0 1000 600
+    x xdotool key Escape
+    sleep 1
+    shot "$out/$word-main-menu-closed.png" 0 0 1000 600
+    # Settings: the title bar's menu, its first row, then each page.
     x xdotool mousemove $bx 25 click 1
     sleep 0.5
     x xdotool mousemove $((bx + 10)) 52 click 1
@@ -125,7 +133,12 @@ run_language() {
         sleep 0.6
         shot "$out/$word-settings-$page.png" "$sx" "$sy" 461 330
     done
-    x xdotool key Escape || true
+    # Closed by its close button: nothing of it may stay over the main window.
+    local cx=$((sx + 420))
+    [ $rtl = 1 ] && cx=$((sx + 41))
+    x xdotool mousemove $cx $((sy + 20)) click 1
+    sleep 1
+    shot "$out/$word-settings-closed.png" 0 0 1000 600
     # A portrait phone.
     python3 "$bin/phone_sim.py" --video-port $vport --audio-port $aport --width 720 \
         --height 1280 --fps 10 --hold-ms 600000 --video "$work/portrait.h264" \
@@ -135,6 +148,22 @@ run_language() {
     sleep 5
     read -r px py pw ph < <(frame_of Morvane)
     shot "$out/$word-preview-portrait.png" "$px" "$py" "$pw" "$ph"
+    # The speaker pop-up and the tools menu of the title bar (mirrored in a
+    # right-to-left language).
+    local speakerx=267 toolsx=312
+    [ $rtl = 1 ] && speakerx=$((400 - 267)) && toolsx=$((400 - 312))
+    x xdotool mousemove $((px + speakerx)) $((py + 17)) click 1
+    sleep 0.8
+    shot "$out/$word-preview-speaker.png" "$px" "$py" "$pw" 200
+    x xdotool key Escape || true
+    sleep 0.5
+    x xdotool mousemove $((px + toolsx)) $((py + 17)) click 1
+    sleep 0.8
+    local tx=$((px - 200))
+    [ $tx -lt 0 ] && tx=0
+    shot "$out/$word-preview-tools-menu.png" $tx "$py" $((pw + 400)) 400
+    x xdotool key Escape || true
+    sleep 0.5
     # The push dialog from the right-click menu's push row.
     x xdotool mousemove $((px + 40)) $((py + 60)) click 3
     sleep 0.6
