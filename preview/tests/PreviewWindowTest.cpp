@@ -42,7 +42,9 @@
 #include "receivers/castsource/CastSession.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
+#include "ui/kit/ClickableLabel.h"
 #include "ui/kit/CustomComboBox.h"
+#include "ui/kit/VCamSwitcherLabel.h"
 #include "ui/kit/ozradragablewidget.h"
 
 namespace {

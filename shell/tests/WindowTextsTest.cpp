@@ -53,6 +53,7 @@
 #include "ui/dialogs/ZivaVuvoDialog.h"
 #include "ui/dialogs/exitWidget.h"
 #include "ui/dialogs/testNotification.h"
+#include "ui/kit/CustomComboBox.h"
 #include "ui/panels/AboutWidget.h"
 #include "ui/panels/UserInfoWidget.h"
 #include "ui/panels/techSupWidget.h"

@@ -519,15 +519,15 @@ void StreamPushDialog::fitToContent() {
     const QPoint centre = frameGeometry().topLeft() +
                           QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2);
     const QSize base = pushDialogBaseGeometry();
-    int height = base.height() + extra;
+    int fittedHeight = base.height() + extra;
     // Longer texts (another language, wrapped hints) may need more room.
     if (QLayout* outer = layout()) {
         outer->activate();
-        height =
-            std::max(height, outer->hasHeightForWidth() ? outer->totalHeightForWidth(base.width())
-                                                        : outer->totalMinimumSize().height());
+        fittedHeight = std::max(fittedHeight, outer->hasHeightForWidth()
+                                                  ? outer->totalHeightForWidth(base.width())
+                                                  : outer->totalMinimumSize().height());
     }
-    setFixedSize(base.width(), height);
+    setFixedSize(base.width(), fittedHeight);
     if (visible) {
         move(centre - QPoint(width() / 2, height() / 2));
     }
