@@ -519,14 +519,20 @@ void StreamPushDialog::fitToContent() {
     const QPoint centre = frameGeometry().topLeft() +
                           QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2);
     const QSize base = pushDialogBaseGeometry();
-    int fittedHeight = base.height() + extra;
-    // Longer texts (another language, wrapped hints) may need more room.
-    if (QLayout* outer = layout()) {
-        outer->activate();
-        fittedHeight = std::max(fittedHeight, outer->hasHeightForWidth()
-                                                  ? outer->totalHeightForWidth(base.width())
-                                                  : outer->totalMinimumSize().height());
+    // The base height holds the texts of the language the dialog opened in
+    // (wrapped field hints may need more than the base); measured once,
+    // with the chip row on one line.
+    if (fittedBaseHeight_ == 0) {
+        fittedBaseHeight_ = base.height();
+        if (QLayout* outer = layout(); outer != nullptr && extra == 0) {
+            outer->activate();
+            fittedBaseHeight_ =
+                std::max(fittedBaseHeight_, outer->hasHeightForWidth()
+                                                ? outer->totalHeightForWidth(base.width())
+                                                : outer->totalMinimumSize().height());
+        }
     }
+    const int fittedHeight = fittedBaseHeight_ + extra;
     setFixedSize(base.width(), fittedHeight);
     if (visible) {
         move(centre - QPoint(width() / 2, height() / 2));

@@ -158,7 +158,9 @@ TEST_F(StreamPushDialogTest, OpensEmptyOrOnTheStoredSelection) {
         EXPECT_EQ(dialog.findChild<QLabel*>("streamPresetCount")->text(), "0 个");
         EXPECT_EQ(dialog.findChild<QPushButton*>("streamSaveButton")->text(), "保存预设");
         EXPECT_TRUE(field(dialog, 0)->text().isEmpty());
-        EXPECT_EQ(dialog.size(), QSize(480, 360));
+        // 480 x 360, taller by what the wrapped field hints need.
+        EXPECT_EQ(dialog.width(), 480);
+        EXPECT_GE(dialog.height(), 360);
         screenshot(dialog, "push-dialog-empty");
     }
     storePresets(3, 1);
@@ -221,7 +223,8 @@ TEST_F(StreamPushDialogTest, ChipsWrapAndTheDialogGrowsAndShrinks) {
     dialog.show();
     auto* scroll = dialog.findChild<QScrollArea*>("streamPresetScroll");
     EXPECT_EQ(scroll->height(), 34);
-    EXPECT_EQ(dialog.height(), 360);
+    const int opened = dialog.height();
+    EXPECT_GE(opened, 360);
     const QPoint centre =
         dialog.frameGeometry().topLeft() + QPoint(dialog.width() / 2, dialog.height() / 2);
 
@@ -231,7 +234,7 @@ TEST_F(StreamPushDialogTest, ChipsWrapAndTheDialogGrowsAndShrinks) {
     click(dialog, "streamSaveButton");
     // Five chips need two lines: 26 + 6 + 26 = 58, plus 6.
     EXPECT_EQ(scroll->height(), 64);
-    EXPECT_EQ(dialog.height(), 360 + 64 - 34);
+    EXPECT_EQ(dialog.height(), opened + 64 - 34);
     EXPECT_EQ(dialog.frameGeometry().topLeft() + QPoint(dialog.width() / 2, dialog.height() / 2),
               centre);
     bool elided = false;
@@ -255,7 +258,7 @@ TEST_F(StreamPushDialogTest, ChipsWrapAndTheDialogGrowsAndShrinks) {
     screenshot(*menu, "push-dialog-chip-menu");
     menu->actions().first()->trigger();
     EXPECT_EQ(scroll->height(), 34);
-    EXPECT_EQ(dialog.height(), 360);
+    EXPECT_EQ(dialog.height(), opened);
     EXPECT_EQ(status(dialog), "预设已删除。");
 }
 
