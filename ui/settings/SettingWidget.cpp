@@ -770,9 +770,13 @@ void SettingWidget::closeEvent(QCloseEvent* event) {
 }
 
 void SettingWidget::showEvent(QShowEvent* event) {
-    const bool cameraOn = processSettings().virtualCameraEnabled.load();
-    if (ui.vcamDefaultOnOff->isOn() != cameraOn) {
-        ui.vcamDefaultOnOff->setOn(cameraOn);
+    // Opened by the program (not restored by the desktop, which would lose
+    // a press not yet saved).
+    if (!event->spontaneous()) {
+        const bool cameraOn = processSettings().virtualCameraEnabled.load();
+        if (ui.vcamDefaultOnOff->isOn() != cameraOn) {
+            ui.vcamDefaultOnOff->setOn(cameraOn);
+        }
     }
     setCameraLabel(ui.vcamDefaultOnOff->isOn());
     fitStatusRow();
