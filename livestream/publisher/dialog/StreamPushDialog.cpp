@@ -1,5 +1,6 @@
 #include "livestream/publisher/dialog/StreamPushDialog.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include <QtCore/QCoreApplication>
@@ -184,6 +185,13 @@ void repolish(QWidget* widget) {
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();
+}
+
+// The row's buttons share its width by their stretch, but none gets less
+// than its whole word needs (with the style sheet's padding and weight).
+void keepWordWhole(QPushButton* button, int least) {
+    button->ensurePolished();
+    button->setMinimumWidth(std::max(least, button->sizeHint().width()));
 }
 
 const QRegularExpression& whitespacePattern() {
@@ -437,6 +445,8 @@ void StreamPushDialog::buildUi() {
     contentLayout->addLayout(buttons);
 
     setStyleSheet(QString::fromUtf8(kDialogStyle));
+    keepWordWhole(cancelButton, 72);
+    keepWordWhole(pushButton_, 72);
 
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(saveButton_, &QPushButton::clicked, this, &StreamPushDialog::savePreset);
@@ -520,16 +530,15 @@ void StreamPushDialog::fitToContent() {
                           QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2);
     const QSize base = pushDialogBaseGeometry();
     // The base height holds the texts of the language the dialog opened in
-    // (wrapped field hints may need more than the base); measured once,
-    // with the chip row on one line.
+    // (wrapped field hints may need more than the base); measured once, less
+    // the chip lines beyond the first.
     if (fittedBaseHeight_ == 0) {
         fittedBaseHeight_ = base.height();
-        if (QLayout* outer = layout(); outer != nullptr && extra == 0) {
+        if (QLayout* outer = layout(); outer != nullptr) {
             outer->activate();
-            fittedBaseHeight_ =
-                std::max(fittedBaseHeight_, outer->hasHeightForWidth()
-                                                ? outer->totalHeightForWidth(base.width())
-                                                : outer->totalMinimumSize().height());
+            const int needed = outer->hasHeightForWidth() ? outer->totalHeightForWidth(base.width())
+                                                          : outer->totalMinimumSize().height();
+            fittedBaseHeight_ = std::max(fittedBaseHeight_, needed - extra);
         }
     }
     const int fittedHeight = fittedBaseHeight_ + extra;
@@ -579,6 +588,7 @@ void StreamPushDialog::updateSaveButtonText() {
     saveButton_->setText(indexOfPreset(selectedPresetId_) < 0 || selectedPresetId_.isEmpty()
                              ? text("保存预设")
                              : text("更新预设"));
+    keepWordWhole(saveButton_, 108);
 }
 
 bool StreamPushDialog::validateFields(QString* error) const {

@@ -403,30 +403,48 @@ TEST_F(StreamPushDialogTest, ChipRowsRunFromTheRightInRightToLeftLanguages) {
 }
 
 // The explanations of the server and key fields stand whole: no field's
-// placeholder is cut, and each hint shows all its lines.
+// placeholder is cut, and each hint shows all its lines, also when the
+// dialog opens with its chips on two lines.
 TEST_F(StreamPushDialogTest, FieldHintsAreShownWhole) {
-    StreamPushDialog dialog;
-    dialog.show();
-    QApplication::processEvents();
-    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
-        const QString placeholder = edit->placeholderText();
-        if (!placeholder.isEmpty()) {
-            const int room = edit->width() - 2 * 10 - 24;  // padding, clear button
-            EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(placeholder), room)
-                << placeholder.toStdString();
+    int oneLineHeight = 0;
+    for (const int stored : {0, 4}) {
+        SCOPED_TRACE(stored);
+        if (stored > 0) {
+            storePresets(stored);
+        }
+        StreamPushDialog dialog;
+        dialog.show();
+        QApplication::processEvents();
+        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+            const QString placeholder = edit->placeholderText();
+            if (!placeholder.isEmpty()) {
+                const int room = edit->width() - 2 * 10 - 24;  // padding, clear button
+                EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(placeholder), room)
+                    << placeholder.toStdString();
+            }
+        }
+        QStringList hints;
+        for (QLabel* hint : dialog.findChildren<QLabel*>("streamFieldHint")) {
+            ASSERT_TRUE(hint->isVisible());
+            hints << hint->text();
+            EXPECT_TRUE(hint->wordWrap());
+            EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()))
+                << hint->text().toStdString();
+        }
+        ASSERT_EQ(hints.size(), 2);
+        EXPECT_TRUE(hints.join(' ').contains("rtmps://")) << hints.join(' ').toStdString();
+        EXPECT_TRUE(hints.join(' ').contains("可留空")) << hints.join(' ').toStdString();
+        const int chipExtra = dialog.findChild<QScrollArea*>("streamPresetScroll")->height() - 34;
+        if (stored == 0) {
+            EXPECT_EQ(chipExtra, 0);
+            oneLineHeight = dialog.height();
+        } else {
+            // Five chips on two lines: the dialog is taller by the second
+            // line only.
+            EXPECT_EQ(chipExtra, 30);
+            EXPECT_EQ(dialog.height(), oneLineHeight + chipExtra);
         }
     }
-    QStringList hints;
-    for (QLabel* hint : dialog.findChildren<QLabel*>("streamFieldHint")) {
-        ASSERT_TRUE(hint->isVisible());
-        hints << hint->text();
-        EXPECT_TRUE(hint->wordWrap());
-        EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()))
-            << hint->text().toStdString();
-    }
-    ASSERT_EQ(hints.size(), 2);
-    EXPECT_TRUE(hints.join(' ').contains("rtmps://")) << hints.join(' ').toStdString();
-    EXPECT_TRUE(hints.join(' ').contains("可留空")) << hints.join(' ').toStdString();
 }
 
 }  // namespace
