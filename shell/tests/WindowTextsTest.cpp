@@ -500,8 +500,11 @@ protected:
                             settle();
                             return static_cast<QWidget*>(shownMenu());
                         }});
-        list.push_back(
-            {QStringLiteral("push settings dialog"), [this] { return shown(pushDialog_.get()); }});
+        list.push_back({QStringLiteral("push settings dialog"), [this] {
+                            // Built for one push, in the language of the moment.
+                            pushDialog_ = std::make_unique<livestream::StreamPushDialog>();
+                            return shown(pushDialog_.get());
+                        }});
         return list;
     }
 
