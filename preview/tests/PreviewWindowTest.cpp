@@ -2,6 +2,8 @@
 // ending a cast per source, the close event, the event filter's reveal
 // thresholds, the right-click menu's rows per source, the push status per
 // state, keep-on-top, and the microphone gain the slider sends.
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +27,7 @@
 
 #include "livestream/encoders/audio/LocalMediaRtmpAudioEncoder.h"
 #include "livestream/encoders/device/DeviceRtmpVideoSource.h"
+#include "localmedia/playlist/LocalVideoSlider.h"
 #include "localmedia/playlist/PlaylistPanel.h"
 #include "localmedia/tests/support/PlaybackHarness.h"
 #include "media/audio/SpeakerLevels.h"
@@ -396,6 +400,59 @@ TEST_F(PreviewWindowTest, ShownWindowShowsTheSpeakerAndMicrophoneAsTheyAre) {
     window_->hide();
     speaker.muted.store(false);
     preview::microphoneMuted().store(false);
+}
+
+// The count of filled (blue) pixels of `slider` as drawn, per third of its
+// width from the left.
+std::array<int, 3> filledThirds(QSlider* slider) {
+    const QImage image = slider->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    std::array<int, 3> thirds{};
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 200 && c.red() < 80 && c.green() > 100 && c.green() < 180) {
+                ++thirds[static_cast<size_t>(std::min(2, x * 3 / image.width()))];
+            }
+        }
+    }
+    return thirds;
+}
+
+// In a right-to-left language the speaker and microphone sliders fill from
+// their minimum at the right end (0 % shows no bar), also after a switch of
+// direction while the window exists; the seek bar of local playback keeps
+// running from left to right.
+TEST_F(PreviewWindowTest, PopupSlidersFillFromTheirMinimumInRightToLeft) {
+    window_->show();
+    form().volumeControlWidget->show();
+    form().micSettingWidget->show();
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QApplication::setLayoutDirection(direction);
+        QApplication::processEvents();
+        EXPECT_EQ(form().horizontalSlider->layoutDirection(), Qt::LeftToRight);
+        for (QSlider* slider :
+             {form().volumeSlider, form().micVolumeSlider, form().micNoiseSlider}) {
+            SCOPED_TRACE(slider->objectName().toStdString());
+            ASSERT_EQ(slider->layoutDirection(), direction);
+            const QSignalBlocker blocker(slider);
+            slider->setValue(0);
+            const std::array<int, 3> none = filledThirds(slider);
+            EXPECT_LE(none[0] + none[1] + none[2], 3) << "0 % fills nothing";
+            slider->setValue(20);
+            const std::array<int, 3> some = filledThirds(slider);
+            const size_t minimumEnd = direction == Qt::RightToLeft ? 2 : 0;
+            EXPECT_GT(some[minimumEnd], 0);
+            EXPECT_EQ(some[2 - minimumEnd], 0);
+            slider->setValue(100);
+            const std::array<int, 3> full = filledThirds(slider);
+            EXPECT_GT(full[0], 0);
+            EXPECT_GT(full[2], 0);
+        }
+    }
+    form().volumeControlWidget->hide();
+    form().micSettingWidget->hide();
+    window_->hide();
 }
 
 // The camera badge's red "on" dot stays in the camera part of the badge:
