@@ -20,6 +20,7 @@
 #include "shell/hub/ProcessValues.h"
 #include "ui/kit/ClickableLabel.h"
 #include "ui/kit/CustomComboBox.h"
+#include "ui/kit/DirectionLayout.h"
 #include "ui/kit/TeskarText.h"
 
 namespace preview {
@@ -173,6 +174,9 @@ void AudioControls::setMicrophoneIcons(bool muted) {
 void AudioControls::onVolumeControlClicked() {
     ui_.volueValueLabel->setText(percent(media::processSpeakerLevels().volumePercent.load()));
     QWidget* popup = ui_.volumeControlWidget;
+    // A pop-up is a window of its own, which the preview's mirroring leaves
+    // alone: its row is mirrored here, for the language of the moment.
+    layOutForDirection(popup);
     const QPoint wanted((window_.width() - popup->width()) / 2, 45);
     popup->move(popupPositionInWindow(&window_, popup->size(), wanted));
     popup->show();
@@ -180,6 +184,7 @@ void AudioControls::onVolumeControlClicked() {
 
 void AudioControls::onMicVolumeCtrClicked() {
     QWidget* popup = ui_.micSettingWidget;
+    layOutForDirection(popup);
     const QPoint wanted((window_.width() - popup->width()) / 2, 40);
     popup->move(popupPositionInWindow(&window_, popup->size(), wanted));
     popup->show();

@@ -418,19 +418,36 @@ std::array<int, 3> filledThirds(QSlider* slider) {
     return thirds;
 }
 
-// In a right-to-left language the speaker and microphone sliders fill from
-// their minimum at the right end (0 % shows no bar), also after a switch of
-// direction while the window exists; the seek bar of local playback keeps
-// running from left to right.
+// In a right-to-left language the speaker and microphone pop-ups are
+// mirrored (icon at the right, value at the left) and their sliders fill
+// from their minimum at the right end (0 % shows no bar), also after a
+// switch of direction while the window exists; the seek bar of local
+// playback keeps running from left to right.
 TEST_F(PreviewWindowTest, PopupSlidersFillFromTheirMinimumInRightToLeft) {
     window_->show();
-    form().volumeControlWidget->show();
-    form().micSettingWidget->show();
     for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
         SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
         QApplication::setLayoutDirection(direction);
         QApplication::processEvents();
+        window_->onVolumeControlClicked();
+        window_->onMicVolumeCtrClicked();
+        QApplication::processEvents();
         EXPECT_EQ(form().horizontalSlider->layoutDirection(), Qt::LeftToRight);
+        const bool rightToLeft = direction == Qt::RightToLeft;
+        const auto rowRunsTheRightWay = [rightToLeft](QWidget* icon, QWidget* slider,
+                                                      QWidget* value) {
+            const int iconX = icon->mapTo(icon->window(), QPoint(0, 0)).x();
+            const int sliderX = slider->mapTo(slider->window(), QPoint(0, 0)).x();
+            const int valueX = value->mapTo(value->window(), QPoint(0, 0)).x();
+            return rightToLeft ? iconX > sliderX && sliderX > valueX
+                               : iconX < sliderX && sliderX < valueX;
+        };
+        EXPECT_TRUE(rowRunsTheRightWay(form().volumeControlLabel, form().volumeSlider,
+                                       form().volueValueLabel));
+        EXPECT_TRUE(rowRunsTheRightWay(form().micVolumeCtrLabel, form().micVolumeSlider,
+                                       form().micVolumeValueLabel));
+        EXPECT_TRUE(rowRunsTheRightWay(form().micNoiseCtrLabel, form().micNoiseSlider,
+                                       form().micNoiseValueLabel));
         for (QSlider* slider :
              {form().volumeSlider, form().micVolumeSlider, form().micNoiseSlider}) {
             SCOPED_TRACE(slider->objectName().toStdString());
