@@ -390,7 +390,10 @@ void StreamPushDialog::buildUi() {
         grid->addWidget(label, row, 1);
         return label;
     };
-    addFieldHint(kServerHintRow, text("例如：") + QLatin1String(kExampleServer) + text(" 或 ") +
+    // One example address a line: an address is not broken at its slashes,
+    // and in a right-to-left language the two do not run into each other.
+    addFieldHint(kServerHintRow, text("例如：") + QLatin1String(kExampleServer) +
+                                     QLatin1Char('\n') + text(" 或 ").trimmed() + QLatin1Char(' ') +
                                      QLatin1String(kExampleSecureServer));
     addFieldHint(kKeyHintRow, text("由直播平台提供；若服务器地址已包含完整发布路径，可留空。"));
     cardLayout->addLayout(grid);

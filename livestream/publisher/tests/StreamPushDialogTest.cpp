@@ -430,6 +430,17 @@ TEST_F(StreamPushDialogTest, FieldHintsAreShownWhole) {
             EXPECT_TRUE(hint->wordWrap());
             EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()))
                 << hint->text().toStdString();
+            if (hint->text().contains("rtmps://")) {
+                // One example address a line, neither broken.
+                const QFontMetrics metrics(hint->font());
+                EXPECT_EQ(hint->text().count('\n'), 1);
+                EXPECT_LE(metrics
+                              .boundingRect(QRect(0, 0, hint->width(), 10000), Qt::TextWordWrap,
+                                            hint->text())
+                              .height(),
+                          2 * metrics.lineSpacing())
+                    << hint->text().toStdString();
+            }
         }
         ASSERT_EQ(hints.size(), 2);
         EXPECT_TRUE(hints.join(' ').contains("rtmps://")) << hints.join(' ').toStdString();
