@@ -36,6 +36,10 @@ public:
     QPushButton* refreshButton() const { return refreshMicButton_; }
     // The initial values of the sliders, labels and device list.
     void showInitialValues();
+    // Shows the process-wide speaker level and mute and the microphone mute
+    // as they are now (a cast's end resets the speaker after the next
+    // window was built): slider, value and icons, nothing written back.
+    void showProcessValues();
     void retranslate();
 
     void onVolumeControlClicked();
@@ -63,6 +67,7 @@ public:
 private:
     void setSpeakerIcons(bool muted);
     void setMicrophoneIcons(bool muted);
+    void showMicrophoneState(bool muted);
 
     QWidget& window_;
     Ui_cameraWidget& ui_;

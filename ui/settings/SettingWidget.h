@@ -115,6 +115,10 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Brings the camera switch in line with the process-wide camera state,
+    // which the preview window's camera switch changes while this window is
+    // closed.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildForm();
