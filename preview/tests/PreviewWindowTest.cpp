@@ -381,6 +381,8 @@ TEST_F(PreviewWindowTest, OnlyTheUsersSpeakerMovesAreAChosenLevel) {
     media::processSpeakerLevels().volumePercent.store(50);
     values.speakerVolume = 50;
     values.audioValuesChanged = false;
+}
+
 // A cast's end resets the speaker (50 %, not muted) after the window for
 // the next cast was built from the old values: shown for that cast, the
 // window shows the speaker as it plays, not the old mute. A microphone mute
