@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+struct AVChannelLayout;
+struct SwrContext;
+
 // What the local player can play, in one place: the batch probe refuses a
 // file whose video the player could not show, and the player itself checks
 // the same rules with a file's first picture.
@@ -17,6 +20,10 @@
 // Pixel format: any format the scaler takes as input (the player converts
 // every picture to YUV420P first).
 //
+// Sound: what the resampler that fits it to the speaker takes (at most 64
+// channels, in a layout it can mix down); makeLocalMediaResampler is that
+// resampler, for the player and for the probe.
+//
 // Pure functions; no shared state.
 namespace localmedia {
 
@@ -30,5 +37,15 @@ bool isWithinLocalMediaSizeLimits(int width, int height);
 bool isPlayableLocalMediaSize(int width, int height);
 // `format` (an AVPixelFormat) converts to YUV420P; false for none (-1).
 bool isPlayableLocalMediaPixelFormat(int format);
+// The resampler from sound of `layout` (no channels: stereo; only a count:
+// the usual layout of that count), sample format `format` and `rate` to
+// signed 16-bit samples of `outChannels` channels at `outRate`: 0 with the
+// resampler in `made` (and, when `used` is given, the layout it was made
+// for, which the caller uninits), or a negative FFmpeg code with nothing
+// made.
+int makeLocalMediaResampler(const AVChannelLayout& layout, int format, int rate, int outChannels,
+                            int outRate, SwrContext** made, AVChannelLayout* used);
+// Sound of this layout, format and rate plays on a stereo speaker.
+bool isPlayableLocalMediaSound(const AVChannelLayout& layout, int format, int rate);
 
 }  // namespace localmedia

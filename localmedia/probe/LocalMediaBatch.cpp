@@ -81,11 +81,12 @@ int findVideoStream(AVFormatContext* context) {
     return -1;
 }
 
-// Opens the decoder of the audio stream the player would play beside the
-// video stream `videoIndex`: 0 when it opens or there is no such stream,
-// else the failing FFmpeg code (the player refuses such a file at its
-// start).
-int openRelatedAudioDecoder(AVFormatContext* context, int videoIndex) {
+// The sound the player would play beside the video stream `videoIndex`:
+// 0 when there is none, or when its decoder opens and (as far as the
+// stream tells) the player's resampler takes it; else a negative FFmpeg
+// code (the player refuses such a file at its start, or fails with its
+// first sound).
+int checkRelatedSound(AVFormatContext* context, int videoIndex) {
     const int index = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
     if (index < 0) {
         return 0;
@@ -104,7 +105,15 @@ int openRelatedAudioDecoder(AVFormatContext* context, int videoIndex) {
         decoder->pkt_timebase = stream->time_base;
         prepared = avcodec_open2(decoder.get(), codec, nullptr);
     }
-    return std::min(prepared, 0);
+    if (prepared < 0) {
+        return prepared;
+    }
+    // A format and rate not known before decoding are left to the player.
+    if (decoder->sample_fmt >= 0 && decoder->sample_rate > 0 &&
+        !isPlayableLocalMediaSound(decoder->ch_layout, decoder->sample_fmt, decoder->sample_rate)) {
+        return AVERROR(ENOTSUP);
+    }
+    return 0;
 }
 
 qint64 durationSecondsOf(const AVFormatContext* context, const AVStream* stream) {
@@ -375,9 +384,9 @@ Step probeFile(const QString& given, bool checkAgainstList, bool listPortrait, B
                    << "FFmpeg error:" << prepared;
         return fail(LocalMediaBatchResult::kNoUsableVideo);
     }
-    if (const int audio = openRelatedAudioDecoder(input.get(), streamIndex); audio < 0) {
+    if (const int sound = checkRelatedSound(input.get(), streamIndex); sound < 0) {
         qWarning() << "Unable to initialize local-media audio decoder:" << path
-                   << "FFmpeg error:" << audio;
+                   << "FFmpeg error:" << sound;
         return fail(LocalMediaBatchResult::kNoUsableVideo);
     }
     item.durationSeconds = seconds;

@@ -10,10 +10,11 @@
 // Each file must be a readable regular file with a decodable video stream
 // that the player can show: a picture size and pixel format within the
 // player's limits (LocalMediaLimits: 8 to 4096 pixels a side, at most
-// 8294400 pixels, every resolution tier a valid layout), and a decoder that
-// opens for the sound the player would play beside it; its duration is
-// measured, a thumbnail of at most 320 x 180 is decoded from the middle of
-// the file, and its orientation classified (a square picture is landscape).
+// 8294400 pixels, every resolution tier a valid layout), and, for the sound
+// the player would play beside it, a decoder that opens and a layout the
+// player's resampler takes. Its duration is measured, a thumbnail of at most 320 x 180 is
+// decoded from the middle of the file, and its orientation classified (a
+// square picture is landscape).
 // All files of a batch, and with checkAgainstList the playlist too, must
 // share one orientation. A batch succeeds as a whole or fails at its first
 // bad file; a failed batch never returns a partial list.

@@ -186,6 +186,17 @@ TEST_F(LocalPlaybackTest, StartRefusesWhatCannotPlay) {
                                                "-c:a",
                                                "libmp3lame",
                                                clipPath("cover.mp3")}));
+    std::string unknownSound;
+    {
+        ClipRecipe r = recipe(320, 240, 1, true);
+        r.audioCodec = "pcm_s16le";
+        std::string bytes = readFile(clip("pcm.mkv", r));
+        const std::string pcm = "A_PCM/INT/LIT";
+        const std::size_t at = bytes.find(pcm);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, pcm.size(), "A_OZR/INT/LIT");
+        unknownSound = writeFile("unknown-sound.mkv", bytes);
+    }
     struct Case {
         const char* name;
         std::string path;
@@ -205,6 +216,8 @@ TEST_F(LocalPlaybackTest, StartRefusesWhatCannotPlay) {
         // A metadata file: a container FFmpeg opens, without any stream.
         {"no streams", writeFile("nostreams.mp4", ";FFMETADATA1\ntitle=nothing\n"),
          VideoFileManager::kNoVideo},
+        // Sound of a kind no decoder knows (which the probe refuses too).
+        {"sound no decoder knows", unknownSound, VideoFileManager::kNoAudioDecoder},
     };
     int updates = 0;
     QObject::connect(harness_->hub(), &OzraIntermidate::updateVcamStatusLabelSig, &context_,

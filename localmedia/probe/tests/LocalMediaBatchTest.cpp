@@ -98,6 +98,15 @@ TEST(LocalMediaBatchTest, CaseTable) {
         bytes.replace(at, pcm.size(), "A_OZR/INT/LIT");
         unknownSound = writeFile("unknown-sound.mkv", bytes);
     }
+    // Sound of 65 channels: more than the player's resampler takes.
+    std::ofstream(path("raw65.pcm").toStdString(), std::ios::binary)
+        << std::string(4800 * 65 * 2, '\0');
+    const QString manyChannels =
+        run("c65.mkv", {"-f",   "lavfi",   "-i",      "testsrc2=size=160x120:rate=30:duration=1",
+                        "-f",   "s16le",   "-ar",     "48000",
+                        "-ac",  "65",      "-i",      path("raw65.pcm").toStdString(),
+                        "-c:v", "libx264", "-preset", "ultrafast",
+                        "-c:a", "copy",    "-t",      "1"});
     const QString missing = QStringLiteral("no/such/../file.mp4");
     const QString sound = run("sound.wav", {"-f", "lavfi", "-i", "sine=duration=1"});
     const QString cover = run("cover.mp3", {"-f",
@@ -147,14 +156,8 @@ TEST(LocalMediaBatchTest, CaseTable) {
         {"7x7 is too small to play", {landscape, seven}, false, false, 2, seven, 0, false},
         {"8x8 plays", {eight, landscape}, false, false, 0, {}, 2, false},
         {"pictures with sound", {withSound}, false, false, 0, {}, 1, false},
-        {"sound no decoder knows",
-         {landscape, unknownSound},
-         false,
-         false,
-         2,
-         unknownSound,
-         0,
-         false},
+        {"sound of 65 channels", {manyChannels}, false, false, 2, manyChannels, 0, false},
+        {"unknown sound codec", {landscape, unknownSound}, false, false, 2, unknownSound, 0, false},
         {"portrait then landscape", {portrait, landscape}, false, false, 3, landscape, 0, true},
         {"landscape into a portrait list", {landscape}, true, true, 3, landscape, 0, false},
         {"portrait into a portrait list", {portrait}, true, true, 0, {}, 1, true},
