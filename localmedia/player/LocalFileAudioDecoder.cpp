@@ -123,6 +123,12 @@ int LocalFileAudioDecoder::decodeFrame(AVFrame* frame) {
                 avcodec_flush_buffers(codecContext_);
                 return 0;
             }
+            if (received == AVERROR_INVALIDDATA) {
+                // Damaged sound, reported as its frame is collected: only
+                // that frame is lost, as with a damaged packet at
+                // submission.
+                continue;
+            }
             if (received != AVERROR(EAGAIN)) {
                 return received;
             }

@@ -591,6 +591,56 @@ TEST_F(LocalPlaybackTest, SoundThatCannotBeConvertedFailsThePlaybackInsteadOfPla
     EXPECT_TRUE(harness_->logContains(QStringLiteral("swr_init failed:")));
 }
 
+// Clips damaged the same way on every run: FFmpeg's own tools decode them
+// with errors. Damaged pictures and sound are skipped, also when the
+// decoder reports the damage only as it hands out the pictures (threaded
+// decoding); the file plays on to its end.
+TEST_F(LocalPlaybackTest, DamagedPacketsAreSkippedAndTheFilePlaysToItsEnd) {
+    const std::string good = clip("damage-source.mp4", recipe(640, 360, 4, true));
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> damage;
+    };
+    const Case cases[] = {
+        {"the first unit's size of two pictures",
+         [&](const std::string& to) {
+             return testing::breakVideoPackets(good, to, {40, 70});
+         }},
+        {"the first unit's size of a key picture",
+         [&](const std::string& to) { return testing::breakVideoPackets(good, to, {60}); }},
+        // Reported while the decoder is drained at the end of the file.
+        {"the first unit's size of the last pictures",
+         [&](const std::string& to) {
+             return testing::breakVideoPackets(good, to, {-2, -1});
+         }},
+        {"a short stretch of inverted bytes",
+         [&](const std::string& to) { return testing::damageClip(good, to, 0.3, 4000, 7); }},
+        {"a long stretch of inverted bytes",
+         [&](const std::string& to) { return testing::damageClip(good, to, 0.5, 60000, 3); }},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string damaged = clipPath("damaged-" + std::to_string(index++) + ".mp4");
+        ASSERT_TRUE(c.damage(damaged));
+        int failures = 0;
+        int ends = 0;
+        QObject context;
+        QObject::connect(manager_, &VideoFileManager::playbackFailed, &context,
+                         [&] { ++failures; });
+        QObject::connect(harness_->hub(), &OzraIntermidate::autoPlayNextSig, &context,
+                         [&] { ++ends; });
+        ASSERT_EQ(start(damaged), VideoFileManager::kPlaying);
+        EXPECT_TRUE(waitFor([&] { return failures + ends > 0; }, 60000));
+        EXPECT_EQ(failures, 0);
+        EXPECT_EQ(ends, 1);
+        // 4 s at 30 pictures a second; the damaged ones and those that
+        // depend on them are lost.
+        EXPECT_GT(commits_.size(), 40u);
+        EXPECT_EQ(manager_->stopPlayback(-1, false, false), 0);
+    }
+}
+
 TEST_F(LocalPlaybackTest, APlaylistFileCannotReachTheNetwork) {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
