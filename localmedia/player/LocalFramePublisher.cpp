@@ -155,6 +155,7 @@ bool LocalFramePublisher::makeGeometry(const AVFrame* frame) {
         fail();
         return false;
     }
+    state_.firstPictureShown.store(true);
     receivers::setCastSource(receivers::CastSourceKind::LocalMedia);
     OzraIntermidate* hub = ozraHub();
     const bool startsCast = localPlaybackStartsCast.load();

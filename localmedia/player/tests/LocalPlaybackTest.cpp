@@ -641,6 +641,20 @@ TEST_F(LocalPlaybackTest, DamagedPacketsAreSkippedAndTheFilePlaysToItsEnd) {
     }
 }
 
+// The one failure in the middle of a playback a file can carry by itself:
+// its pictures change shape (the geometry made with the first picture no
+// longer fits), after the first ones were shown.
+TEST_F(LocalPlaybackTest, APictureThatChangesShapeFailsThePlaybackAfterTheFirstPictures) {
+    const std::string path = clipPath("shape-change.mkv");
+    ASSERT_TRUE(testing::makeShapeChangingClip(320, 240, 2.0, path));
+    int failures = 0;
+    QObject::connect(manager_, &VideoFileManager::playbackFailed, &context_, [&] { ++failures; });
+    ASSERT_EQ(start(path), VideoFileManager::kPlaying);
+    EXPECT_TRUE(waitFor([&] { return failures == 1; }, kBoundMs));
+    EXPECT_TRUE(playback()->firstPictureShown.load());
+    EXPECT_FALSE(commits_.empty()) << "the first pictures were shown";
+}
+
 TEST_F(LocalPlaybackTest, APlaylistFileCannotReachTheNetwork) {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
