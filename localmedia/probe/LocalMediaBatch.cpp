@@ -348,9 +348,10 @@ Step probeFile(const QString& given, bool checkAgainstList, bool listPortrait, B
     // to the player.
     const int pixelFormat = stream->codecpar->format;
     if (pixelFormat >= 0 && !isPlayableLocalMediaPixelFormat(pixelFormat)) {
-        const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(pixelFormat));
-        qWarning() << "Unsupported local-media pixel format:" << (name != nullptr ? name : "?")
-                   << "file:" << path;
+        const AVPixFmtDescriptor* format =
+            av_pix_fmt_desc_get(static_cast<AVPixelFormat>(pixelFormat));
+        qWarning() << "Unsupported local-media pixel format:"
+                   << (format != nullptr ? format->name : "?") << "file:" << path;
         return fail(LocalMediaBatchResult::kNoUsableVideo);
     }
     const bool portrait = width < height;
