@@ -2,7 +2,8 @@
 // receiver. The sound connection is opened only after the picture's
 // handshake has gone out, however long the picture side takes to get there:
 // here its clip is a named pipe the test fills only after 11.5 s (as a large
-// clip read on a loaded machine).
+// clip read on a loaded machine). A sound connection the receiver closes
+// while the picture still goes out is opened again.
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -184,6 +185,68 @@ TEST(PhoneSimTest, SoundWaitsForThePictureHandshakeHoweverLongItTakes) {
     EXPECT_GT(summary.value("audio_frames_sent").toInt(), 10) << output.toStdString();
     // The first sound record: type 5 (an AAC frame) in its 16-byte header.
     ASSERT_GE(soundBytes.size(), 16u);
+    EXPECT_EQ(soundBytes[0], 5);
+    ::close(audio);
+    ::close(video);
+    ::close(audioListener);
+    ::close(videoListener);
+}
+
+// A receiver that has not yet taken the picture connection as its cast
+// closes the sound connection after its first record: the simulator opens
+// it again, as the phone app does, and the sound goes on there.
+TEST(PhoneSimTest, ASoundConnectionClosedWhileThePictureGoesOutIsOpenedAgain) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString clip = dir.filePath(QStringLiteral("clip.h264"));
+    const QString tone = dir.filePath(QStringLiteral("tone.aac"));
+    ASSERT_TRUE(
+        ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x128:rate=30", "-frames:v", "60", "-c:v",
+                "libx264", "-profile:v", "baseline", "-bf", "0", "-pix_fmt", "yuv420p", clip}));
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100", "-t", "2",
+                        "-ac", "2", "-c:a", "aac", tone}));
+    const int videoListener = listenOnLoopback();
+    const int audioListener = listenOnLoopback();
+    ASSERT_GE(videoListener, 0);
+    ASSERT_GE(audioListener, 0);
+    char self[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const QString script = QFileInfo(QString::fromLocal8Bit(self)).dir().filePath("phone_sim.py");
+    QProcess phone;
+    phone.start(QStringLiteral("python3"),
+                {script, "--video", clip, "--audio", tone, "--video-port",
+                 QString::number(portOf(videoListener)), "--audio-port",
+                 QString::number(portOf(audioListener)), "--hold-ms", "0"});
+    ASSERT_TRUE(phone.waitForStarted(30000));
+
+    const int video = acceptWithin(videoListener, 60000);
+    ASSERT_GE(video, 0) << "no picture connection";
+    const int refused = acceptWithin(audioListener, 60000);
+    ASSERT_GE(refused, 0) << "no sound connection";
+    std::string firstBytes;
+    const Clock::time_point limit = Clock::now() + std::chrono::seconds(60);
+    while (firstBytes.size() < 16 && Clock::now() < limit && readSome(refused, firstBytes, 100)) {
+    }
+    ASSERT_GE(firstBytes.size(), 16u) << "no first sound record";
+    ::close(refused);
+
+    const int audio = acceptWithin(audioListener, 30000);
+    ASSERT_GE(audio, 0) << "the sound connection was not opened again";
+    std::string pictureBytes;
+    std::string soundBytes;
+    bool videoOpen = true;
+    bool audioOpen = true;
+    while ((videoOpen || audioOpen) && Clock::now() < limit + std::chrono::seconds(60)) {
+        videoOpen = videoOpen && readSome(video, pictureBytes, 50);
+        audioOpen = audioOpen && readSome(audio, soundBytes, 50);
+    }
+    ASSERT_TRUE(phone.waitForFinished(60000));
+    const QByteArray output = phone.readAllStandardOutput();
+    EXPECT_EQ(phone.exitCode(), 0) << output.toStdString() << phone.readAllStandardError().data();
+    const QJsonObject summary = QJsonDocument::fromJson(output.trimmed()).object();
+    EXPECT_FALSE(summary.contains("audio_error")) << output.toStdString();
+    EXPECT_GE(summary.value("audio_reconnects").toInt(), 1) << output.toStdString();
+    ASSERT_GE(soundBytes.size(), 16u) << "no sound on the connection opened again";
     EXPECT_EQ(soundBytes[0], 5);
     ::close(audio);
     ::close(video);
