@@ -37,7 +37,7 @@ void ManualUpdateCheck::check() {
     const std::optional<QNetworkRequest> request = service_.downloadRequest(url);
     QNetworkReply* reply = network_.get(*request);
     shell::ReplyBodyCap::attach(reply, shell::ReplyKind::Json,
-                                QStringLiteral("manual update check"));
+                                QStringLiteral("manual update check"), service_.replyDeadlineMs());
     shell::AccountServiceRequests::guardRedirects(reply);
     connect(reply, &QNetworkReply::finished, this, &ManualUpdateCheck::onReplyFinished);
     qInfo().noquote() << "[account/update] manual update check sent";
@@ -81,7 +81,8 @@ void ManualUpdateCheck::onReplyFinished() {
     const QJsonObject fields{{QStringLiteral("is_update"), QStringLiteral("true")}};
     QNetworkReply* next =
         network_.post(request, QJsonDocument(fields).toJson(QJsonDocument::Indented));
-    shell::ReplyBodyCap::attach(next, shell::ReplyKind::Json, QStringLiteral("installer address"));
+    shell::ReplyBodyCap::attach(next, shell::ReplyKind::Json, QStringLiteral("installer address"),
+                                service_.replyDeadlineMs());
     shell::AccountServiceRequests::guardRedirects(next);
     connect(next, &QNetworkReply::finished, this, &ManualUpdateCheck::onGetNewVersionUrl);
     qInfo().noquote() << "[account/update] manual check: version" << version_

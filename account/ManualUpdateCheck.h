@@ -17,9 +17,10 @@
 //     newer -> POST /v1/GetInstallerUrl {"is_update": "true"} (unsigned)
 //       -> downloadReady (the reply's "data" is the download address)
 //
-// Every request has a 10 s transfer time-out; a failed one shows
-// notification 27 and changes nothing else. Every check sends new
-// requests; answers of earlier checks are handled like the latest one.
+// Every request has a 10 s transfer time-out and 30 s for its whole reply;
+// a failed one (one that ran out of time too) shows notification 27 and
+// changes nothing else. Every check sends new requests; answers of earlier
+// checks are handled like the latest one.
 //
 // Threads: GUI thread.
 class ManualUpdateCheck : public QObject {

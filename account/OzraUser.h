@@ -21,12 +21,13 @@ class QNetworkReply;
 // removed (UTF-8). Pictures are stored at most 512 x 512 (scaled to fit,
 // aspect kept) and replaced atomically; nothing deletes a cache file.
 //
-// The avatar download: http or https only, a 10 s transfer time-out,
-// redirects only to equally safe addresses, and no more than 10485760 body
-// bytes: a larger body is abandoned as soon as its length or the bytes
-// received pass the limit. A reply that arrives after the avatar address
-// changed (a newer download, a log-out) is dropped. Failures are silent:
-// the avatar on screen stays the cached or the default one.
+// The avatar download: http or https only, a 10 s transfer time-out and
+// 30 s for the whole download, redirects only to equally safe addresses,
+// and no more than 10485760 body bytes: a larger body is abandoned as soon
+// as its length or the bytes received pass the limit. A reply that arrives
+// after the avatar address changed (a newer download, a log-out) is
+// dropped. Failures are silent: the avatar on screen stays the cached or
+// the default one.
 //
 // Threads: GUI thread; only the picture's decoding and saving run as a task
 // on the global thread pool, on copies, and hand their result back queued.

@@ -82,7 +82,8 @@ void QRCodeLoginManager::resetState() {
 
 QNetworkReply* QRCodeLoginManager::track(QNetworkReply* reply) {
     ++repliesAlive_;
-    shell::ReplyBodyCap::attach(reply, shell::ReplyKind::Json, QStringLiteral("login"));
+    shell::ReplyBodyCap::attach(reply, shell::ReplyKind::Json, QStringLiteral("login"),
+                                service_.replyDeadlineMs());
     connect(reply, &QObject::destroyed, this, [this] { --repliesAlive_; });
     shell::AccountServiceRequests::guardRedirects(reply);
     return reply;
@@ -130,18 +131,19 @@ void QRCodeLoginManager::handleQRCodeResponse() {
     if (reply == nullptr) {
         return;
     }
-    const QByteArray body = shell::ReplyBodyCap::anyBody(reply).value_or(QByteArray());
-    if (shell::ReplyBodyCap::passedCap(reply)) {
-        // The reply stays pending until the next attempt resets it.
+    const std::optional<QByteArray> body = shell::ReplyBodyCap::anyBody(reply);
+    if (!body) {
+        // Past its cap or its deadline. The reply stays pending until the
+        // next attempt resets it.
         qWarning().noquote() << "[account/login] get login qrcode failed!"
                              << shell::ReplyBodyCap::replyFailure(reply);
         return;
     }
-    const account::ReplyObject parsed = account::parseReplyObject(body);
+    const account::ReplyObject parsed = account::parseReplyObject(*body);
     if (!parsed.ok) {
         // The reply stays pending until the next attempt resets it.
         qWarning().noquote() << "[account/login] get login qrcode failed!" << parsed.parseError
-                             << ", response =" << body.size() << "bytes";
+                             << ", response =" << body->size() << "bytes";
         return;
     }
     const account::QrCodeReply qr = account::readQrCodeReply(parsed.root);

@@ -26,9 +26,10 @@ class QNetworkReply;
 //     once (a second confirmation is ignored), the account object loads the
 //     account
 //
-// Every request carries the "sign" over its parameters and a 10 s transfer
-// time-out, so replies a service never gives cannot pile up: at most about
-// ten polls of each kind are open at a time. Logs name the step and the
+// Every request carries the "sign" over its parameters, a 10 s transfer
+// time-out and a 30 s deadline for the whole reply, so replies a service
+// never gives, or gives a byte at a time, cannot pile up: at most about
+// thirty polls of each kind are open at a time. Logs name the step and the
 // size of a bad body, never a body, token or identifier. A poll tick sends
 // a new request whether or not earlier ones were answered; replies are
 // handled in arrival order.

@@ -33,7 +33,8 @@ void UpdateManager::checkUpdate() {
     QNetworkRequest request = service_.serviceRequest(url, QString());
     request.setRawHeader("Authorization", QByteArray());
     QNetworkReply* reply = network_.get(request);
-    shell::ReplyBodyCap::attach(reply, shell::ReplyKind::Json, QStringLiteral("update check"));
+    shell::ReplyBodyCap::attach(reply, shell::ReplyKind::Json, QStringLiteral("update check"),
+                                service_.replyDeadlineMs());
     shell::AccountServiceRequests::guardRedirects(reply);
     connect(reply, &QNetworkReply::finished, this, &UpdateManager::onReplyFinished);
     qInfo().noquote() << "[account/update] update check sent";

@@ -8,11 +8,11 @@
 
 // The automatic update check: once per run (300 ms after start-up) it asks
 // the update service for the newest version (GET /v1/GetVersion with
-// "version" "2.0", "os" "pc" and the "sign", 10 s transfer time-out) and,
-// when the offered version is newer than this program's, keeps its
-// download address and change text and emits startDownloadSig. A failed
-// request shows notification 27 and is not retried; an answer without the
-// expected fields offers nothing.
+// "version" "2.0", "os" "pc" and the "sign", 10 s transfer time-out, 30 s
+// for the whole reply) and, when the offered version is newer than this
+// program's, keeps its download address and change text and emits
+// startDownloadSig. A failed request shows notification 27 and is not
+// retried; an answer without the expected fields offers nothing.
 //
 // Threads: GUI thread.
 class UpdateManager : public QObject {

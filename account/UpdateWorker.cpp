@@ -7,10 +7,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
+#include <QTimer>
 
 #include "platform/signature/SigningKey.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/service/AccountServiceRequests.h"
+#include "shell/service/ReplyDeadline.h"
 #include "shell/service/ServiceAddress.h"
 
 UpdateWorker::UpdateWorker(QString downloadUrl, QString targetPath, QObject* parent)
@@ -48,6 +50,9 @@ void UpdateWorker::startDownload() {
     }
     stage_ = Stage::Installer;
     network_ = new QNetworkAccessManager(this);
+    stallTimer_ = new QTimer(this);
+    stallTimer_->setSingleShot(true);
+    connect(stallTimer_, &QTimer::timeout, this, &UpdateWorker::stalled);
     if (!removeOldFiles()) {
         return;
     }
@@ -62,8 +67,13 @@ void UpdateWorker::startDownload() {
             QStringLiteral("%1 cannot be written: %2").arg(targetPath_, installer_->errorString()));
         return;
     }
+    QNetworkReply* reply = get(url);
+    connect(reply, &QNetworkReply::downloadProgress, this, &UpdateWorker::onDownloadProgress);
+    qInfo().noquote() << "[account/update] installer download started";
+}
+
+QNetworkReply* UpdateWorker::get(const QUrl& url) {
     QNetworkRequest request(url);
-    request.setTransferTimeout(stallTimeoutMs_);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = network_->get(request);
@@ -71,10 +81,25 @@ void UpdateWorker::startDownload() {
     shell::AccountServiceRequests::guardRedirects(reply);
     reply_ = reply;
     written_ = 0;
+    // Qt's own transfer time-out would do the same, but its end reads as a
+    // cancel; this one is logged as what it is.
+    const auto restartStallWait = [this] { stallTimer_->start(stallTimeoutMs_); };
+    connect(reply, &QNetworkReply::metaDataChanged, stallTimer_, restartStallWait);
+    connect(reply, &QNetworkReply::redirected, stallTimer_, restartStallWait);
+    connect(reply, &QNetworkReply::readyRead, stallTimer_, restartStallWait);
     connect(reply, &QNetworkReply::readyRead, this, &UpdateWorker::onReadyRead);
-    connect(reply, &QNetworkReply::downloadProgress, this, &UpdateWorker::onDownloadProgress);
     connect(reply, &QNetworkReply::finished, this, &UpdateWorker::onDownloadFinished);
-    qInfo().noquote() << "[account/update] installer download started";
+    restartStallWait();
+    return reply;
+}
+
+void UpdateWorker::stalled() {
+    QNetworkReply* reply = reply_.data();
+    if (reply == nullptr || !reply->isRunning()) {
+        return;
+    }
+    stalled_ = true;
+    reply->abort();
 }
 
 void UpdateWorker::onDownloadProgress(qint64 received, qint64 total) {
@@ -124,10 +149,12 @@ void UpdateWorker::onDownloadFinished() {
     if (reply->error() == QNetworkReply::NoError) {
         onReadyRead();
     }
+    stallTimer_->stop();
     const QNetworkReply::NetworkError error = reply->error();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     const QString errorText = reply->errorString();
+    const bool pastDeadline = shell::ReplyDeadline::expired(reply);
     finishReply();
 
     if (writeFailed_) {
@@ -143,6 +170,19 @@ void UpdateWorker::onDownloadFinished() {
         stage_ == Stage::Installer ? QStringLiteral("installer") : QStringLiteral("signature");
     if (stage_ == Stage::Signature && written_ > kSignatureLimitBytes) {
         failNetwork(QStringLiteral("the signature download is too large"));
+        return;
+    }
+    if (stalled_) {
+        failNetwork(QStringLiteral("the %1 download stalled: no byte for %2 ms after %3 bytes")
+                        .arg(what)
+                        .arg(stallTimeoutMs_)
+                        .arg(written_));
+        return;
+    }
+    if (pastDeadline) {
+        failNetwork(QStringLiteral("the %1 download was not complete within %2 ms")
+                        .arg(what)
+                        .arg(signatureDeadlineMs_));
         return;
     }
     if (error != QNetworkReply::NoError) {
@@ -195,16 +235,9 @@ void UpdateWorker::requestSignature() {
             QStringLiteral("the signature cannot be written: %1").arg(signature_->errorString()));
         return;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(stallTimeoutMs_);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    QNetworkReply* reply = network_->get(request);
-    shell::AccountServiceRequests::guardRedirects(reply);
-    reply_ = reply;
-    written_ = 0;
-    connect(reply, &QNetworkReply::readyRead, this, &UpdateWorker::onReadyRead);
-    connect(reply, &QNetworkReply::finished, this, &UpdateWorker::onDownloadFinished);
+    QNetworkReply* reply = get(url);
+    shell::ReplyDeadline::attach(reply, signatureDeadlineMs_,
+                                 QStringLiteral("installer signature"));
 }
 
 void UpdateWorker::abortDownloadRequest() {

@@ -10,6 +10,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QSaveFile;
+class QTimer;
 
 // Downloads an offered installer and its detached signature, in a thread of
 // its own (the worker is moved there; every slot runs there):
@@ -27,8 +28,11 @@ class QSaveFile;
 //     body or a missing signature also notification 27; after a local
 //     write failure also downloadWriteFailedSig; after a cancel nothing more
 //
-// Addresses must be https (plain http only on loopback); the download has a
-// stall time-out (no byte for 30 s ends it), not a total one.
+// Addresses must be https (plain http only on loopback). The installer,
+// which may take long, has a stall time-out, not a total one: it ends when
+// no byte has come for 30 s (each byte restarts the wait), logged as a
+// stall and reported like any network failure. The small signature must be
+// whole within 30 s as well (ReplyDeadline).
 //
 // Threads: created on any thread, then used only in the thread it was moved
 // to; it talks to the dialog through queued signals.
@@ -38,6 +42,7 @@ class UpdateWorker : public QObject {
 public:
     static constexpr char kInstallerFileName[] = "newversion.exe";
     static constexpr int kDefaultStallTimeoutMs = 30000;
+    static constexpr int kDefaultSignatureDeadlineMs = 30000;
     static constexpr qint64 kReadBufferBytes = 4 << 20;
     static constexpr qint64 kSignatureLimitBytes = 4096;
 
@@ -49,6 +54,7 @@ public:
     static QString defaultTargetPath();
     // Before startDownload (tests).
     void setStallTimeoutMs(int timeoutMs) { stallTimeoutMs_ = timeoutMs; }
+    void setSignatureDeadlineMs(int deadlineMs) { signatureDeadlineMs_ = deadlineMs; }
 
 public slots:
     void startDownload();
@@ -69,6 +75,9 @@ private:
     enum class Stage { Idle = 1, Installer, Signature, Done };
 
     void onReadyRead();
+    // Sends a GET for `url` as the current reply, its stall wait started.
+    QNetworkReply* get(const QUrl& url);
+    void stalled();
     void requestSignature();
     void failNetwork(const QString& reason);
     void failWrite(const QString& reason);
@@ -79,6 +88,8 @@ private:
     QString downloadUrl_;
     QString targetPath_;
     int stallTimeoutMs_ = kDefaultStallTimeoutMs;
+    int signatureDeadlineMs_ = kDefaultSignatureDeadlineMs;
+    QTimer* stallTimer_ = nullptr;              // child, made in the download thread
     QNetworkAccessManager* network_ = nullptr;  // child, made in the download thread
     QPointer<QNetworkReply> reply_;
     std::unique_ptr<QSaveFile> installer_;
@@ -86,5 +97,6 @@ private:
     Stage stage_ = Stage::Idle;
     qint64 written_ = 0;
     bool cancelRequested_ = false;
+    bool stalled_ = false;
     bool writeFailed_ = false;
 };

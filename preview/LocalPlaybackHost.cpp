@@ -29,10 +29,8 @@ int entryCount() {
 LocalPlaybackHost::LocalPlaybackHost(media::OzraScreenCastWidget* castView, QObject* parent)
     : QObject(parent), castView_(castView) {
     if (OzraIntermidate* hub = ozraHub()) {
-        connect(hub, &OzraIntermidate::autoPlayNextSig, this,
-                &LocalPlaybackHost::onNextVideoClicked);
-        connect(hub, &OzraIntermidate::autoPlaySelfSig, this,
-                &LocalPlaybackHost::onSelfVideoClicked);
+        connect(hub, &OzraIntermidate::autoPlayNextSig, this, [this] { onEntryEnded(false); });
+        connect(hub, &OzraIntermidate::autoPlaySelfSig, this, [this] { onEntryEnded(true); });
         connect(hub, &OzraIntermidate::doubleclickToPlaySig, this,
                 &LocalPlaybackHost::onDoubleClickToPlay);
         connect(hub, &OzraIntermidate::playVideoAfterTermination, this,
@@ -67,9 +65,13 @@ void LocalPlaybackHost::releaseStoppedPlayer(localmedia::VideoFileManager* playe
 }
 
 bool LocalPlaybackHost::startLocalPlayback(int index) {
+    return tryStart(index) == Start::Playing;
+}
+
+LocalPlaybackHost::Start LocalPlaybackHost::tryStart(int index) {
     if (localmedia::localPlaybackClosing.load() || index < 0 || index >= entryCount() ||
         localmedia::activeLocalPlayback.load() != nullptr) {
-        return false;
+        return Start::Refused;
     }
     dropLocalPlayer();
     if (pcmSession_ == 0) {
@@ -86,7 +88,7 @@ bool LocalPlaybackHost::startLocalPlayback(int index) {
         localmedia::playingVideoIndex.store(index);
         qInfo().noquote() << "[preview/local] playing entry" << index << "of" << entryCount();
         emit playbackStarted();
-        return true;
+        return Start::Playing;
     }
     qWarning().noquote() << "[preview/local] entry" << index << "cannot be played, result"
                          << result;
@@ -95,16 +97,53 @@ bool LocalPlaybackHost::startLocalPlayback(int index) {
                                                                    : kMsgVideoInfoUnreadable);
     dropLocalPlayer();
     emit playbackIdle();
+    return Start::Failed;
+}
+
+bool LocalPlaybackHost::startGoingOn(int index) {
+    for (;;) {
+        const Start started = tryStart(index);
+        if (started != Start::Failed) {
+            return started == Start::Playing;
+        }
+        if (!countFailedEntry()) {
+            return false;
+        }
+        index = index + 1 >= entryCount() ? 0 : index + 1;
+    }
+}
+
+bool LocalPlaybackHost::countFailedEntry() {
+    ++failedInARow_;
+    if (failedInARow_ < entryCount()) {
+        return true;
+    }
+    qWarning().noquote() << "[preview/local] all" << entryCount()
+                         << "entries failed one after the other; the playlist stops";
+    failedInARow_ = 0;
     return false;
 }
 
+int LocalPlaybackHost::nextIndex() const {
+    const int n = entryCount();
+    const int p = localmedia::playingVideoIndex.load();
+    return p < 0 || p >= n - 1 ? 0 : p + 1;
+}
+
 void LocalPlaybackHost::switchToVideo(int index) {
+    switchTo(index, false);
+}
+
+bool LocalPlaybackHost::switchTo(int index, bool keepCastStart) {
     if (localmedia::localPlaybackClosing.load() || playerSwitching_ ||
         receivers::castStopRequested.load() || index < 0 || index >= entryCount()) {
-        return;
+        return false;
     }
-    // Changing entries never restarts the cast.
-    localmedia::localPlaybackStartsCast.store(false);
+    // Changing entries never restarts the cast (unless the cast has not
+    // started yet: an entry that failed before its first picture).
+    if (!keepCastStart) {
+        localmedia::localPlaybackStartsCast.store(false);
+    }
     localmedia::LocalPlaybackState* playback = localmedia::activeLocalPlayback.load();
     if (player_ && playback != nullptr) {
         playerSwitching_ = true;
@@ -114,14 +153,15 @@ void LocalPlaybackHost::switchToVideo(int index) {
         if (localmedia::activeLocalPlayback.load() == nullptr && !player_) {
             playerSwitching_ = false;
         }
-        return;
+        return true;
     }
     dropLocalPlayer();
-    if (startLocalPlayback(index)) {
+    if (startGoingOn(index)) {
         if (OzraIntermidate* hub = ozraHub()) {
             emit hub->setPlayingVideosig();
         }
     }
+    return true;
 }
 
 void LocalPlaybackHost::onPlayAfterTermination(int index) {
@@ -131,18 +171,17 @@ void LocalPlaybackHost::onPlayAfterTermination(int index) {
     dropLocalPlayer();
     if (!localmedia::localPlaybackClosing.load() && !receivers::castStopRequested.load() &&
         index >= 0 && index < entryCount()) {
-        startLocalPlayback(index);
+        startGoingOn(index);
     }
     playerSwitching_ = false;
 }
 
 void LocalPlaybackHost::onNextVideoClicked() {
-    const int n = entryCount();
-    if (n == 0) {
+    if (entryCount() == 0) {
         return;
     }
-    const int p = localmedia::playingVideoIndex.load();
-    switchToVideo(p < 0 || p >= n - 1 ? 0 : p + 1);
+    failedInARow_ = 0;
+    switchToVideo(nextIndex());
 }
 
 void LocalPlaybackHost::onPreVideoClicked() {
@@ -150,6 +189,7 @@ void LocalPlaybackHost::onPreVideoClicked() {
     if (n == 0) {
         return;
     }
+    failedInARow_ = 0;
     const int p = localmedia::playingVideoIndex.load();
     switchToVideo(p <= 0 || p >= n ? n - 1 : p - 1);
 }
@@ -159,12 +199,35 @@ void LocalPlaybackHost::onSelfVideoClicked() {
     if (n == 0) {
         return;
     }
+    failedInARow_ = 0;
     const int p = localmedia::playingVideoIndex.load();
     switchToVideo(p >= 0 && p < n ? p : 0);
 }
 
 void LocalPlaybackHost::onDoubleClickToPlay(int index) {
+    failedInARow_ = 0;
     switchToVideo(index);
+}
+
+void LocalPlaybackHost::onEntryEnded(bool playSame) {
+    const int n = entryCount();
+    if (n == 0) {
+        return;
+    }
+    const localmedia::LocalPlaybackState* playback = localmedia::activeLocalPlayback.load();
+    if (playback != nullptr && !playback->firstPictureShown.load() && player_ &&
+        !localmedia::localPlaybackClosing.load() && !playerSwitching_) {
+        // Not one picture to the end: the entry could not be played.
+        qWarning().noquote() << "[preview/local] entry" << localmedia::playingVideoIndex.load()
+                             << "ended without a picture";
+        emit playbackIdle();
+        notify(kMsgVideoInfoUnreadable);
+        goOnAfterFailure(false);
+        return;
+    }
+    failedInARow_ = 0;
+    const int p = localmedia::playingVideoIndex.load();
+    switchToVideo(!playSame ? nextIndex() : p >= 0 && p < n ? p : 0);
 }
 
 void LocalPlaybackHost::onPlayTotalVideo() {
@@ -181,9 +244,10 @@ void LocalPlaybackHost::onPlayTotalVideo() {
         return;
     }
     receivers::castStopRequested.store(false);
+    failedInARow_ = 0;
     if (localmedia::activeLocalPlayback.load() != nullptr && player_) {
         switchToVideo(0);
-    } else if (idle && startLocalPlayback(0)) {
+    } else if (idle && startGoingOn(0)) {
         if (OzraIntermidate* hub = ozraHub()) {
             emit hub->setPlayingVideosig();
         }
@@ -191,11 +255,27 @@ void LocalPlaybackHost::onPlayTotalVideo() {
 }
 
 void LocalPlaybackHost::onLocalPlaybackFailed() {
+    // A stopped player's late report is not about the entry that plays now.
+    if (QObject* from = sender(); from != nullptr && from != player_.data()) {
+        return;
+    }
     if (localmedia::localPlaybackClosing.load() || playerSwitching_ || !player_) {
         return;
     }
+    const localmedia::LocalPlaybackState* playback = localmedia::activeLocalPlayback.load();
+    const bool pictureShown = playback != nullptr && playback->firstPictureShown.load();
+    qWarning().noquote() << "[preview/local] entry" << localmedia::playingVideoIndex.load()
+                         << "failed while playing";
     emit playbackIdle();
     notify(kMsgVideoInfoUnreadable);
+    goOnAfterFailure(pictureShown);
+}
+
+void LocalPlaybackHost::goOnAfterFailure(bool pictureShown) {
+    if (entryCount() > 0 && !receivers::castStopRequested.load() && countFailedEntry() &&
+        switchTo(nextIndex(), !pictureShown)) {
+        return;
+    }
     playerSwitching_ = true;
     localmedia::VideoFileManager* failed = player_;
     player_ = nullptr;

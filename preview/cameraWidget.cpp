@@ -464,6 +464,7 @@ void cameraWidget::mousePressEvent(QMouseEvent* event) {
 
 void cameraWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    audio_->showProcessValues();
     if (windowHandle() != nullptr && !nativeFilterInstalled_) {
         windowHandle()->installEventFilter(this);
         nativeFilterInstalled_ = true;

@@ -860,7 +860,7 @@ void MainWindow::startLoopbackCapture() {
     deps.micVolume = &values.micVolume;
     deps.noiseVolume = &values.noiseVolume;
     deps.audioSceneMode = &values.audioSceneMode;
-    deps.speakerLevels = &media::processSpeakerLevels();
+    deps.speakerVolume = &values.speakerVolume;
     if (!deps.setLiveStreamMicrophone) {
         deps.setLiveStreamMicrophone = LiveStreamWiring::microphoneSetter();
     }
@@ -881,12 +881,14 @@ void MainWindow::startLoopbackCapture() {
     connect(audioDevices_, &AudioDeviceSettings::microphoneListRefreshed, hub_,
             &OzraIntermidate::microphoneListRefreshedSig);
     audioDevices_->createController();
-    // The list asks the sound system: it follows the first picture, and the
-    // stored microphone choice is checked against it then (the start-up
-    // share of the settings window's loadConfigInfo), before the preview
-    // window and the receivers that use it.
+    // The controller's first call loads the microphone library (and with it
+    // the media libraries it is built on), and the list asks the sound
+    // system: both follow the first picture, and the stored microphone
+    // choice is checked against the list then (the start-up share of the
+    // settings window's loadConfigInfo), before the preview window and the
+    // receivers that use it.
     afterFirstPicture([this] {
-        audioDevices_->listMicrophones();
+        audioDevices_->startController();
         windows_->loadSettingsValues();
     });
 }

@@ -19,6 +19,7 @@
 #include "shell/audiodevices/AudioDeviceSettings.h"
 #include "shell/casts/CastReceiverControl.h"
 #include "shell/devicenodes/DeviceNodeHosts.h"
+#include "shell/hub/ProcessValues.h"
 #include "shell/hub/TestDialogMsgCode.h"
 #include "shell/mainwindow/MainPage.h"
 #include "shell/secondary/SecondaryWindows.h"
@@ -206,9 +207,20 @@ public slots:
     void onStartCheckingLibusbK();
     void onChangeAdbStatus();
     void loadPayLoad();
-    void onSetWasMicVolume(float tmpVolume) { audioDevices_->onSetWasMicVolume(tmpVolume); }
-    void onSetWasMicNoise(int tmpValue) { audioDevices_->onSetWasMicNoise(tmpValue); }
-    void onSetWasMicIndex(int tmpIndex) { audioDevices_->onSetWasMicIndex(tmpIndex); }
+    // The hub brings these from the settings and preview windows when the
+    // user changed a value: the final shutdown stores it then too.
+    void onSetWasMicVolume(float tmpVolume) {
+        processSettings().audioValuesChanged = true;
+        audioDevices_->onSetWasMicVolume(tmpVolume);
+    }
+    void onSetWasMicNoise(int tmpValue) {
+        processSettings().audioValuesChanged = true;
+        audioDevices_->onSetWasMicNoise(tmpValue);
+    }
+    void onSetWasMicIndex(int tmpIndex) {
+        processSettings().audioValuesChanged = true;
+        audioDevices_->onSetWasMicIndex(tmpIndex);
+    }
     void refreshMicrophones() { audioDevices_->refreshMicrophones(); }
     void onWriteMicSpeakerSetting() { audioDevices_->onWriteMicSpeakerSetting(); }
     void needUpdate();

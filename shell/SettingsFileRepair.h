@@ -14,28 +14,24 @@
 //  - dropped: NUL bytes, a carriage return anywhere but at the end (the
 //    reader ends a line there too), text that is not UTF-8, a byte-order
 //    mark, a line without an "=" outside quotes ("#" starts no comment for
-//    the reader), an empty key, a "[" line without "]" or with an empty
-//    name, and a line that would run on into the next one (an unclosed
-//    double quote, a backslash at its end).
-// keepLinesQtAccepts() then reads the kept text back with QSettings itself
-// and drops any line the reader still rejects or that still hides the line
-// after it, so the result is what the reader makes of it, line for line.
+//    the reader, and only spaces and tabs before a ";" leave it a comment),
+//    an empty key, a "[" line without "]" or with an empty name, and a line
+//    that would run on into the next one (an unclosed double quote, a
+//    backslash at its end).
+// The reader takes the kept text without a format error, line for line (the
+// settings file's fuzz target holds the two to that). One pass over the
+// lines, in memory: nothing is written.
 namespace shell {
 
 struct SettingsFileRepair {
     QByteArray text;          // the kept lines, in order, "\n" after each
     QList<int> droppedLines;  // 1-based numbers of the dropped lines, ascending
     QString firstReason;      // why the first dropped line was dropped
-    bool readable = true;     // false: the reader rejected the kept text too
 
     bool clean() const { return droppedLines.isEmpty(); }
 
-    // The line rules alone. Pure; no file access.
+    // Pure; no file access.
     static SettingsFileRepair keepParsableLines(const QByteArray& bytes);
-    // The line rules, then the reader's check through temporary files in
-    // `scratchFolder` (removed again).
-    static SettingsFileRepair keepLinesQtAccepts(const QByteArray& bytes,
-                                                 const QString& scratchFolder);
 };
 
 }  // namespace shell

@@ -1,5 +1,11 @@
 #include "shell/SettingsStore.h"
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -9,6 +15,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QVariant>
 
 #include "media/audio/SpeakerLevels.h"
 #include "platform/secret/SecretStore.h"
@@ -20,6 +27,12 @@ namespace {
 const QString kFormatInfo = QStringLiteral("FormatInfo");
 const QString kCacheInfo = QStringLiteral("CacheInfo");
 const QString kUserInfo = QStringLiteral("UserInfo");
+
+// Where the settings object points when the file's place holds something it
+// must not read and that could not be moved aside: a path under a device,
+// from which nothing is read and to which nothing is written (every writer's
+// sync then reports an error).
+const QString kNowhere = QStringLiteral("/dev/null/morvane.ini");
 
 // Line numbers for the log: the first 20, then how many more.
 QString lineList(const QList<int>& lines) {
@@ -34,15 +47,73 @@ QString lineList(const QList<int>& lines) {
     return text;
 }
 
-// A name beside `path` that no file has yet.
+// What stands at `path`, a symbolic link not followed.
+struct PathEntry {
+    bool present = false;
+    bool regularFile = false;
+    qint64 size = 0;
+    QString what;  // for the log, when it is not a regular file
+};
+
+PathEntry inspect(const QString& path) {
+    PathEntry entry;
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        return entry;  // nothing there (or nothing this user can see)
+    }
+    entry.present = true;
+    entry.size = static_cast<qint64>(info.st_size);
+    if (S_ISREG(info.st_mode)) {
+        entry.regularFile = true;
+    } else if (S_ISLNK(info.st_mode)) {
+        entry.what = QStringLiteral("a symbolic link");
+    } else if (S_ISDIR(info.st_mode)) {
+        entry.what = QStringLiteral("a folder");
+    } else if (S_ISFIFO(info.st_mode)) {
+        entry.what = QStringLiteral("a named pipe");
+    } else if (S_ISSOCK(info.st_mode)) {
+        entry.what = QStringLiteral("a socket");
+    } else {
+        entry.what = QStringLiteral("a device");
+    }
+    return entry;
+}
+
+// A name beside `path` that nothing has yet (a dangling link counts).
 QString freeAsideName(const QString& path) {
     const QString base = path + QStringLiteral(".corrupt-") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
     QString name = base;
-    for (int n = 1; QFileInfo::exists(name); ++n) {
+    for (int n = 1; inspect(name).present; ++n) {
         name = base + QLatin1Char('-') + QString::number(n);
     }
     return name;
+}
+
+// The value of `key` unless the file lacks it or holds no text for it.
+std::optional<QVariant> storedValue(const QSettings& settings, const QString& key) {
+    const QVariant value = settings.value(key);
+    if (!value.isValid() || value.toString().isEmpty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+QString readString(const QSettings& settings, const QString& key, const QString& firstRun) {
+    const std::optional<QVariant> value = storedValue(settings, key);
+    return value ? value->toString() : firstRun;
+}
+
+int readInt(const QSettings& settings, const QString& key, int firstRun) {
+    const std::optional<QVariant> value = storedValue(settings, key);
+    bool ok = false;
+    const int number = value ? value->toInt(&ok) : 0;
+    return ok ? number : firstRun;
+}
+
+bool readBool(const QSettings& settings, const QString& key, bool firstRun) {
+    const std::optional<QVariant> value = storedValue(settings, key);
+    return value ? value->toBool() : firstRun;
 }
 
 }  // namespace
@@ -64,6 +135,27 @@ QString SettingsStore::defaultFilePath() {
         .filePath(QStringLiteral("morvane.ini"));
 }
 
+bool SettingsStore::setAsideUnread(const QString& what, LoadResult& result) {
+    const QString aside = freeAsideName(filePath_);
+    // rename() moves the entry itself: a link is not followed, a pipe or a
+    // device is not opened, a large file is not copied.
+    if (::rename(QFile::encodeName(filePath_).constData(), QFile::encodeName(aside).constData()) !=
+        0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        qWarning().noquote() << "[shell/settings] settings file" << filePath_ << "is" << what
+                             << "and is not read; it could not be moved aside (" + why +
+                                    "); starting with first-run values, and no setting is saved "
+                                    "in this run";
+        settingsPath_ = kNowhere;
+        return false;
+    }
+    result.setAside = true;
+    qWarning().noquote() << "[shell/settings] settings file" << filePath_ << "is" << what
+                         << "and is not read; moved aside as" << aside
+                         << "and starting with first-run values";
+    return true;
+}
+
 bool SettingsStore::repairFile(LoadResult& result) {
     QFile file(filePath_);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -72,11 +164,16 @@ bool SettingsStore::repairFile(LoadResult& result) {
                                     "); starting with first-run values, the file is left as it is";
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    // One byte more than a settings file may hold tells a file that grew
+    // since it was looked at.
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
     file.close();
-    const SettingsFileRepair repair =
-        SettingsFileRepair::keepLinesQtAccepts(bytes, QFileInfo(filePath_).absolutePath());
-    if (repair.clean() && repair.readable) {
+    if (bytes.size() > kMaxFileBytes) {
+        setAsideUnread(QStringLiteral("a file of more than %1 bytes").arg(kMaxFileBytes), result);
+        return false;
+    }
+    const SettingsFileRepair repair = SettingsFileRepair::keepParsableLines(bytes);
+    if (repair.clean()) {
         return true;
     }
     // The original bytes are kept beside the file before anything changes.
@@ -90,13 +187,6 @@ bool SettingsStore::repairFile(LoadResult& result) {
         return false;
     }
     result.setAside = true;
-    if (!repair.readable) {
-        qWarning().noquote() << "[shell/settings] settings file" << filePath_
-                             << "is not taken by the settings reader even without its bad lines;"
-                                " kept as"
-                             << aside + "; starting with first-run values";
-        return false;
-    }
     if (!cleaned.open(QIODevice::WriteOnly) || cleaned.write(repair.text) != repair.text.size() ||
         !cleaned.commit()) {
         qWarning().noquote() << "[shell/settings] settings file" << filePath_
@@ -114,13 +204,47 @@ bool SettingsStore::repairFile(LoadResult& result) {
 }
 
 SettingsStore::LoadResult SettingsStore::load() {
+    const LoadResult result = loadFile();
+    const SettingsValues& v = values_;
+    const auto yesNo = [](bool on) {
+        return on ? QStringLiteral("true") : QStringLiteral("false");
+    };
+    qInfo().noquote() << QStringLiteral(
+                             "[shell/settings] values in use: camera name \"%1\", camera on %2, "
+                             "frame rate %3, resolution \"%4\", Wi-Fi quality \"%5\", ask on "
+                             "close %6, keep on top %7, microphone %8, microphone volume %9, "
+                             "noise suppression %10, speaker volume %11, scene mode %12")
+                             .arg(v.cameraName, yesNo(v.virtualCameraEnabled.load()),
+                                  QString::number(v.fpsSetting), v.resolutionSetting,
+                                  v.wifiCastSetting, yesNo(v.askOnClose), yesNo(v.keepOnTop),
+                                  QString::number(v.micIndex), QString::number(v.micVolume),
+                                  QString::number(v.noiseVolume), QString::number(v.speakerVolume),
+                                  QString::number(v.audioSceneMode));
+    return result;
+}
+
+SettingsStore::LoadResult SettingsStore::loadFile() {
     LoadResult result;
-    const QFileInfo info(filePath_);
-    result.fileExisted = info.exists();
-    if (result.fileExisted && !repairFile(result)) {
-        result.readable = false;
+    settingsPath_ = filePath_;
+    // Only a regular file of at most kMaxFileBytes is read (by this store or
+    // by QSettings); anything else in its place is moved aside unread.
+    const PathEntry entry = inspect(filePath_);
+    result.fileExisted = entry.present;
+    if (entry.present) {
+        if (!entry.regularFile) {
+            setAsideUnread(entry.what, result);
+            result.readable = false;
+        } else if (entry.size > kMaxFileBytes) {
+            setAsideUnread(QStringLiteral("a file of %1 bytes (more than %2)")
+                               .arg(entry.size)
+                               .arg(kMaxFileBytes),
+                           result);
+            result.readable = false;
+        } else if (!repairFile(result)) {
+            result.readable = false;
+        }
     }
-    settings_ = std::make_unique<QSettings>(filePath_, QSettings::IniFormat);
+    settings_ = std::make_unique<QSettings>(settingsPath_, QSettings::IniFormat);
     if (!result.readable) {
         return result;
     }
@@ -134,27 +258,47 @@ SettingsStore::LoadResult SettingsStore::load() {
     if (!result.fileExisted) {
         return result;
     }
+    // A key keeps its first-run value (the values' initialisers) unless the
+    // file holds a value for it: a missing key, an empty value or a number
+    // that does not read leaves it, whether its group is there or not. A
+    // value that reads is used as it stands (a hand-edited frame rate of 45
+    // too), except a frame rate of 0 or below, which is no frame rate.
     QSettings& s = *settings_;
+    const SettingsValues firstRun;
     if (groups.contains(kFormatInfo)) {
-        values_.cameraName = s.value(QStringLiteral("FormatInfo/vcamName")).toString();
-        values_.virtualCameraEnabled.store(
-            s.value(QStringLiteral("FormatInfo/vcamDefaultStatus")).toBool());
-        values_.fpsSetting = s.value(QStringLiteral("FormatInfo/fps")).toInt();
-        values_.resolutionSetting = s.value(QStringLiteral("FormatInfo/resolution")).toString();
-        values_.askOnClose = s.value(QStringLiteral("FormatInfo/tipWhenClose")).toBool();
-        values_.keepOnTop = s.value(QStringLiteral("FormatInfo/pinTopCkbx")).toBool();
-        values_.wifiCastSetting = s.value(QStringLiteral("FormatInfo/wifiCast")).toString();
+        values_.cameraName =
+            readString(s, QStringLiteral("FormatInfo/vcamName"), firstRun.cameraName);
+        values_.virtualCameraEnabled.store(readBool(s,
+                                                    QStringLiteral("FormatInfo/vcamDefaultStatus"),
+                                                    firstRun.virtualCameraEnabled.load()));
+        values_.fpsSetting = readInt(s, QStringLiteral("FormatInfo/fps"), firstRun.fpsSetting);
+        if (values_.fpsSetting <= 0) {
+            values_.fpsSetting = firstRun.fpsSetting;
+        }
+        values_.resolutionSetting =
+            readString(s, QStringLiteral("FormatInfo/resolution"), firstRun.resolutionSetting);
+        values_.askOnClose =
+            readBool(s, QStringLiteral("FormatInfo/tipWhenClose"), firstRun.askOnClose);
+        values_.keepOnTop =
+            readBool(s, QStringLiteral("FormatInfo/pinTopCkbx"), firstRun.keepOnTop);
+        values_.wifiCastSetting =
+            readString(s, QStringLiteral("FormatInfo/wifiCast"), firstRun.wifiCastSetting);
         values_.formatSettingsLoaded = true;
         result.formatLoaded = true;
     }
     if (groups.contains(kCacheInfo)) {
-        values_.lastMediaFolder = s.value(QStringLiteral("CacheInfo/lastpath")).toString();
-        result.languageIndex = s.value(QStringLiteral("CacheInfo/lastlanguage")).toInt();
-        values_.micIndex = s.value(QStringLiteral("CacheInfo/micIndex")).toInt();
-        speaker_.volumePercent.store(s.value(QStringLiteral("CacheInfo/speakerVolume")).toInt());
-        values_.micVolume = s.value(QStringLiteral("CacheInfo/micVolume")).toInt();
-        values_.noiseVolume = s.value(QStringLiteral("CacheInfo/noiseVolume")).toInt();
-        values_.audioSceneMode = s.value(QStringLiteral("CacheInfo/audioSceneMode")).toInt();
+        values_.lastMediaFolder =
+            readString(s, QStringLiteral("CacheInfo/lastpath"), firstRun.lastMediaFolder);
+        result.languageIndex = readInt(s, QStringLiteral("CacheInfo/lastlanguage"), 0);
+        values_.micIndex = readInt(s, QStringLiteral("CacheInfo/micIndex"), firstRun.micIndex);
+        values_.speakerVolume =
+            readInt(s, QStringLiteral("CacheInfo/speakerVolume"), firstRun.speakerVolume);
+        speaker_.volumePercent.store(values_.speakerVolume);
+        values_.micVolume = readInt(s, QStringLiteral("CacheInfo/micVolume"), firstRun.micVolume);
+        values_.noiseVolume =
+            readInt(s, QStringLiteral("CacheInfo/noiseVolume"), firstRun.noiseVolume);
+        values_.audioSceneMode =
+            readInt(s, QStringLiteral("CacheInfo/audioSceneMode"), firstRun.audioSceneMode);
         values_.cacheSettingsLoaded = true;
         result.cacheLoaded = true;
     }
@@ -282,7 +426,22 @@ bool SettingsStore::writeFinalShutdown() {
     s.setValue(QStringLiteral("FormatInfo/fps"), values_.fpsSetting);
     s.setValue(QStringLiteral("FormatInfo/tipWhenClose"), values_.askOnClose);
     s.setValue(QStringLiteral("FormatInfo/pinTopCkbx"), values_.keepOnTop);
-    s.setValue(QStringLiteral("CacheInfo/lastpath"), values_.lastMediaFolder);
+    // No folder opened yet: nothing to remember (an absent key reads as
+    // none, and no empty one is left behind).
+    if (values_.lastMediaFolder.isEmpty()) {
+        s.remove(QStringLiteral("CacheInfo/lastpath"));
+    } else {
+        s.setValue(QStringLiteral("CacheInfo/lastpath"), values_.lastMediaFolder);
+    }
+    // The microphone and speaker values the user changed in this run, which
+    // their writer (the cast's close in the preview window) may not have
+    // stored: a cast ended by the phone, or the program quit during a cast.
+    if (values_.audioValuesChanged) {
+        s.setValue(QStringLiteral("CacheInfo/micIndex"), values_.micIndex);
+        s.setValue(QStringLiteral("CacheInfo/speakerVolume"), values_.speakerVolume);
+        s.setValue(QStringLiteral("CacheInfo/micVolume"), values_.micVolume);
+        s.setValue(QStringLiteral("CacheInfo/noiseVolume"), values_.noiseVolume);
+    }
     return checkedSync("配置本地素材默认路径失败!");
 }
 

@@ -14,12 +14,15 @@
 #include "shell/ShellMain.h"
 
 #include <memory>
+#include <thread>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QThread>
@@ -148,9 +151,22 @@ int runOzracast(int argc, char** argv) {
     MainWindowServices services{cameraLibrary, secrets, SettingsStore::defaultFilePath(),
                                 applicationFolder};
 
+    // A picture whose format has no plugin of its own (PNG, BMP) read
+    // without naming its format, as the style sheets' pictures are, first
+    // asks every image plugin whether it knows the bytes, which loads all of
+    // them with their libraries (TIFF, WebP, MNG, JPEG). The main window's
+    // style sheets read three such pictures when it is first shown: the
+    // plugins load on a thread of their own while the window is built.
+    std::thread imagePlugins([] {
+        QByteArray nothing;
+        QBuffer empty(&nothing);
+        empty.open(QIODevice::ReadOnly);
+        QImageReader(&empty).canRead();
+    });
     qDebug() << "BOOT: before MainWindow ctor";
     auto window = std::make_unique<MainWindow>(services);
     qDebug() << "BOOT: after MainWindow ctor";
+    imagePlugins.join();
 
     // SIGTERM, SIGINT and SIGHUP close the program the orderly way: the first
     // one like the user's quit (stage one), a further one skips the 3000 ms

@@ -1,9 +1,9 @@
 // The QR-code login client against the local stand-in of the account
 // service: scripted status sequences (a code, a confirmation without and
 // with a token, two confirmations in flight, the end of an attempt), a
-// login a person confirms on the service's own page, the time-out that
-// ends every request, and logs that never carry a token, identifier or
-// reply body.
+// login a person confirms on the service's own page, the time-out and the
+// deadline that end every request, and logs that never carry a token,
+// identifier or reply body.
 #include <QCryptographicHash>
 #include <QImage>
 #include <QJsonArray>
@@ -68,6 +68,7 @@ protected:
         }
         shell::AccountServiceRequests requests(service_.baseUrl(), service_.suffix());
         requests.setTransferTimeoutMs(timeoutMs_);
+        requests.setReplyDeadlineMs(deadlineMs_);
         manager_.setService(requests);
         manager_.setUser(&user_);
         manager_.setPollIntervalMs(kFastPollMs);
@@ -82,7 +83,10 @@ protected:
                                                 QString::fromLatin1(qrPicture_.toBase64())}}}};
     }
 
+    void expectDripEndsAtDeadline(const QString& path, const QString& logged, int kept);
+
     int timeoutMs_ = 10000;
+    int deadlineMs_ = shell::AccountServiceRequests::kDefaultReplyDeadlineMs;
     QByteArray qrPicture_;
     LocalAccountService service_;
     OzraUser user_;
@@ -267,6 +271,48 @@ TEST_F(QRCodeLogin, RequestsToAServiceThatNeverAnswersEnd) {
     // Every poll has its transfer time-out: none stays open.
     EXPECT_TRUE(waitUntil([&] { return manager_.repliesAlive() == 0; }))
         << manager_.repliesAlive() << " replies still open";
+}
+
+// A service that drips its answers a byte a second: the transfer time-out
+// never fires, and each reply ends at its deadline instead, logged, with
+// nothing of it used. `kept`: replies the manager still holds afterwards
+// (a failed QR code stays pending until the next attempt).
+void QRCodeLogin::expectDripEndsAtDeadline(const QString& path, const QString& logged, int kept) {
+    deadlineMs_ = 800;
+    QJsonObject scenario{{"drip", QJsonObject{{path, QJsonObject{{"interval", 1.0}}}}}};
+    const bool qrCodeDrips = path == QLatin1String("/v1/GetQrcode");
+    if (!qrCodeDrips) {
+        scenario.insert("qrcode", qrReply(QStringLiteral("attempt-4")));
+    }
+    if (!start(scenario)) {
+        GTEST_FAIL() << "the local account service could not be started";
+    }
+    LogRecorder log;
+    QSignalSpy pictures(&manager_, &QRCodeLoginManager::qrCodeReceived);
+    manager_.requestQRCode();
+    // Each dripped reply is logged once the service saw the client go.
+    ASSERT_TRUE(waitUntil([&] { return service_.requestsTo(path).size() >= (qrCodeDrips ? 1 : 2); },
+                          30000));
+    manager_.stopPolling();
+    EXPECT_TRUE(waitUntil([&] { return manager_.repliesAlive() == kept; }, 15000))
+        << manager_.repliesAlive() << " replies still open";
+    EXPECT_TRUE(
+        log.contains(logged + QStringLiteral(" the reply was not complete within its deadline "
+                                             "of 800 ms")))
+        << log.lines().join('\n').toStdString();
+    EXPECT_LT(service_.requestsTo(path)[0].sent, 10);
+    EXPECT_FALSE(accountSignedIn().load());
+    EXPECT_EQ(pictures.count(), qrCodeDrips ? 0 : 1);
+}
+
+TEST_F(QRCodeLogin, QrCodeThatDripsEndsAtItsDeadline) {
+    expectDripEndsAtDeadline(QStringLiteral("/v1/GetQrcode"),
+                             QStringLiteral("get login qrcode failed!"), 1);
+}
+
+TEST_F(QRCodeLogin, StatusPollsThatDripEndAtTheirDeadline) {
+    expectDripEndsAtDeadline(QStringLiteral("/v1/CheckStatus"),
+                             QStringLiteral("CheckStatus network error:"), 0);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The automatic and the manual update check against the local stand-in of
 // the account service: which answers start a download, the two answer
 // shapes, the signed and the unsigned requests, and failures that raise
-// notification 27.
+// notification 27 (replies that drip past their deadline among them).
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -17,6 +17,18 @@ namespace {
 using account::testing::testApp;
 using account::testing::waitUntil;
 using tools::account::LocalAccountService;
+
+// A byte a second: only the whole-request deadline ends such a reply.
+QJsonObject dripping(const char* path) {
+    return QJsonObject{{"drip", QJsonObject{{path, QJsonObject{{"interval", 1.0}}}}}};
+}
+
+// The requests of the checks, with a deadline the drips pass.
+shell::AccountServiceRequests shortDeadlineRequests(const LocalAccountService& service) {
+    shell::AccountServiceRequests requests(service.baseUrl(), service.suffix());
+    requests.setReplyDeadlineMs(1000);
+    return requests;
+}
 
 QJsonObject automaticAnswer(const char* version) {
     return QJsonObject{
@@ -55,6 +67,7 @@ TEST_F(UpdateCheck, AutomaticCheckStartsADownloadOnlyForANewerVersion) {
          false},
         {"not JSON", {{"version", "<html>"}}, false, false},
         {"server error", {{"status", QJsonObject{{"/v1/GetVersion", 500}}}}, false, true},
+        {"dripping past its deadline", dripping("/v1/GetVersion"), false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,7 +76,7 @@ TEST_F(UpdateCheck, AutomaticCheckStartsADownloadOnlyForANewerVersion) {
             GTEST_FAIL() << "the local account service could not be started";
         }
         UpdateManager manager;
-        manager.setService(shell::AccountServiceRequests(service.baseUrl(), service.suffix()));
+        manager.setService(shortDeadlineRequests(service));
         QSignalSpy download(&manager, &UpdateManager::startDownloadSig);
         QSignalSpy settled(&manager, &UpdateManager::checkSettled);
         QSignalSpy notices(&hub_, &OzraIntermidate::popupNotificationSig);
@@ -79,6 +92,9 @@ TEST_F(UpdateCheck, AutomaticCheckStartsADownloadOnlyForANewerVersion) {
             EXPECT_EQ(manager.updateLog(), QStringLiteral("Faster casting"));
             EXPECT_EQ(manager.version(), QStringLiteral("1.0.21"));
         }
+        // A dripped reply is logged once the service saw the client go.
+        ASSERT_TRUE(waitUntil(
+            [&] { return !service.requestsTo(QStringLiteral("/v1/GetVersion")).isEmpty(); }));
         const auto requests = service.requestsTo(QStringLiteral("/v1/GetVersion"));
         ASSERT_EQ(requests.size(), 1);
         EXPECT_TRUE(requests[0].signOk);
@@ -99,6 +115,8 @@ TEST_F(UpdateCheck, ManualCheck) {
                      {"data", QJsonObject{{"version", "1.0.20.1"}, {"update_log", "Notes"}}}}}};
     QJsonObject addressFails = newer;
     addressFails.insert("status", QJsonObject{{"/v1/GetInstallerUrl", 503}});
+    QJsonObject addressDrips = newer;
+    addressDrips.insert("drip", dripping("/v1/GetInstallerUrl").value("drip"));
     const Case cases[] = {
         {"this version", {}, true, false, false},
         {"newer", newer, false, true, false},
@@ -108,6 +126,8 @@ TEST_F(UpdateCheck, ManualCheck) {
          false,
          false,
          true},
+        {"version request drips", dripping("/update/v1/GetVersion"), false, false, true},
+        {"address request drips", addressDrips, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +136,7 @@ TEST_F(UpdateCheck, ManualCheck) {
             GTEST_FAIL() << "the local account service could not be started";
         }
         ManualUpdateCheck check;
-        check.setService(shell::AccountServiceRequests(service.baseUrl(), service.suffix()));
+        check.setService(shortDeadlineRequests(service));
         check.setCheckUrl(QUrl(service.baseUrl() + QStringLiteral("/update/v1/GetVersion")));
         QSignalSpy upToDate(&check, &ManualUpdateCheck::upToDate);
         QSignalSpy ready(&check, &ManualUpdateCheck::downloadReady);

@@ -1,10 +1,12 @@
 // The installer download against the local stand-in of the account
 // service, which serves the installer and signs it on the fly: a complete
-// download with its signature, and every way one can end without an
-// installer (cancel, HTTP error, truncated or stalled body, no signature,
+// download with its signature, one that comes slowly but steadily, and
+// every way one can end without an installer (cancel, HTTP error,
+// truncated or stalled body, a signature past its deadline, no signature,
 // a folder that cannot be written); an old installer never survives a new
 // download.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -78,10 +80,12 @@ struct Outcome {
 // Runs one download to its end on this thread; it is cancelled once
 // `cancelWhen` holds.
 Outcome runDownload(const QString& url, const QString& target, int stallTimeoutMs,
-                    OzraIntermidate& hub, const std::function<bool()>& cancelWhen = {}) {
+                    OzraIntermidate& hub, const std::function<bool()>& cancelWhen = {},
+                    int signatureDeadlineMs = UpdateWorker::kDefaultSignatureDeadlineMs) {
     Outcome outcome;
     UpdateWorker worker(url, target);
     worker.setStallTimeoutMs(stallTimeoutMs);
+    worker.setSignatureDeadlineMs(signatureDeadlineMs);
     QObject::connect(&worker, &UpdateWorker::downloadFinishedSig, [&] { ++outcome.finished; });
     QObject::connect(&worker, &UpdateWorker::downloadCanceledSig, [&] { ++outcome.canceled; });
     QObject::connect(&worker, &UpdateWorker::downloadWriteFailedSig,
@@ -130,6 +134,29 @@ TEST_F(Download, InstallerAndSignatureLandComplete) {
         << "no temporary file is left";
 }
 
+// A body that comes in pieces a quarter of a second apart for longer than
+// the stall wait: each piece restarts the wait, so the download goes on to
+// its end (the installer's is no whole-request deadline).
+TEST_F(Download, SlowButSteadyInstallerCompletes) {
+    QJsonObject s = scenario();
+    s.insert("drip", QJsonObject{{"/files/newversion",
+                                  QJsonObject{{"interval", 0.25}, {"bytes", 256 * 1024}}}});
+    LocalAccountService service;
+    if (!service.start(s)) {
+        GTEST_FAIL() << "the local account service could not be started";
+    }
+    constexpr int kStallTimeoutMs = 2000;
+    QElapsedTimer took;
+    took.start();
+    const Outcome outcome = runDownload(service.baseUrl() + QStringLiteral("/files/newversion"),
+                                        target_, kStallTimeoutMs, hub_);
+    EXPECT_EQ(outcome.finished, 1);
+    EXPECT_EQ(outcome.notices, 0);
+    EXPECT_EQ(readFile(target_), installerBytes_);
+    // The download outlasted the stall wait several times over.
+    EXPECT_GT(took.elapsed(), kStallTimeoutMs);
+}
+
 TEST_F(Download, EndingsWithoutAnInstaller) {
     struct Case {
         const char* name;
@@ -138,18 +165,60 @@ TEST_F(Download, EndingsWithoutAnInstaller) {
         bool cancel;
         int stallTimeoutMs;
         bool notice;
+        const char* logged;  // the failure's log line holds it ("" none)
+        int signatureDeadlineMs = UpdateWorker::kDefaultSignatureDeadlineMs;
     };
     const QString file = QStringLiteral("/files/newversion");
     const Case cases[] = {
-        {"HTTP 500", {{"status", QJsonObject{{file, 500}}}}, true, false, 30000, true},
-        {"truncated body", {{"truncate", QJsonObject{{file, 1 << 20}}}}, true, false, 30000, true},
-        {"stalled body", {{"stall_after", QJsonObject{{file, 1 << 20}}}}, true, false, 500, true},
-        {"no signature", {}, false, false, 30000, true},
-        {"not found", {{"files", QJsonObject{}}}, true, false, 30000, true},
-        {"cancelled", {{"stall_after", QJsonObject{{file, 1 << 20}}}}, true, true, 30000, false},
+        {"HTTP 500",
+         {{"status", QJsonObject{{file, 500}}}},
+         true,
+         false,
+         30000,
+         true,
+         "the installer download failed"},
+        {"truncated body",
+         {{"truncate", QJsonObject{{file, 1 << 20}}}},
+         true,
+         false,
+         30000,
+         true,
+         "the installer download"},
+        {"stalled body",
+         {{"stall_after", QJsonObject{{file, 1 << 20}}}},
+         true,
+         false,
+         500,
+         true,
+         "the installer download stalled: no byte for 500 ms after 1048576 bytes"},
+        // A byte every 100 ms never stalls; the signature's deadline ends it.
+        {"signature dripping past its deadline",
+         {{"drip", QJsonObject{{file + ".sig", QJsonObject{{"interval", 0.1}}}}}},
+         true,
+         false,
+         30000,
+         true,
+         "the signature download was not complete within 1000 ms",
+         1000},
+        {"no signature", {}, false, false, 30000, true, "the signature download failed"},
+        {"not found",
+         {{"files", QJsonObject{}}},
+         true,
+         false,
+         30000,
+         true,
+         "the installer download failed"},
+        {"cancelled",
+         {{"stall_after", QJsonObject{{file, 1 << 20}}}},
+         true,
+         true,
+         30000,
+         false,
+         "installer download cancelled"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        account::testing::LogRecorder log;
         // An installer of an earlier download is never handed over again.
         ASSERT_TRUE(writeFile(target_, QByteArray("old installer")));
         ASSERT_TRUE(writeFile(target_ + QStringLiteral(".sig"), QByteArray(64, 'x')));
@@ -163,9 +232,11 @@ TEST_F(Download, EndingsWithoutAnInstaller) {
         }
         // A cancel comes once the body is under way (the service logs a
         // file once its bytes went out).
-        const Outcome outcome =
-            runDownload(service.baseUrl() + file, target_, c.stallTimeoutMs, hub_,
-                        [&] { return c.cancel && !service.requestsTo(file).isEmpty(); });
+        const Outcome outcome = runDownload(
+            service.baseUrl() + file, target_, c.stallTimeoutMs, hub_,
+            [&] { return c.cancel && !service.requestsTo(file).isEmpty(); }, c.signatureDeadlineMs);
+        EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged)))
+            << log.lines().join('\n').toStdString();
         EXPECT_EQ(outcome.finished, 0);
         EXPECT_EQ(outcome.canceled, 1);
         EXPECT_EQ(outcome.notices, c.notice ? 1 : 0);

@@ -296,8 +296,15 @@ const char* dnssd_hw_address(dnssd_t* dnssd, int* length) {
     return reinterpret_cast<const char*>(dnssd->hardwareAddress.data());
 }
 
-bool dnssd_pipe_send(const std::string& pipeName, const std::string& line,
-                     std::chrono::milliseconds timeout) {
+namespace {
+
+// Whether a line waits for a responder that does not serve the pipe at all
+// (no host, or one that has already ended). A withdrawal has nothing to
+// withdraw from such a host: its services went with it.
+enum class MissingServer { Wait, GiveUp };
+
+bool sendLine(const std::string& pipeName, const std::string& line,
+              std::chrono::milliseconds timeout, MissingServer missing) {
     const auto start = std::chrono::steady_clock::now();
     std::string bytes = line;
     if (bytes.empty() || bytes.back() != '\n') {
@@ -311,6 +318,9 @@ bool dnssd_pipe_send(const std::string& pipeName, const std::string& line,
         platform::PipeClientError error = platform::PipeClientError::None;
         platform::PipeConnection connection = platform::PipeClient::connect(pipeName, &error);
         if (!connection.isOpen()) {
+            if (error == platform::PipeClientError::NotFound && missing == MissingServer::GiveUp) {
+                return false;
+            }
             if (error == platform::PipeClientError::Busy) {
                 // The server's queue is full: give it a moment, as a client
                 // waits for a free pipe instance.
@@ -323,12 +333,23 @@ bool dnssd_pipe_send(const std::string& pipeName, const std::string& line,
     }
 }
 
+}  // namespace
+
+bool dnssd_pipe_send(const std::string& pipeName, const std::string& line,
+                     std::chrono::milliseconds timeout) {
+    return sendLine(pipeName, line, timeout, MissingServer::Wait);
+}
+
+// The withdrawals wait for a busy responder, not for a missing one: at the
+// program's end the responder host has usually been told to quit already,
+// and waiting out both time-outs for it would hold the receiver's stop (and
+// so the quit) for seconds.
 bool dnssd_pipe_send_unregister_all(const std::string& pipeName) {
-    return dnssd_pipe_send(pipeName, "UNREGISTER_ALL", kUnregisterPipeTimeout);
+    return sendLine(pipeName, "UNREGISTER_ALL", kUnregisterPipeTimeout, MissingServer::GiveUp);
 }
 
 bool dnssd_pipe_send_quit(const std::string& pipeName) {
-    return dnssd_pipe_send(pipeName, "QUIT", kQuitPipeTimeout);
+    return sendLine(pipeName, "QUIT", kQuitPipeTimeout, MissingServer::GiveUp);
 }
 
 }  // namespace airplay

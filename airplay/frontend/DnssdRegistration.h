@@ -36,7 +36,8 @@ constexpr std::chrono::milliseconds kQuitPipeTimeout{1500};
 dnssd_t* dnssd_init(const char* name, int nameLength, const char* hardwareAddress,
                     int addressLength, int* error);
 // Removes its pipe entry; writes "QUIT" when it was the last object, else
-// "UNREGISTER_ALL". Null: nothing.
+// "UNREGISTER_ALL" (neither waits for a responder that is not there). Null:
+// nothing.
 void dnssd_destroy(dnssd_t* dnssd);
 
 // 0, or -65537 when the line could not be written within 2500 ms.
@@ -64,6 +65,9 @@ const char* dnssd_hw_address(dnssd_t* dnssd, int* length);
 // was written. No reply is read.
 bool dnssd_pipe_send(const std::string& pipeName, const std::string& line,
                      std::chrono::milliseconds timeout);
+// "UNREGISTER_ALL" (1200 ms) and "QUIT" (1500 ms). Both wait only while a
+// responder serves the pipe but is busy; where none serves it (none ever
+// started, or it has already quit) they give up at once.
 bool dnssd_pipe_send_unregister_all(const std::string& pipeName);
 bool dnssd_pipe_send_quit(const std::string& pipeName);
 

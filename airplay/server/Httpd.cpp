@@ -1,5 +1,6 @@
 #include "airplay/server/Httpd.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include "airplay/net/SockUtils.h"
 #include "airplay/server/DaemonRequest.h"
 #include "airplay/server/DaemonResponse.h"
+#include "airplay/server/HttpdSlotRule.h"
 
 namespace airplay {
 
@@ -32,6 +35,7 @@ using Clock = std::chrono::steady_clock;
 struct Slot {
     bool inUse = false;
     int socket = -1;
+    std::string peer;  // the remote address, raw bytes
     void* connection = nullptr;
     int type = kConnectionUnknown;
     daemon_request* request = nullptr;
@@ -57,13 +61,18 @@ struct Slot {
     Clock::time_point lastSendProgress;
 };
 
-// An accepted client that has sent nothing yet; it takes a slot with its
-// first bytes.
+// An accepted client waiting for a slot; its bytes stay unread in the
+// socket until it has one.
 struct Waiting {
     int socket = -1;
     bool ipv6 = false;
     sockaddr_storage remote{};
+    std::string peer;  // the remote address, raw bytes
     Clock::time_point acceptedAt;
+    // What its bytes amount to, and how many there were when they were last
+    // looked at.
+    WaitingReadiness readiness = WaitingReadiness::Silent;
+    int seenBytes = 0;
 };
 
 // Logs the first of a kind and then every power of two.
@@ -97,12 +106,14 @@ struct httpd {
     std::atomic<int> sessionIdleTimeoutMs{kHttpdSessionIdleTimeoutMs};
     std::atomic<int> progressTimeoutMs{kHttpdProgressTimeoutMs};
     std::atomic<int> sendTimeoutMs{kHttpdSendTimeoutMs};
+    std::atomic<int> overdueRequestMs{kHttpdOverdueRequestMs};
     std::vector<Waiting> waiting;  // daemon thread, oldest first
     std::atomic<int> waitingCount{0};
     Clock::time_point acceptPausedUntil;
     uint64_t waitingDropped = 0;
     uint64_t idleDropped = 0;
     uint64_t stalledDropped = 0;
+    uint64_t overdueDropped = 0;
 };
 
 const char* httpd_kind_name(int kind) {
@@ -173,15 +184,46 @@ static void closeWaiting(httpd* d, size_t index) {
     d->waitingCount = static_cast<int>(d->waiting.size());
 }
 
-// The oldest waiting client that has sent nothing, else the oldest.
-static size_t oldestSilentWaiting(httpd* d) {
-    for (size_t i = 0; i < d->waiting.size(); i++) {
-        char byte = 0;
-        if (recv(d->waiting[i].socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) != 1) {
-            return i;
-        }
+static std::string peerOf(const sockaddr_storage& address) {
+    sockaddr_storage copy = address;
+    int length = 0;
+    uint32_t zone = 0;
+    const uint8_t* raw = sock_raw_address(reinterpret_cast<sockaddr*>(&copy), &length, &zone);
+    return raw != nullptr && length > 0
+               ? std::string(reinterpret_cast<const char*>(raw), static_cast<size_t>(length))
+               : std::string();
+}
+
+// Looks again at the bytes of a waiting client when more have come.
+static void refreshReadiness(Waiting& w) {
+    int available = 0;
+    if (ioctl(w.socket, FIONREAD, &available) < 0 || available == w.seenBytes) {
+        return;
     }
-    return 0;
+    std::string bytes(
+        std::min<size_t>(static_cast<size_t>(std::max(available, 0)), kHttpdReadinessPeekBytes),
+        '\0');
+    const ssize_t n =
+        bytes.empty() ? 0 : recv(w.socket, bytes.data(), bytes.size(), MSG_PEEK | MSG_DONTWAIT);
+    w.seenBytes = available;
+    w.readiness = httpd_readiness_of(bytes.data(), n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+static std::vector<HttpdWaitingView> waitingViews(httpd* d) {
+    std::vector<HttpdWaitingView> views;
+    views.reserve(d->waiting.size());
+    for (const Waiting& w : d->waiting) {
+        views.push_back({w.readiness, w.acceptedAt, w.peer});
+    }
+    return views;
+}
+
+// The waiting client that gives way to a newcomer (the list is not empty).
+static size_t waitingToDrop(httpd* d) {
+    for (Waiting& w : d->waiting) {
+        refreshReadiness(w);
+    }
+    return httpd_waiting_to_drop(waitingViews(d));
 }
 
 // Takes the clients the listener holds (at most a backlog's worth per pass)
@@ -208,7 +250,7 @@ static bool acceptClients(httpd* d, int listener, bool ipv6) {
                     d->acceptPausedUntil = Clock::now() + std::chrono::milliseconds(100);
                     return true;
                 }
-                closeWaiting(d, oldestSilentWaiting(d));
+                closeWaiting(d, waitingToDrop(d));
                 continue;
             }
             liblog_write(d->log, kLogError,
@@ -221,9 +263,10 @@ static bool acceptClients(httpd* d, int listener, bool ipv6) {
             if (worthLogging(++d->waitingDropped)) {
                 liblog_write(d->log, kLogInfo, "Max connections reached");
             }
-            closeWaiting(d, oldestSilentWaiting(d));
+            closeWaiting(d, waitingToDrop(d));
         }
         w.socket = s;
+        w.peer = peerOf(w.remote);
         w.acceptedAt = Clock::now();
         d->waiting.push_back(w);
         d->waitingCount = static_cast<int>(d->waiting.size());
@@ -253,36 +296,55 @@ static bool sessionLive(httpd* d, Slot& slot, Clock::time_point now) {
     return true;
 }
 
-// A free slot, or the slot of the longest idle connection that may give way
-// to a new client (idle for at least `after`); -1 when none.
-static int roomForNewClient(httpd* d, Clock::time_point now, Clock::duration after) {
-    int chosen = -1;
+static std::vector<HttpdSlotView> slotViews(httpd* d, Clock::time_point now) {
+    std::vector<HttpdSlotView> views(static_cast<size_t>(d->maxConnections));
     for (int i = 0; i < d->maxConnections; i++) {
         Slot& slot = d->slots[i];
+        HttpdSlotView& view = views[static_cast<size_t>(i)];
         if (!slot.inUse) {
-            return i;
-        }
-        if (slot.type == kConnectionRaop || slot.type == kConnectionReversed ||
-            !slot.outbox.empty() || requestUnderWay(slot) || now - slot.lastActivity < after ||
-            sessionLive(d, slot, now)) {
             continue;
         }
-        if (chosen < 0 || slot.lastActivity < d->slots[chosen].lastActivity) {
-            chosen = i;
-        }
+        view.inUse = true;
+        view.held = slot.type == kConnectionRaop || slot.type == kConnectionReversed ||
+                    !slot.outbox.empty() || sessionLive(d, slot, now);
+        view.requestUnderWay = requestUnderWay(slot);
+        view.lastActivity = slot.lastActivity;
+        view.requestStarted = slot.requestStarted;
+        view.peer = slot.peer;
     }
-    return chosen;
+    return views;
 }
 
-// A slot for a new client: a free one, or one an idle connection gives up;
-// -1 when none.
-static int slotForNewClient(httpd* d, Clock::time_point now) {
-    const int chosen = roomForNewClient(d, now, std::chrono::milliseconds(kHttpdEvictAfterMs));
-    if (chosen >= 0 && d->slots[chosen].inUse) {
+static HttpdSlotTimes slotTimes(httpd* d) {
+    return {std::chrono::milliseconds(kHttpdEvictAfterMs),
+            std::chrono::milliseconds(d->overdueRequestMs.load())};
+}
+
+// Whether a waiting client with part of a request could have a slot now.
+static bool roomForPartialRequest(httpd* d, Clock::time_point now) {
+    return httpd_slot_for_waiting(slotViews(d, now), WaitingReadiness::Partial, now,
+                                  slotTimes(d)) >= 0;
+}
+
+// A slot for a waiting client: a free one, or one that a connection gives
+// up for it (see HttpdSlotRule.h); -1 when none.
+static int slotForWaiting(httpd* d, WaitingReadiness readiness, Clock::time_point now) {
+    const int chosen = httpd_slot_for_waiting(slotViews(d, now), readiness, now, slotTimes(d));
+    if (chosen < 0 || !d->slots[chosen].inUse) {
+        return chosen;
+    }
+    if (requestUnderWay(d->slots[chosen])) {
+        if (worthLogging(++d->overdueDropped)) {
+            liblog_write(d->log, kLogInfo,
+                         "Dropping connection for socket %d: its request is overdue and a whole "
+                         "request waits",
+                         d->slots[chosen].socket);
+        }
+    } else {
         liblog_write(d->log, kLogInfo, "Dropping idle connection for socket %d",
                      d->slots[chosen].socket);
-        removeSlot(d, chosen);
     }
+    removeSlot(d, chosen);
     return chosen;
 }
 
@@ -324,6 +386,7 @@ static bool placeWaiting(httpd* d, const Waiting& w, int index) {
     slot = Slot();
     slot.inUse = true;
     slot.socket = s;
+    slot.peer = w.peer;
     slot.connection = connection;
     slot.type = kConnectionUnknown;
     slot.lastActivity = Clock::now();
@@ -422,6 +485,12 @@ void httpd_set_progress_timeout(httpd* d, int milliseconds) {
 void httpd_set_send_timeout(httpd* d, int milliseconds) {
     if (milliseconds > 0) {
         d->sendTimeoutMs = milliseconds;
+    }
+}
+
+void httpd_set_overdue_request_timeout(httpd* d, int milliseconds) {
+    if (milliseconds > 0) {
+        d->overdueRequestMs = milliseconds;
     }
 }
 
@@ -616,28 +685,38 @@ static bool deadlinesNear(httpd* d) {
     return false;
 }
 
-// Gives slots to waiting clients whose first bytes have come (oldest
-// first); a client that closed before sending is dropped.
-static void placeReadyClients(httpd* d, const std::vector<char>& ready, bool dump) {
-    const auto now = Clock::now();
-    for (size_t i = 0, w = 0; w < ready.size(); w++) {
-        if (ready[w] == 0) {
+// Closes the waiting clients among `readable` that went away before they
+// had a slot, then gives slots to waiting clients with bytes in the order
+// of the slot rule (HttpdSlotRule.h).
+static void placeWaitingClients(httpd* d, const std::vector<int>& readable, bool dump) {
+    for (size_t i = 0; i < d->waiting.size();) {
+        const int s = d->waiting[i].socket;
+        if (std::find(readable.begin(), readable.end(), s) == readable.end()) {
             i++;
             continue;
         }
         char byte = 0;
-        const ssize_t n = recv(d->waiting[i].socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        const ssize_t n = recv(s, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
             closeWaiting(d, i);
             continue;
         }
-        if (n < 0) {
-            i++;
-            continue;
+        i++;
+    }
+    for (Waiting& w : d->waiting) {
+        refreshReadiness(w);
+    }
+    const auto now = Clock::now();
+    while (!d->waiting.empty()) {
+        const std::vector<size_t> order = httpd_waiting_order(waitingViews(d), slotViews(d, now));
+        if (order.empty()) {
+            return;
         }
-        const int index = slotForNewClient(d, now);
+        // The first in order has every choice that a later one has.
+        const size_t i = order.front();
+        const int index = slotForWaiting(d, d->waiting[i].readiness, now);
         if (index < 0) {
-            return;  // the client keeps waiting for a slot
+            return;  // the clients keep waiting for a slot
         }
         const Waiting client = d->waiting[i];
         d->waiting.erase(d->waiting.begin() + static_cast<std::ptrdiff_t>(i));
@@ -668,11 +747,10 @@ static void daemonThread(httpd* d) {
         }
         // Waiting clients are watched only while a slot is free or may be
         // given up soon; otherwise their bytes wait (and the short pass
-        // comes back to them).
+        // comes back to them, and to the slots that a whole request may
+        // take).
         const size_t firstWaiting = watched.size();
-        const bool room =
-            !d->waiting.empty() &&
-            roomForNewClient(d, Clock::now(), std::chrono::milliseconds(kHttpdEvictAfterMs)) >= 0;
+        const bool room = !d->waiting.empty() && roomForPartialRequest(d, Clock::now());
         for (const Waiting& w : d->waiting) {
             watched.push_back({room ? w.socket : -1, POLLIN, 0});
         }
@@ -699,6 +777,7 @@ static void daemonThread(httpd* d) {
             httpd_drop_typed_connections(d);
         }
         if (ready == 0) {
+            placeWaitingClients(d, {}, dump);
             continue;
         }
         // Slots first (a slot removed above shows no events of its old
@@ -717,11 +796,13 @@ static void daemonThread(httpd* d) {
                 serveSlot(d, i, dump);
             }
         }
-        std::vector<char> waitingReady(d->waiting.size(), 0);
-        for (size_t w = 0; w < waitingReady.size(); w++) {
-            waitingReady[w] = watched[firstWaiting + w].revents != 0 ? 1 : 0;
+        std::vector<int> waitingReadable;
+        for (size_t w = firstWaiting; w < watched.size(); w++) {
+            if (watched[w].revents != 0) {
+                waitingReadable.push_back(watched[w].fd);
+            }
         }
-        placeReadyClients(d, waitingReady, dump);
+        placeWaitingClients(d, waitingReadable, dump);
         bool acceptFailed = false;
         for (size_t l = 1; l <= 2; l++) {
             if ((watched[l].revents & POLLIN) != 0 &&

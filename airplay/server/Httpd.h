@@ -9,17 +9,23 @@
 //
 // Time rules, so that no peer holds a slot for nothing:
 // - A new connection waits outside the 12 slots (at most kHttpdWaitingMax of
-//   them, the oldest giving way) until its first bytes come; none within the
-//   progress time-out closes it.
+//   them; see HttpdSlotRule.h for who gives way) until its first bytes come;
+//   none within the progress time-out closes it, and a request still not
+//   whole there after the idle time-out closes it as well.
 // - A request under way must receive bytes within the progress time-out and
 //   be whole within the idle time-out.
 // - A connection with nothing under way (its answer sent, or its request
 //   left unanswered) that sends nothing for the idle time-out is closed. The
 //   client whose session has live streams (and a reversed connection) has
 //   the longer session time-out, and its streams' traffic counts as its own.
-// - With every slot taken and a new client's bytes waiting, the longest idle
-//   connection that is neither the RAOP client, reversed, nor part of a live
-//   session, idle for at least kHttpdEvictAfterMs, gives its slot up.
+// - Slots go to waiting clients by the slot rule (HttpdSlotRule.h): with
+//   every slot taken, the longest idle connection that is neither the RAOP
+//   client, reversed, nor part of a live session, idle for at least
+//   kHttpdEvictAfterMs, gives its slot up to a client with bytes; and a
+//   request of such a connection that has been under way for the overdue
+//   time (kHttpdOverdueRequestMs) gives its slot up to a client whose whole
+//   request waits. So clients that drip their requests cannot keep a sender
+//   out for longer than that.
 // Threads: all slot work runs on the daemon thread; httpd_close_first_connection
 // may be called from any thread and hands its work to the daemon thread.
 
@@ -49,6 +55,7 @@ constexpr int kHttpdProgressTimeoutMs = 5000;
 constexpr int kHttpdIdleTimeoutMs = 30000;
 constexpr int kHttpdSessionIdleTimeoutMs = 120000;
 constexpr int kHttpdEvictAfterMs = 250;
+constexpr int kHttpdOverdueRequestMs = 4000;
 
 struct httpd_callbacks {
     void* opaque;
@@ -89,6 +96,7 @@ void httpd_set_idle_timeout(httpd* daemon, int milliseconds);
 void httpd_set_session_idle_timeout(httpd* daemon, int milliseconds);
 void httpd_set_progress_timeout(httpd* daemon, int milliseconds);
 void httpd_set_send_timeout(httpd* daemon, int milliseconds);
+void httpd_set_overdue_request_timeout(httpd* daemon, int milliseconds);
 // Connections accepted and waiting for their first bytes (daemon thread, or
 // for checks while it runs).
 int httpd_waiting_connections(httpd* daemon);

@@ -1,7 +1,7 @@
 // The server on loopback against the project's test sender
 // (tools/airplay_sender) and against raw sockets: "/info", pairing, the PIN
 // flow, the one-client rule, a whole session with the sender's clock, the
-// connection cap and bad input.
+// connection cap, clients that drip their requests, and bad input.
 
 #include <algorithm>
 #include <atomic>
@@ -32,6 +32,7 @@
 #include "airplay/server/Httpd.h"
 #include "airplay/server/Raop.h"
 #include "airplay/server/RaopInternal.h"
+#include "airplay/tests/support/Drippers.h"
 #include "airplay/tests/support/RawClient.h"
 
 namespace airplay {
@@ -435,7 +436,8 @@ TEST_F(SenderLoopback, AdmissionSlotRefusesWithoutBody) {
 TEST_F(SenderLoopback, TwelveConnectionsAtMost) {
     startServer();
     // Twelve clients each in the middle of a request (bytes still coming):
-    // none of them may be pushed out for a newcomer.
+    // none of them is pushed out for a newcomer before its request is
+    // overdue.
     std::vector<std::unique_ptr<RawClient>> clients;
     for (int i = 0; i < 12; i++) {
         clients.push_back(std::make_unique<RawClient>(port_));
@@ -450,6 +452,86 @@ TEST_F(SenderLoopback, TwelveConnectionsAtMost) {
     EXPECT_EQ(extra.response(300), "") << "the 13th waits";
     clients.pop_back();
     EXPECT_NE(extra.response(5000), "") << "served once a slot is free";
+}
+
+// Clients that send a valid request a byte every 4 s (each byte within the
+// progress time-out, the request never whole before the idle time-out) and
+// connect again when dropped hold every slot and fill the waiting list; a
+// sender's "/info", sent whole or in slow segments, is still answered within
+// 10 s, and no dripper ever completes a request.
+TEST_F(SenderLoopback, DrippingClientsDoNotKeepASenderOut) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    startServer();
+    struct Case {
+        const char* name;
+        int drippers;
+        int pieces;  // the sender's request in this many segments 700 ms apart
+    } cases[] = {
+        {"14 drippers, a whole request", 14, 1},
+        {"100 drippers, a whole request", 100, 1},
+        {"100 drippers, a request in 4 segments", 100, 4},
+    };
+    for (const Case& c : cases) {
+        testing::Drippers::Options options;
+        options.port = port_;
+        options.count = c.drippers;
+        testing::Drippers drippers(options);
+        ASSERT_TRUE(waitFor([&](Events&) {
+            return drippers.dripping() == c.drippers &&
+                   httpd_open_connections(server_->daemon) == kHttpdMaxConnections &&
+                   httpd_waiting_connections(server_->daemon) == c.drippers - kHttpdMaxConnections;
+        })) << c.name
+            << ": " << drippers.dripping() << " dripping";
+        const QJsonObject info =
+            runSender("info --pieces " + std::to_string(c.pieces) + " --piece-gap-ms 700")["info"]
+                .toObject();
+        EXPECT_EQ(info["status"].toInt(), 200) << c.name;
+        EXPECT_LT(info["ms"].toInt(), 10000) << c.name;
+        EXPECT_EQ(drippers.answerBytes(), 0u) << c.name;
+        EXPECT_TRUE(drippers.ok()) << c.name;
+    }
+}
+
+// Requests that come slowly but steadily keep their slots while only
+// clients with part of a request wait: twelve clients send OPTIONS in four
+// segments 2 s apart (6 s in all, beyond the overdue time) while drippers
+// wait, and every one of them is answered.
+TEST_F(SenderLoopback, SlowRequestsKeepTheirSlotsWhileOnlyDrippersWait) {
+    startServer();
+    const std::string request = options(1);
+    const size_t piece = (request.size() + 3) / 4;
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < kHttpdMaxConnections; i++) {
+        clients.push_back(std::make_unique<RawClient>(port_));
+        ASSERT_TRUE(clients.back()->send(request.substr(0, piece)));
+    }
+    ASSERT_TRUE(waitFor([this](Events& e) {
+        return e.opened == kHttpdMaxConnections &&
+               httpd_open_connections(server_->daemon) == kHttpdMaxConnections;
+    }));
+    testing::Drippers::Options dripOptions;
+    dripOptions.port = port_;
+    dripOptions.count = 14;
+    testing::Drippers drippers(dripOptions);
+    ASSERT_TRUE(waitFor([&](Events&) { return drippers.dripping() == 14; }));
+    for (size_t at = piece; at < request.size(); at += piece) {
+        // The pace of a slow client, not a wait for the server.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        for (auto& client : clients) {
+            ASSERT_TRUE(client->send(request.substr(at, piece))) << "dropped at byte " << at;
+        }
+    }
+    for (auto& client : clients) {
+        const std::string answer = client->response();
+        // The first client of the moment is the RAOP client; the others hear
+        // that it is there.
+        EXPECT_TRUE(answer.rfind("RTSP/1.0 200 OK", 0) == 0 ||
+                    answer.rfind("RTSP/1.0 409 ", 0) == 0)
+            << answer;
+    }
 }
 
 std::string binaryPlist(plist_t node) {

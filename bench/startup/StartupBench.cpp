@@ -12,11 +12,18 @@
 //   hand-over:   a second launch without arguments, from its start until
 //                it exits 0 (the peer constructs its application and exits).
 //
-// Every launch of ozracast has the translations beside it, as installed.
+// Every launch of ozracast has everything an install puts beside it (the
+// camera library and its registration program, the microphone, responder
+// and audio-driver libraries with their host programs, the configuration,
+// the translations, the 32-bit twin), as the build lists it. The launches,
+// the peer's too, run in a network namespace the bench makes (linked to a
+// second one by a veth pair), so that what the installed program announces
+// (mDNS, the discovery beacon) and the ports it takes stay inside: needs
+// root.
 //
 // With --baseline, an earlier build of the program (its ozracast binary)
-// runs as a third contender in the same rounds, started the same way, and
-// the shown figure is also given against it.
+// runs as a further contender in the same rounds, started the same way with
+// the stored account, and that figure is also given against it.
 //
 //   startup_bench [rounds] [--baseline <older ozracast>]
 #include <algorithm>
@@ -38,6 +45,7 @@
 
 #include "bench/support/Interleaved.h"
 #include "bench/support/LogLines.h"
+#include "mdns/tests/NetnsHarness.h"
 #include "tests/shell/Sandbox.h"
 
 namespace {
@@ -72,21 +80,18 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The program is installed with its translations beside it: without them it
-// shows the Chinese source texts, which a user's start does not draw.
-bool installTranslations(const Sandbox& sandbox) {
-    const QDir built(Sandbox::buildFolder() + QStringLiteral("/translations"));
-    const QString target = sandbox.appFolder() + QStringLiteral("/translations");
-    if (!QDir().mkpath(target)) {
-        return false;
-    }
-    const QStringList files = built.entryList({QStringLiteral("*.qm")});
-    for (const QString& name : files) {
-        if (!QFile::copy(built.filePath(name), target + QLatin1Char('/') + name)) {
-            return false;
-        }
-    }
-    return !files.isEmpty();
+// The network namespace of every launch (set in main).
+QString launchNamespace;
+
+// The program as installed: everything an install puts beside it (without
+// the translations it would show the Chinese source texts, which a user's
+// start does not draw; without the libraries it would skip their loading).
+bool installAsInstalled(Sandbox& sandbox) {
+    sandbox.setNetworkNamespace(launchNamespace);
+    return sandbox.copyInstalledCompanions() &&
+           QFile::exists(sandbox.appFolder() + QStringLiteral("/translations")) &&
+           QFile::exists(sandbox.appFolder() + QStringLiteral("/libMorvaneMic.so")) &&
+           QFile::exists(sandbox.appFolder() + QStringLiteral("/morvane_mdns"));
 }
 
 // The settings file and the protected store's key of a signed-in user.
@@ -105,7 +110,8 @@ struct StoredAccount {
 // orderly way.
 std::optional<StoredAccount> storedAccountAfterFirstRun() {
     Sandbox sandbox;
-    if (!writeFile(sandbox.settingsPath(),
+    if (!installAsInstalled(sandbox) ||
+        !writeFile(sandbox.settingsPath(),
                    "[UserInfo]\nemail=bench@example.com\nnickname=bench\nuserid=1\n"
                    "token=bench-token\n",
                    QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
@@ -144,14 +150,20 @@ int main(int argc, char** argv) {
         }
     }
     bool failed = false;
+    const mdnstest::NamespacePair network;
+    if (!network.ok()) {
+        std::fprintf(stderr, "network namespaces cannot be created here (root is needed)\n");
+        return 1;
+    }
+    launchNamespace = QString::fromStdString(network.a());
 
     bench::Contender cold{"ozracast", {}, {}};
     bench::Contender shown{"ozracast", {}, {}};
     bench::Contender handOver{"ozracast", {}, {}};
     cold.round = [&]() -> double {
         Sandbox sandbox;
-        if (!installTranslations(sandbox)) {
-            std::fprintf(stderr, "the translations could not be installed\n");
+        if (!installAsInstalled(sandbox)) {
+            std::fprintf(stderr, "the program's companions could not be installed\n");
             failed = true;
             return 0.0;
         }
@@ -175,7 +187,10 @@ int main(int argc, char** argv) {
             timer.start();
             QProcess* second = sandbox.launch();
             if (!Sandbox::waitForExit(second, 30000) || second->exitCode() != 0) {
-                std::fprintf(stderr, "second launch did not hand over\n");
+                std::fprintf(stderr, "second launch did not hand over (exit %d): %s\n%s\n",
+                             second->exitCode(),
+                             second->readAllStandardError().right(2000).constData(),
+                             sandbox.log().right(3000).toLocal8Bit().constData());
                 failed = true;
                 break;
             }
@@ -198,8 +213,8 @@ int main(int argc, char** argv) {
     bench::Contender coldAccount{"ozracast with a stored account", {}, {}};
     coldAccount.round = [&]() -> double {
         Sandbox sandbox;
-        if (!installTranslations(sandbox)) {
-            std::fprintf(stderr, "the translations could not be installed\n");
+        if (!installAsInstalled(sandbox)) {
+            std::fprintf(stderr, "the program's companions could not be installed\n");
             failed = true;
             return 0.0;
         }
@@ -225,8 +240,9 @@ int main(int argc, char** argv) {
     bench::Contender minimalExit{"minimal Qt program", {}, {}};
     minimalCold.round = [&]() -> double {
         Sandbox sandbox;  // the same environment as ozracast's launches
+        sandbox.setNetworkNamespace(launchNamespace);
         QProcess process;
-        process.setProcessEnvironment(sandbox.environment());
+        sandbox.prepareLaunch(process);
         const qint64 launchedAt = QDateTime::currentMSecsSinceEpoch();
         process.start(minimalProgram(), {});
         if (!process.waitForFinished(30000)) {
@@ -244,7 +260,7 @@ int main(int argc, char** argv) {
         std::vector<double> times;
         for (int j = 0; j < 3; ++j) {
             QProcess exiting;
-            exiting.setProcessEnvironment(sandbox.environment());
+            sandbox.prepareLaunch(exiting);
             QElapsedTimer timer;
             timer.start();
             exiting.start(minimalProgram(), {QStringLiteral("--exit")});
@@ -261,13 +277,14 @@ int main(int argc, char** argv) {
     bench::Contender earlier{"the earlier build", {}, {}};
     earlier.round = [&]() -> double {
         Sandbox sandbox;
-        if (!installTranslations(sandbox)) {
-            std::fprintf(stderr, "the translations could not be installed\n");
+        if (!installAsInstalled(sandbox)) {
+            std::fprintf(stderr, "the program's companions could not be installed\n");
             failed = true;
             return 0.0;
         }
         const QString program = sandbox.appFolder() + QStringLiteral("/ozracast");
-        if (!QFile::remove(program) || !QFile::copy(baseline, program)) {
+        if (!QFile::remove(program) || !QFile::copy(baseline, program) ||
+            !stored->placeInto(sandbox)) {
             std::fprintf(stderr, "the earlier build could not be put in place\n");
             failed = true;
             return 0.0;
@@ -279,10 +296,10 @@ int main(int argc, char** argv) {
             failed = true;
             return 0.0;
         }
-        const double shownMs =
-            static_cast<double>(bench::logLineTime(sandbox.log(), kShownLine) - launchedAt);
+        const double coldMs =
+            static_cast<double>(bench::logLineTime(sandbox.log(), kLoopLine) - launchedAt);
         ::kill(static_cast<pid_t>(primary->processId()), SIGKILL);
-        return shownMs;
+        return coldMs;
     };
 
     std::vector<bench::Contender*> contenders{&cold, &coldAccount, &minimalCold};
@@ -301,8 +318,8 @@ int main(int argc, char** argv) {
     bench::printRatio("cold start to the shown main window", shown.median(), minimalCold.name,
                       minimalCold.median(), "ms");
     if (!baseline.isEmpty()) {
-        bench::printRatio("cold start to the shown main window", shown.median(), earlier.name,
-                          earlier.median(), "ms");
+        bench::printRatio("cold start to the event loop with a stored account",
+                          coldAccount.median(), earlier.name, earlier.median(), "ms");
     }
     bench::printRatio("second launch: hand-over and exit", handOver.median(), minimalExit.name,
                       minimalExit.median(), "ms");

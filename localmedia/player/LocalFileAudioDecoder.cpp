@@ -8,6 +8,7 @@
 
 #include <QDebug>
 
+#include "localmedia/player/LocalMediaLimits.h"
 #include "localmedia/player/LocalPlaybackState.h"
 #include "media/audio/SpeakerLevels.h"
 #include "media/pcmhub/SourcePcmHub.h"
@@ -121,6 +122,12 @@ int LocalFileAudioDecoder::decodeFrame(AVFrame* frame) {
                 state_.audioFinishedSerial.store(finishedSerial_);
                 avcodec_flush_buffers(codecContext_);
                 return 0;
+            }
+            if (received == AVERROR_INVALIDDATA) {
+                // Damaged sound, reported as its frame is collected: only
+                // that frame is lost, as with a damaged packet at
+                // submission.
+                continue;
             }
             if (received != AVERROR(EAGAIN)) {
                 return received;
@@ -268,36 +275,14 @@ int LocalFileAudioDecoder::configureResampler(const AVFrame* frame) {
         obtainedSpec_.freq <= 0 || obtainedSpec_.channels == 0) {
         return AVERROR(EINVAL);
     }
-    AVChannelLayout input{};
-    if (frame->ch_layout.nb_channels > 0) {
-        av_channel_layout_copy(&input, &frame->ch_layout);
-    } else if (codecLayout_.nb_channels > 0) {
-        av_channel_layout_copy(&input, &codecLayout_);
-    } else {
-        av_channel_layout_default(&input, 2);
-    }
-    if (input.order == AV_CHANNEL_ORDER_UNSPEC) {
-        // Only a count is known: take the usual layout of that count.
-        const int channels = input.nb_channels;
-        av_channel_layout_uninit(&input);
-        av_channel_layout_default(&input, channels);
-    }
-    AVChannelLayout output{};
-    av_channel_layout_default(&output, obtainedSpec_.channels);
+    const AVChannelLayout& layout =
+        frame->ch_layout.nb_channels > 0 ? frame->ch_layout : codecLayout_;
     SwrContext* made = nullptr;
-    int result = swr_alloc_set_opts2(&made, &output, AV_SAMPLE_FMT_S16, obtainedSpec_.freq, &input,
-                                     static_cast<AVSampleFormat>(frame->format), frame->sample_rate,
-                                     0, nullptr);
-    av_channel_layout_uninit(&output);
-    if (result >= 0 && made == nullptr) {
-        result = AVERROR(ENOMEM);
-    }
-    if (result >= 0) {
-        result = swr_init(made);
-    }
-    if (result < 0) {
-        swr_free(&made);
-        av_channel_layout_uninit(&input);
+    AVChannelLayout input{};
+    if (const int result =
+            makeLocalMediaResampler(layout, frame->format, frame->sample_rate,
+                                    obtainedSpec_.channels, obtainedSpec_.freq, &made, &input);
+        result < 0) {
         return result;
     }
     swr_free(&resampler_);

@@ -91,6 +91,14 @@ int LocalFileVideoDecoder::decodeFrame(AVFrame* frame) {
                 avcodec_flush_buffers(codecContext_);
                 return 0;
             }
+            if (received == AVERROR_INVALIDDATA) {
+                // A damaged packet, reported as its picture is collected
+                // (threaded decoding, and while the decoder is drained at
+                // the end): skipped like a damaged packet at submission.
+                av_log(codecContext_, AV_LOG_WARNING, "Skipping invalid local-media picture: %d\n",
+                       received);
+                continue;
+            }
             if (received != AVERROR(EAGAIN)) {
                 return received;
             }

@@ -19,7 +19,10 @@ struct AVStream;
 // against the audio clock before queueing them. A packet of before a seek
 // (older serial) is discarded; a new serial flushes the codec. At the end
 // of the stream it records the serial it finished and waits for packets
-// again, so a seek revives it.
+// again, so a seek revives it. A damaged packet (invalid data, whether the
+// decoder says so when it takes the packet or when it hands out the
+// picture) is skipped with a warning, as a player of damaged files does;
+// any other decoder error ends the playback.
 //
 // Threads: prepared and opened on the GUI thread by the manager;
 // decodeLoop() is its thread's body. Deleted (deleteLater) when its thread

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <libyuv.h>
 
+#include "localmedia/player/LocalMediaLimits.h"
 #include "localmedia/player/LocalMediaTierGeometry.h"
 #include "localmedia/player/LocalPlaybackState.h"
 #include "localmedia/player/LocalPlaybackValues.h"
@@ -34,8 +35,8 @@ namespace localmedia {
 
 namespace {
 
-constexpr int kMaxSide = 4096;
-constexpr std::int64_t kMaxPixels = 8294400;
+constexpr int kMaxSide = kLocalMediaMaxSide;
+constexpr std::int64_t kMaxPixels = kLocalMediaMaxPixels;
 
 // Buffer indexes of the six static frame buffers at the start of a
 // playback: the exchange's pending and displayed pictures, a spare, and the
@@ -154,6 +155,7 @@ bool LocalFramePublisher::makeGeometry(const AVFrame* frame) {
         fail();
         return false;
     }
+    state_.firstPictureShown.store(true);
     receivers::setCastSource(receivers::CastSourceKind::LocalMedia);
     OzraIntermidate* hub = ozraHub();
     const bool startsCast = localPlaybackStartsCast.load();

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "media/frames/FrameExchange.h"
+#include "localmedia/player/LocalMediaLimits.h"
 #include "media/frames/OutputGeometry.h"
 
 namespace localmedia {
@@ -80,7 +80,7 @@ void normalise(LocalMediaOutputLayout& l) {
 }  // namespace
 
 std::optional<LocalMediaTierPlan> planLocalMediaTiers(int width, int height) {
-    if (width < 4 || height < 4 || !media::isSupportedLocalMediaFrameSize(width, height)) {
+    if (!isWithinLocalMediaSizeLimits(width, height)) {
         return std::nullopt;
     }
     const int W = evenSize(width);
@@ -104,6 +104,9 @@ std::optional<LocalMediaTierPlan> planLocalMediaTiers(int width, int height) {
             l = plan.landscape ? landscapeCrop(T, U) : portraitCrop(T, U);
         }
         normalise(l);
+        if (!isValidLocalMediaLayout(l)) {
+            return std::nullopt;
+        }
         plan.tiers[i] = l;
     }
     return plan;

@@ -30,8 +30,9 @@ struct LocalMediaTierPlan {
     int longSide = 0;
 };
 
-// The plan for a width x height picture; nullopt when a side is below 4 or
-// the size is not a supported local-media frame size.
+// The plan for a width x height picture; nullopt when the size is beyond
+// the player's limits (LocalMediaLimits) or a tier would not be a valid
+// layout.
 std::optional<LocalMediaTierPlan> planLocalMediaTiers(int width, int height);
 
 }  // namespace localmedia

@@ -71,6 +71,10 @@ struct LocalPlaybackState {
     std::condition_variable wakeCondition;
     std::atomic<bool> abortRequested{false};
     std::atomic<bool> failed{false};
+    // The file's first picture arrived and made the output geometry (and,
+    // when asked, started the cast) (renderer; read by the preview window
+    // when the playback ends or fails).
+    std::atomic<bool> firstPictureShown{false};
     // The audio clock is not to be trusted (silence was played, or a seek).
     std::atomic<bool> audioClockInvalid{false};
     std::atomic<bool> audioDrained{true};

@@ -1,5 +1,6 @@
 #include "localmedia/probe/LocalMediaBatch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -10,12 +11,15 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "localmedia/player/LocalMediaLimits.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
 }
@@ -24,8 +28,6 @@ namespace localmedia {
 
 namespace {
 
-constexpr int kMaxSide = 4096;
-constexpr qint64 kMaxPixels = 8294400;
 constexpr int kThumbnailWidth = 320;
 constexpr int kThumbnailHeight = 180;
 constexpr int kMaxThumbnailPackets = 500;
@@ -77,6 +79,41 @@ int findVideoStream(AVFormatContext* context) {
         }
     }
     return -1;
+}
+
+// The sound the player would play beside the video stream `videoIndex`:
+// 0 when there is none, or when its decoder opens and (as far as the
+// stream tells) the player's resampler takes it; else a negative FFmpeg
+// code (the player refuses such a file at its start, or fails with its
+// first sound).
+int checkRelatedSound(AVFormatContext* context, int videoIndex) {
+    const int index = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
+    if (index < 0) {
+        return 0;
+    }
+    const AVStream* stream = context->streams[index];
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (codec == nullptr) {
+        return AVERROR_DECODER_NOT_FOUND;
+    }
+    CodecContext decoder(avcodec_alloc_context3(codec));
+    if (!decoder) {
+        return AVERROR(ENOMEM);
+    }
+    int prepared = avcodec_parameters_to_context(decoder.get(), stream->codecpar);
+    if (prepared >= 0) {
+        decoder->pkt_timebase = stream->time_base;
+        prepared = avcodec_open2(decoder.get(), codec, nullptr);
+    }
+    if (prepared < 0) {
+        return prepared;
+    }
+    // A format and rate not known before decoding are left to the player.
+    if (decoder->sample_fmt >= 0 && decoder->sample_rate > 0 &&
+        !isPlayableLocalMediaSound(decoder->ch_layout, decoder->sample_fmt, decoder->sample_rate)) {
+        return AVERROR(ENOTSUP);
+    }
+    return 0;
 }
 
 qint64 durationSecondsOf(const AVFormatContext* context, const AVStream* stream) {
@@ -299,12 +336,22 @@ Step probeFile(const QString& given, bool checkAgainstList, bool listPortrait, B
     const AVStream* stream = input->streams[streamIndex];
     const int width = stream->codecpar->width;
     const int height = stream->codecpar->height;
-    if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide ||
-        static_cast<qint64>(width) * height > kMaxPixels ||
+    // The player's own limits: what it could not show is refused here.
+    if (!isPlayableLocalMediaSize(width, height) ||
         av_image_check_size(static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
                             nullptr) < 0) {
         qWarning() << "Unsupported local-media frame size:" << width << "x" << height
-                   << "maximum dimension:" << kMaxSide << "file:" << path;
+                   << "maximum dimension:" << kLocalMediaMaxSide << "file:" << path;
+        return fail(LocalMediaBatchResult::kNoUsableVideo);
+    }
+    // A pixel format the player cannot convert; an unknown one (-1) is left
+    // to the player.
+    const int pixelFormat = stream->codecpar->format;
+    if (pixelFormat >= 0 && !isPlayableLocalMediaPixelFormat(pixelFormat)) {
+        const AVPixFmtDescriptor* format =
+            av_pix_fmt_desc_get(static_cast<AVPixelFormat>(pixelFormat));
+        qWarning() << "Unsupported local-media pixel format:"
+                   << (format != nullptr ? format->name : "?") << "file:" << path;
         return fail(LocalMediaBatchResult::kNoUsableVideo);
     }
     const bool portrait = width < height;
@@ -336,6 +383,11 @@ Step probeFile(const QString& given, bool checkAgainstList, bool listPortrait, B
     if (prepared < 0) {
         qWarning() << "Unable to initialize local-media decoder:" << path
                    << "FFmpeg error:" << prepared;
+        return fail(LocalMediaBatchResult::kNoUsableVideo);
+    }
+    if (const int sound = checkRelatedSound(input.get(), streamIndex); sound < 0) {
+        qWarning() << "Unable to initialize local-media audio decoder:" << path
+                   << "FFmpeg error:" << sound;
         return fail(LocalMediaBatchResult::kNoUsableVideo);
     }
     item.durationSeconds = seconds;

@@ -8,9 +8,13 @@
 // The batch probe of local media files before they join the playlist.
 //
 // Each file must be a readable regular file with a decodable video stream
-// of 1 to 4096 pixels a side and at most 8294400 pixels; its duration is
-// measured, a thumbnail of at most 320 x 180 is decoded from the middle of
-// the file, and its orientation classified (a square picture is landscape).
+// that the player can show: a picture size and pixel format within the
+// player's limits (LocalMediaLimits: 8 to 4096 pixels a side, at most
+// 8294400 pixels, every resolution tier a valid layout), and, for the sound
+// the player would play beside it, a decoder that opens and a layout the
+// player's resampler takes. Its duration is measured, a thumbnail of at most 320 x 180 is
+// decoded from the middle of the file, and its orientation classified (a
+// square picture is landscape).
 // All files of a batch, and with checkAgainstList the playlist too, must
 // share one orientation. A batch succeeds as a whole or fails at its first
 // bad file; a failed batch never returns a partial list.
@@ -36,7 +40,8 @@ struct LocalMediaBatchResult {
         // Missing, not a regular file, cannot be opened, or its stream
         // information cannot be read.
         kUnreadable = 1,
-        // No usable video: no video stream, unsupported size, no decoder.
+        // No usable video: no video stream, a size or pixel format the
+        // player cannot show, no decoder for the pictures or the sound.
         kNoUsableVideo = 2,
         kOrientationConflict = 3,
     };

@@ -27,9 +27,12 @@ const QString kAccessPoint = QStringLiteral("org.freedesktop.NetworkManager.Acce
 constexpr unsigned kActivated = 2;  // NM_ACTIVE_CONNECTION_STATE_ACTIVATED
 
 // One property through org.freedesktop.DBus.Properties.Get; invalid when
-// the call fails or times out.
-QVariant property(const QDBusConnection& bus, const QString& path, const QString& interface,
-                  const QString& name) {
+// the call fails or times out, or (without a call) once a stop is asked.
+QVariant property(const QDBusConnection& bus, const std::stop_token& stop, const QString& path,
+                  const QString& interface, const QString& name) {
+    if (stop.stop_requested()) {
+        return {};
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(
         kService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << interface << name;
@@ -58,45 +61,46 @@ QList<QDBusObjectPath> objectPaths(const QVariant& value) {
 }
 
 // The SSID of an activated wireless connection; "" for any other.
-QString wirelessNameOf(const QDBusConnection& bus, const QString& connection) {
+QString wirelessNameOf(const QDBusConnection& bus, const std::stop_token& stop,
+                       const QString& connection) {
     if (connection.isEmpty() || connection == QLatin1String("/")) {
         return {};
     }
-    if (property(bus, connection, kActive, QStringLiteral("Type")).toString() !=
+    if (property(bus, stop, connection, kActive, QStringLiteral("Type")).toString() !=
             QLatin1String("802-11-wireless") ||
-        property(bus, connection, kActive, QStringLiteral("State")).toUInt() != kActivated) {
+        property(bus, stop, connection, kActive, QStringLiteral("State")).toUInt() != kActivated) {
         return {};
     }
     const QString accessPoint =
-        objectPath(property(bus, connection, kActive, QStringLiteral("SpecificObject")));
+        objectPath(property(bus, stop, connection, kActive, QStringLiteral("SpecificObject")));
     if (!accessPoint.isEmpty() && accessPoint != QLatin1String("/")) {
         const QByteArray ssid =
-            property(bus, accessPoint, kAccessPoint, QStringLiteral("Ssid")).toByteArray();
+            property(bus, stop, accessPoint, kAccessPoint, QStringLiteral("Ssid")).toByteArray();
         if (!ssid.isEmpty()) {
             return QString::fromUtf8(ssid);
         }
     }
-    return property(bus, connection, kActive, QStringLiteral("Id")).toString();
+    return property(bus, stop, connection, kActive, QStringLiteral("Id")).toString();
 }
 
 }  // namespace
 
-QString networkManagerWifiName(const QDBusConnection& bus) {
+QString networkManagerWifiName(const QDBusConnection& bus, std::stop_token stop) {
     if (!bus.isConnected()) {
         return {};
     }
-    const QString primary =
-        objectPath(property(bus, kManagerPath, kService, QStringLiteral("PrimaryConnection")));
-    if (QString name = wirelessNameOf(bus, primary); !name.isEmpty()) {
+    const QString primary = objectPath(
+        property(bus, stop, kManagerPath, kService, QStringLiteral("PrimaryConnection")));
+    if (QString name = wirelessNameOf(bus, stop, primary); !name.isEmpty()) {
         return name;
     }
-    const QList<QDBusObjectPath> active =
-        objectPaths(property(bus, kManagerPath, kService, QStringLiteral("ActiveConnections")));
+    const QList<QDBusObjectPath> active = objectPaths(
+        property(bus, stop, kManagerPath, kService, QStringLiteral("ActiveConnections")));
     for (const QDBusObjectPath& connection : active) {
         if (connection.path() == primary) {
             continue;
         }
-        if (QString name = wirelessNameOf(bus, connection.path()); !name.isEmpty()) {
+        if (QString name = wirelessNameOf(bus, stop, connection.path()); !name.isEmpty()) {
             return name;
         }
     }
@@ -142,15 +146,18 @@ QString kernelWifiName() {
     return result;
 }
 
-QString connectedWifiName(const QDBusConnection& bus) {
-    if (QString name = networkManagerWifiName(bus); !name.isEmpty()) {
+QString connectedWifiName(const QDBusConnection& bus, std::stop_token stop) {
+    if (QString name = networkManagerWifiName(bus, stop); !name.isEmpty()) {
         return name;
+    }
+    if (stop.stop_requested()) {
+        return {};
     }
     return kernelWifiName();
 }
 
-QString connectedWifiName() {
-    return connectedWifiName(QDBusConnection::systemBus());
+QString connectedWifiName(std::stop_token stop) {
+    return connectedWifiName(QDBusConnection::systemBus(), std::move(stop));
 }
 
 }  // namespace platform

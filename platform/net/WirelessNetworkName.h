@@ -1,5 +1,7 @@
 #pragma once
 
+#include <stop_token>
+
 #include <QString>
 
 class QDBusConnection;
@@ -15,14 +17,17 @@ class QDBusConnection;
 // "" when neither knows one (no Wi-Fi, not connected, no such service).
 //
 // Threads: any thread that may make blocking D-Bus calls; every call is
-// bounded (kBusCallTimeoutMs).
+// bounded (kBusCallTimeoutMs), and a service that hangs makes a chain of
+// them (several seconds with a few connections): the program asks from a
+// thread of its own (WifiNameWatch). Once `stop` is requested no further
+// call is made, and "" comes back as soon as the call under way ends.
 namespace platform {
 
-QString connectedWifiName();
+QString connectedWifiName(std::stop_token stop = {});
 // With NetworkManager looked for on `bus` (the system bus in the program).
-QString connectedWifiName(const QDBusConnection& bus);
+QString connectedWifiName(const QDBusConnection& bus, std::stop_token stop = {});
 // Step 1 alone.
-QString networkManagerWifiName(const QDBusConnection& bus);
+QString networkManagerWifiName(const QDBusConnection& bus, std::stop_token stop = {});
 // Step 2 alone.
 QString kernelWifiName();
 

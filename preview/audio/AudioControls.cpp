@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 
 #include "media/audio/SpeakerLevels.h"
@@ -19,6 +20,7 @@
 #include "shell/hub/ProcessValues.h"
 #include "ui/kit/ClickableLabel.h"
 #include "ui/kit/CustomComboBox.h"
+#include "ui/kit/DirectionLayout.h"
 #include "ui/kit/TeskarText.h"
 
 namespace preview {
@@ -89,6 +91,11 @@ AudioControls::AudioControls(QWidget& window, Ui_cameraWidget& ui, QAction& mute
             emit hub->refreshMicrophonesRequestedSig();
         }
     });
+    // Only the user's own moves of the speaker slider (drag, click, wheel,
+    // keys) are a chosen level; the window's own settings of the slider are
+    // not.
+    connect(ui_.volumeSlider, &QAbstractSlider::actionTriggered, this,
+            [this] { onSpeakerLevelChosen(ui_.volumeSlider->sliderPosition()); });
 }
 
 void AudioControls::showInitialValues() {
@@ -109,6 +116,9 @@ void AudioControls::showInitialValues() {
 void AudioControls::retranslate() {
     ui_.micVolumeCtrLabel->setToolTip(teskarText("调节麦克风音量"));
     ui_.micNoiseCtrLabel->setToolTip(teskarText("调节麦克风降噪"));
+    if (ui_.micListsCmb->count() > 0) {
+        ui_.micListsCmb->setItemText(0, teskarText("No Mic"));
+    }
     // The mute entries keep showing their state.
     muteSpeakerAction_.setText(media::processSpeakerLevels().muted.load()
                                    ? teskarText("扬声器已静音")
@@ -119,6 +129,18 @@ void AudioControls::retranslate() {
     ui_.volumeLabel->setToolTip(teskarText("扬声器设置"));
     refreshMicButton_->setToolTip(refreshText());
     refreshMicButton_->setAccessibleName(refreshText());
+}
+
+void AudioControls::showProcessValues() {
+    const media::SpeakerLevels& speaker = media::processSpeakerLevels();
+    const int volume = speaker.volumePercent.load();
+    {
+        const QSignalBlocker blocker(ui_.volumeSlider);
+        ui_.volumeSlider->setValue(volume);
+    }
+    ui_.volueValueLabel->setText(percent(volume));
+    setSpeakerIcons(speaker.muted.load() || volume == 0);
+    showMicrophoneState(microphoneMuted().load() || ui_.micVolumeSlider->value() == 0);
 }
 
 void AudioControls::setSpeakerIcons(bool muted) {
@@ -132,7 +154,7 @@ void AudioControls::setSpeakerIcons(bool muted) {
     muteSpeakerAction_.setText(muted ? teskarText("扬声器已静音") : teskarText("静音扬声器"));
 }
 
-void AudioControls::setMicrophoneIcons(bool muted) {
+void AudioControls::showMicrophoneState(bool muted) {
     resetIconLabel(ui_.micVolumeCtrLabel);
     resetIconLabel(ui_.micVolumeLabel);
     const QPixmap& picture = muted ? micMutePixmap_ : micPixmap_;
@@ -141,6 +163,10 @@ void AudioControls::setMicrophoneIcons(bool muted) {
     ui_.micVolumeLabel->setPixmap(
         picture.scaled(15, 15, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     muteMicAction_.setText(muted ? teskarText("麦克风已静音") : teskarText("静音麦克风"));
+}
+
+void AudioControls::setMicrophoneIcons(bool muted) {
+    showMicrophoneState(muted);
     if (media::WasapiLoopbackCapture* capture = loopbackCapture()) {
         if (muted) {
             capture->onMuteCaptureMicrophoneVoice();
@@ -153,6 +179,9 @@ void AudioControls::setMicrophoneIcons(bool muted) {
 void AudioControls::onVolumeControlClicked() {
     ui_.volueValueLabel->setText(percent(media::processSpeakerLevels().volumePercent.load()));
     QWidget* popup = ui_.volumeControlWidget;
+    // A pop-up is a window of its own, which the preview's mirroring leaves
+    // alone: its row is mirrored here, for the language of the moment.
+    layOutForDirection(popup);
     const QPoint wanted((window_.width() - popup->width()) / 2, 45);
     popup->move(popupPositionInWindow(&window_, popup->size(), wanted));
     popup->show();
@@ -160,6 +189,7 @@ void AudioControls::onVolumeControlClicked() {
 
 void AudioControls::onMicVolumeCtrClicked() {
     QWidget* popup = ui_.micSettingWidget;
+    layOutForDirection(popup);
     const QPoint wanted((window_.width() - popup->width()) / 2, 40);
     popup->move(popupPositionInWindow(&window_, popup->size(), wanted));
     popup->show();
@@ -186,6 +216,12 @@ void AudioControls::onVolumeChanged(int value) {
     speaker.volumePercent.store(value);
     setSpeakerIcons(muted);
     ui_.volueValueLabel->setText(percent(value));
+}
+
+void AudioControls::onSpeakerLevelChosen(int value) {
+    SettingsValues& values = processSettings();
+    values.speakerVolume = value;
+    values.audioValuesChanged = true;
 }
 
 void AudioControls::muteMicSwitcher() {
@@ -286,7 +322,7 @@ void AudioControls::reloadMicrophoneList() {
     const QStringList names = microphoneNames();
     const bool wasBlocked = ui_.micListsCmb->blockSignals(true);
     ui_.micListsCmb->clear();
-    ui_.micListsCmb->addItem(QIcon(), QStringLiteral("No Mic"));
+    ui_.micListsCmb->addItem(QIcon(), teskarText("No Mic"));
     ui_.micListsCmb->addItems(names);
     ui_.micListsCmb->setCurrentIndex(
         positionOfMicIndex(processSettings().micIndex, static_cast<int>(names.size())));

@@ -36,12 +36,19 @@ public:
     QPushButton* refreshButton() const { return refreshMicButton_; }
     // The initial values of the sliders, labels and device list.
     void showInitialValues();
+    // Shows the process-wide speaker level and mute and the microphone mute
+    // as they are now (a cast's end resets the speaker after the next
+    // window was built): slider, value and icons, nothing written back.
+    void showProcessValues();
     void retranslate();
 
     void onVolumeControlClicked();
     void onMicVolumeCtrClicked();
     void muteAudioSwitcher();
     void onVolumeChanged(int value);
+    // The user moved the speaker slider to `value`: the level the settings
+    // file keeps (the live level follows through onVolumeChanged).
+    void onSpeakerLevelChosen(int value);
     void muteMicSwitcher();
     void onMicVolumeSliderValueChanged(int value);
     void onMicVolumeChanged();
@@ -60,6 +67,7 @@ public:
 private:
     void setSpeakerIcons(bool muted);
     void setMicrophoneIcons(bool muted);
+    void showMicrophoneState(bool muted);
 
     QWidget& window_;
     Ui_cameraWidget& ui_;

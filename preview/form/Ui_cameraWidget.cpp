@@ -16,6 +16,7 @@
 #include "ui/kit/ClickableLabel.h"
 #include "ui/kit/CustomComboBox.h"
 #include "ui/kit/OutlinedLabel.h"
+#include "ui/kit/SliderLook.h"
 #include "ui/kit/VCamSwitcherLabel.h"
 #include "ui/kit/ozradragablewidget.h"
 
@@ -73,7 +74,7 @@ QSlider* smallSlider(QWidget* parent, const char* name, int x, int w, int value)
     slider->setOrientation(Qt::Horizontal);
     slider->setMaximum(100);
     slider->setValue(value);
-    slider->setStyleSheet(QString::fromLatin1(kSmallSliderStyle));
+    applyDirectionalSliderStyle(slider, QString::fromLatin1(kSmallSliderStyle));
     return slider;
 }
 
@@ -204,6 +205,9 @@ void Ui_cameraWidget::setupUi(QWidget* window) {
     horizontalSlider->setCursor(Qt::PointingHandCursor);
     horizontalSlider->setOrientation(Qt::Horizontal);
     horizontalSlider->setStyleSheet(QString::fromLatin1(kSeekBarStyle));
+    // Playing time runs from left to right in every language: the seek bar
+    // is not mirrored (its seek target is measured from the left end).
+    horizontalSlider->setLayoutDirection(Qt::LeftToRight);
     localFileVideoListBtn = make<QPushButton>(bar, "localFileVideoListBtn", 350, 70, 41, 23);
     localFileVideoListBtn->setCursor(Qt::PointingHandCursor);
 

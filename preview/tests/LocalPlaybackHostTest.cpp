@@ -1,9 +1,12 @@
 // The preview window's local playback against real files: starting the
 // playlist, moving between entries (each switch waits for the running
 // player to stop), pausing through the hub, files that cannot play or fail
-// while playing, and the stop when the window closes.
+// while playing (the list goes on, and stops after a round of failures),
+// and the stop when the window closes.
 
+#include <fstream>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -102,6 +105,13 @@ TEST_F(LocalPlaybackHostTest, PlaysTheListAndMovesBetweenEntries) {
     // The hub's requests reach the same operations.
     emit harness_->hub()->doubleclickToPlaySig(2);
     EXPECT_TRUE(waitFor([&] { return playing(2); }, kBoundMs));
+    // The end of an entry that showed its pictures plays the next.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const localmedia::LocalPlaybackState* p = localmedia::activeLocalPlayback.load();
+            return p != nullptr && p->firstPictureShown.load();
+        },
+        kBoundMs));
     emit harness_->hub()->autoPlayNextSig();
     EXPECT_TRUE(waitFor([&] { return playing(0); }, kBoundMs));
     EXPECT_TRUE(notices_.empty());
@@ -121,31 +131,187 @@ TEST_F(LocalPlaybackHostTest, PauseTogglesOnlyForLocalMedia) {
     EXPECT_FALSE(playback->paused.load());
 }
 
-TEST_F(LocalPlaybackHostTest, FilesThatCannotPlayShowANoticeAndPlayNothing) {
-    const std::string sound = localmedia::testing::testFolder() + "/sound.wav";
-    ASSERT_TRUE(localmedia::testing::runProgram(
-        "ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1", sound}));
-    const std::string tiny = localmedia::testing::testFolder() + "/tiny.mkv";
-    ASSERT_TRUE(localmedia::testing::runProgram(
-        "ffmpeg",
-        {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:size=16x16:rate=30:duration=1",
-         "-vf", "scale=3:3", "-c:v", "ffv1", "-pix_fmt", "yuv444p", tiny}));
-    localmedia::localPlaylist()[1].path = QString::fromStdString(sound);
-    localmedia::localPlaylist()[2].path = QString::fromStdString(tiny);
-    EXPECT_FALSE(host_->startLocalPlayback(1));
-    EXPECT_EQ(notices_, std::vector<int>{10}) << "not a video";
-    EXPECT_EQ(host_->player(), nullptr);
-    // A file that fails after it started: notice 8, the player is released
-    // and nothing else starts.
-    ASSERT_TRUE(host_->startLocalPlayback(2));
-    ASSERT_TRUE(waitFor([&] { return notices_.size() == 2; }, kBoundMs));
-    EXPECT_EQ(notices_.back(), 8);
-    EXPECT_TRUE(
-        waitFor([&] { return localmedia::activeLocalPlayback.load() == nullptr; }, kBoundMs));
-    EXPECT_EQ(host_->player(), nullptr);
+// Files the player cannot play, each failing its own way: at its start,
+// with its first picture, after its first pictures, or by reaching its end
+// without a single picture.
+struct BrokenFiles {
+    QString notVideo;      // sound only: refused at the start (notice 10)
+    QString unreadable;    // not a media file: refused at the start (notice 8)
+    QString tinyPicture;   // 3 x 3: fails with its first picture
+    QString changesShape;  // fails after 2 s of pictures
+    QString noPicture;     // every picture damaged: ends with sound alone
+};
+
+const BrokenFiles& brokenFiles() {
+    static const BrokenFiles files = [] {
+        namespace t = localmedia::testing;
+        const std::string folder = t::testFolder();
+        BrokenFiles f;
+        f.notVideo = QString::fromStdString(folder + "/sound.wav");
+        EXPECT_TRUE(t::runProgram("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                             "sine=duration=1", f.notVideo.toStdString()}));
+        f.unreadable = QString::fromStdString(folder + "/text.mp4");
+        std::ofstream(f.unreadable.toStdString()) << "not a video\n";
+        f.tinyPicture = QString::fromStdString(folder + "/tiny.mkv");
+        EXPECT_TRUE(t::runProgram(
+            "ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                       "color=c=red:size=16x16:rate=30:duration=1", "-vf", "scale=3:3", "-c:v",
+                       "ffv1", "-pix_fmt", "yuv444p", f.tinyPicture.toStdString()}));
+        f.changesShape = QString::fromStdString(folder + "/shape.mkv");
+        EXPECT_TRUE(t::makeShapeChangingClip(320, 240, 2.0, f.changesShape.toStdString()));
+        // Two seconds at 30 pictures a second, every one damaged.
+        t::ClipRecipe r;
+        r.seconds = 2;
+        const std::string whole = folder + "/whole.mp4";
+        EXPECT_TRUE(t::makeClip(r, whole));
+        std::vector<int> all(60);
+        std::iota(all.begin(), all.end(), 0);
+        f.noPicture = QString::fromStdString(folder + "/no-picture.mp4");
+        EXPECT_TRUE(t::breakVideoPackets(whole, f.noPicture.toStdString(), all));
+        return f;
+    }();
+    return files;
+}
+
+// The playlist goes on past an entry that cannot be played: its notice,
+// then the entry after it, wrapping at the end, in either repeat mode.
+// Before the cast has started (the failed entry showed no picture) the
+// next entry still starts it.
+TEST_F(LocalPlaybackHostTest, AnEntryThatCannotPlayShowsItsNoticeAndTheNextOnePlays) {
+    const BrokenFiles& broken = brokenFiles();
+    const QString a = clip("a.mp4", 320, 240);
+    const QString c = clip("c.mp4", 320, 240);
+    struct Case {
+        const char* name;
+        std::vector<QString> list;
+        bool singleLoop;
+        bool wholeList;  // start the list (the cast starts) or switch to entry 1
+        int notice;
+        int next;
+        bool castStartsWithNext;
+    };
+    const Case cases[] = {
+        {"not a video, at its start", {a, broken.notVideo, c}, false, false, 10, 2, false},
+        {"not a media file, at its start", {a, broken.unreadable, c}, false, false, 8, 2, false},
+        {"with its first picture", {a, broken.tinyPicture, c}, false, false, 8, 2, false},
+        {"after its first pictures", {a, broken.changesShape, c}, false, false, 8, 2, false},
+        {"after its first pictures, single loop",
+         {a, broken.changesShape, c},
+         true,
+         false,
+         8,
+         2,
+         false},
+        {"ends without a picture", {a, broken.noPicture, c}, false, false, 8, 2, false},
+        {"the last entry: round to the first",
+         {a, c, broken.changesShape},
+         false,
+         false,
+         8,
+         0,
+         false},
+        {"first of the list, at its start", {broken.notVideo, a}, false, true, 10, 1, true},
+        {"first of the list, with its first picture",
+         {broken.tinyPicture, a},
+         false,
+         true,
+         8,
+         1,
+         true},
+        {"first of the list, after its first pictures",
+         {broken.changesShape, a},
+         false,
+         true,
+         8,
+         1,
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        host_.reset();
+        localmedia::localPlaybackClosing.store(false);
+        localmedia::localPlaybackStartsCast.store(false);
+        localmedia::singleLoopPlayback.store(k.singleLoop);
+        localmedia::localPlaylist().clear();
+        for (const QString& path : k.list) {
+            localmedia::localPlaylist().push_back({20, path, QPixmap()});
+        }
+        localmedia::playingVideoIndex.store(0);
+        host_ = std::make_unique<LocalPlaybackHost>(harness_->castView());
+        notices_.clear();
+        int castStarts = 0;
+        QObject context;
+        QObject::connect(harness_->hub(), &OzraIntermidate::startCastSig, &context,
+                         [&] { ++castStarts; });
+        const int failing = k.wholeList ? 0 : (k.next == 0 ? 2 : 1);
+        if (k.wholeList) {
+            host_->onPlayTotalVideo();
+        } else {
+            host_->switchToVideo(failing);
+        }
+        ASSERT_TRUE(waitFor([&] { return playing(k.next) && !notices_.empty(); }, kBoundMs));
+        EXPECT_EQ(notices_, std::vector<int>{k.notice});
+        if (k.wholeList) {
+            EXPECT_EQ(localmedia::localPlaybackStartsCast.load(), k.castStartsWithNext)
+                << "the next entry starts the cast only when the failed one did not";
+            EXPECT_TRUE(waitFor([&] { return castStarts == 1; }, kBoundMs)) << "one cast start";
+        }
+        // The next entry plays on (it does not fail in turn).
+        waitFor([] { return false; }, 500);
+        EXPECT_TRUE(playing(k.next));
+        EXPECT_EQ(notices_.size(), 1u);
+        EXPECT_EQ(castStarts, k.wholeList ? 1 : 0);
+    }
+    localmedia::singleLoopPlayback.store(false);
     // The playing entry cannot be deleted: the window says so.
     emit harness_->hub()->deleNowVideoSig();
     EXPECT_EQ(notices_.back(), 1);
+}
+
+// A list in which every entry fails ends after one round: nothing plays,
+// nothing starts again by itself, and the user can start it again.
+TEST_F(LocalPlaybackHostTest, AListInWhichEveryEntryFailsStopsAfterOneRound) {
+    const BrokenFiles& broken = brokenFiles();
+    struct Case {
+        const char* name;
+        std::vector<QString> list;
+    };
+    const Case cases[] = {
+        {"at their start", {broken.unreadable, broken.notVideo, broken.unreadable}},
+        {"with their first picture", {broken.tinyPicture, broken.tinyPicture}},
+        {"after their first pictures", {broken.changesShape, broken.changesShape}},
+        {"without a picture, and at the start", {broken.noPicture, broken.notVideo}},
+        {"one entry", {broken.tinyPicture}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        localmedia::localPlaylist().clear();
+        for (const QString& path : k.list) {
+            localmedia::localPlaylist().push_back({20, path, QPixmap()});
+        }
+        int starts = 0;
+        QObject context;
+        QObject::connect(harness_->hub(), &OzraIntermidate::updateVcamStatusLabelSig, &context,
+                         [&] { ++starts; });
+        notices_.clear();
+        const int n = static_cast<int>(k.list.size());
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "first round" : "started again by the user");
+            host_->onPlayTotalVideo();
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    return starts == n * (round + 1) &&
+                           static_cast<int>(notices_.size()) == n * (round + 1) &&
+                           localmedia::activeLocalPlayback.load() == nullptr && !host_->switching();
+                },
+                kBoundMs));
+            // Nothing more starts by itself.
+            waitFor([] { return false; }, 1500);
+            EXPECT_EQ(starts, n * (round + 1));
+            EXPECT_EQ(localmedia::activeLocalPlayback.load(), nullptr);
+            EXPECT_EQ(host_->player(), nullptr);
+        }
+    }
 }
 
 TEST_F(LocalPlaybackHostTest, ClosingStopsThePlaybackForGood) {

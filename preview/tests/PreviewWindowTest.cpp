@@ -2,6 +2,8 @@
 // ending a cast per source, the close event, the event filter's reveal
 // thresholds, the right-click menu's rows per source, the push status per
 // state, keep-on-top, and the microphone gain the slider sends.
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +27,7 @@
 
 #include "livestream/encoders/audio/LocalMediaRtmpAudioEncoder.h"
 #include "livestream/encoders/device/DeviceRtmpVideoSource.h"
+#include "localmedia/playlist/LocalVideoSlider.h"
 #include "localmedia/playlist/PlaylistPanel.h"
 #include "localmedia/tests/support/PlaybackHarness.h"
 #include "media/audio/SpeakerLevels.h"
@@ -42,7 +46,9 @@
 #include "receivers/castsource/CastSession.h"
 #include "shell/hub/OzraIntermidate.h"
 #include "shell/hub/ProcessValues.h"
+#include "ui/kit/ClickableLabel.h"
 #include "ui/kit/CustomComboBox.h"
+#include "ui/kit/VCamSwitcherLabel.h"
 #include "ui/kit/ozradragablewidget.h"
 
 namespace {
@@ -349,6 +355,176 @@ TEST_F(PreviewWindowTest, SpeakerSliderAtZeroCannotUnmute) {
     EXPECT_FALSE(media::processSpeakerLevels().muted.load());
     EXPECT_EQ(form().volueValueLabel->text(), QStringLiteral("35%"));
     media::processSpeakerLevels().volumePercent.store(50);
+}
+
+// The level the settings file keeps follows the user's moves of the
+// speaker slider (keys, wheel, drag), not the window's own settings of it:
+// a level the window sets is never taken for the user's choice.
+TEST_F(PreviewWindowTest, OnlyTheUsersSpeakerMovesAreAChosenLevel) {
+    SettingsValues& values = processSettings();
+    values.speakerVolume = 80;
+    values.audioValuesChanged = false;
+    QSlider* slider = form().volumeSlider;
+    slider->setValue(50);  // as a new window shows a reset live level
+    EXPECT_EQ(media::processSpeakerLevels().volumePercent.load(), 50);
+    EXPECT_EQ(values.speakerVolume, 80);
+    EXPECT_FALSE(values.audioValuesChanged);
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(values.speakerVolume, slider->value());
+    EXPECT_EQ(media::processSpeakerLevels().volumePercent.load(), slider->value());
+    EXPECT_TRUE(values.audioValuesChanged);
+    QTest::keyClick(slider, Qt::Key_Home);
+    EXPECT_EQ(values.speakerVolume, 0);
+    EXPECT_TRUE(media::processSpeakerLevels().muted.load());
+    slider->setValue(35);
+    EXPECT_EQ(values.speakerVolume, 0);
+    media::processSpeakerLevels().volumePercent.store(50);
+    values.speakerVolume = 50;
+    values.audioValuesChanged = false;
+}
+
+// A cast's end resets the speaker (50 %, not muted) after the window for
+// the next cast was built from the old values: shown for that cast, the
+// window shows the speaker as it plays, not the old mute. A microphone mute
+// that carries over into the next cast shows as muted.
+TEST_F(PreviewWindowTest, ShownWindowShowsTheSpeakerAndMicrophoneAsTheyAre) {
+    const auto picture = [](const char* path) {
+        return QPixmap(QString::fromLatin1(path))
+            .scaled(15, 15, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .toImage();
+    };
+    const QImage speakerOn = picture(":/images/camera/volume.svg");
+    const QImage speakerOff = picture(":/images/camera/mutelogo.svg");
+    const QImage micOff = picture(":/images/camera/micMuteLogo.svg");
+    ASSERT_NE(speakerOn, speakerOff);
+    media::SpeakerLevels& speaker = media::processSpeakerLevels();
+
+    // The last cast ended with the speaker at 0: the next window is built
+    // with it, then the reset runs.
+    speaker.volumePercent.store(0);
+    window_ = std::make_unique<cameraWidget>();
+    EXPECT_EQ(form().volumeSlider->value(), 0);
+    speaker.volumePercent.store(50);
+    speaker.muted.store(false);
+    preview::microphoneMuted().store(true);
+    window_->show();
+    QApplication::processEvents();
+    EXPECT_EQ(form().volumeSlider->value(), 50);
+    EXPECT_EQ(form().volueValueLabel->text(), QStringLiteral("50%"));
+    EXPECT_EQ(form().volumeLabel->pixmap().toImage(), speakerOn);
+    EXPECT_EQ(form().volumeControlLabel->pixmap().toImage(), speakerOn);
+    EXPECT_FALSE(speaker.muted.load()) << "showing writes nothing back";
+    EXPECT_EQ(speaker.volumePercent.load(), 50);
+    EXPECT_EQ(form().micVolumeLabel->pixmap().toImage(), micOff);
+
+    // Muted while shown again: the muted picture.
+    window_->hide();
+    speaker.muted.store(true);
+    window_->show();
+    QApplication::processEvents();
+    EXPECT_EQ(form().volumeLabel->pixmap().toImage(), speakerOff);
+    window_->hide();
+    speaker.muted.store(false);
+    preview::microphoneMuted().store(false);
+}
+
+// The count of filled (blue) pixels of `slider` as drawn, per third of its
+// width from the left.
+std::array<int, 3> filledThirds(QSlider* slider) {
+    const QImage image = slider->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    std::array<int, 3> thirds{};
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 200 && c.red() < 80 && c.green() > 100 && c.green() < 180) {
+                ++thirds[static_cast<size_t>(std::min(2, x * 3 / image.width()))];
+            }
+        }
+    }
+    return thirds;
+}
+
+// In a right-to-left language the speaker and microphone pop-ups are
+// mirrored (icon at the right, value at the left) and their sliders fill
+// from their minimum at the right end (0 % shows no bar), also after a
+// switch of direction while the window exists; the seek bar of local
+// playback keeps running from left to right.
+TEST_F(PreviewWindowTest, PopupSlidersFillFromTheirMinimumInRightToLeft) {
+    window_->show();
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QApplication::setLayoutDirection(direction);
+        QApplication::processEvents();
+        window_->onVolumeControlClicked();
+        window_->onMicVolumeCtrClicked();
+        QApplication::processEvents();
+        EXPECT_EQ(form().horizontalSlider->layoutDirection(), Qt::LeftToRight);
+        const bool rightToLeft = direction == Qt::RightToLeft;
+        const auto rowRunsTheRightWay = [rightToLeft](QWidget* icon, QWidget* slider,
+                                                      QWidget* value) {
+            const int iconX = icon->mapTo(icon->window(), QPoint(0, 0)).x();
+            const int sliderX = slider->mapTo(slider->window(), QPoint(0, 0)).x();
+            const int valueX = value->mapTo(value->window(), QPoint(0, 0)).x();
+            return rightToLeft ? iconX > sliderX && sliderX > valueX
+                               : iconX < sliderX && sliderX < valueX;
+        };
+        EXPECT_TRUE(rowRunsTheRightWay(form().volumeControlLabel, form().volumeSlider,
+                                       form().volueValueLabel));
+        EXPECT_TRUE(rowRunsTheRightWay(form().micVolumeCtrLabel, form().micVolumeSlider,
+                                       form().micVolumeValueLabel));
+        EXPECT_TRUE(rowRunsTheRightWay(form().micNoiseCtrLabel, form().micNoiseSlider,
+                                       form().micNoiseValueLabel));
+        for (QSlider* slider :
+             {form().volumeSlider, form().micVolumeSlider, form().micNoiseSlider}) {
+            SCOPED_TRACE(slider->objectName().toStdString());
+            ASSERT_EQ(slider->layoutDirection(), direction);
+            const QSignalBlocker blocker(slider);
+            slider->setValue(0);
+            const std::array<int, 3> none = filledThirds(slider);
+            EXPECT_LE(none[0] + none[1] + none[2], 3) << "0 % fills nothing";
+            slider->setValue(20);
+            const std::array<int, 3> some = filledThirds(slider);
+            const size_t minimumEnd = direction == Qt::RightToLeft ? 2 : 0;
+            EXPECT_GT(some[minimumEnd], 0);
+            EXPECT_EQ(some[2 - minimumEnd], 0);
+            slider->setValue(100);
+            const std::array<int, 3> full = filledThirds(slider);
+            EXPECT_GT(full[0], 0);
+            EXPECT_GT(full[2], 0);
+        }
+    }
+    form().volumeControlWidget->hide();
+    form().micSettingWidget->hide();
+    window_->hide();
+}
+
+// The camera badge's red "on" dot stays in the camera part of the badge:
+// the tier word drawn over the rest of it ("Ultra", "超清") stays clear.
+TEST_F(PreviewWindowTest, TheCameraBadgeLeavesTheTierWordClear) {
+    const QRect tier = form().changeResLabel->geometry();
+    const QRect badge = form().liveStatusLabel->geometry();
+    ASSERT_EQ(tier.y(), badge.y());
+    for (const char* path : {":/images/camera/onLive.webp", ":/images/camera/notlive.png"}) {
+        QImage image(QString::fromLatin1(path));
+        ASSERT_FALSE(image.isNull()) << path;
+        image = image.scaled(badge.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_ARGB32);
+        int red = 0;
+        int redUnderTheWord = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 128 && c.red() > 200 && c.green() < 130 && c.blue() < 130) {
+                    ++red;
+                    redUnderTheWord += badge.x() + x >= tier.x() ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(redUnderTheWord, 0) << path;
+        if (QString::fromLatin1(path).contains(QLatin1String("onLive"))) {
+            EXPECT_GT(red, 4) << "the dot is drawn";
+        }
+    }
 }
 
 // The crop toggle before any geometry: no division by zero and no resize

@@ -48,7 +48,9 @@ void OzraJoinSsdp::startSsdp() {
                       << ports_.video << "音频TCP端口:" << ports_.audio
                       << "UPnP HTTP端口:" << device.httpPort() << "UUID:" << identity.deviceUuid;
 
-    // One-second steps that serve the device's sockets meanwhile.
+    // One-second steps that serve the device's sockets meanwhile. A quit of
+    // this thread (after the flag) ends the step at once; every later step
+    // then returns at once too, and the flag ends the loop.
     while (!quitting_.load()) {
         QEventLoop loop;
         QTimer::singleShot(1000, &loop, &QEventLoop::quit);

@@ -15,8 +15,9 @@
 // Threads: created by the main window and moved to a QThread of its own;
 // startSsdp() runs there (on QThread::started) and returns only when the
 // quitting flag is set (it looks once a second, serving the device's
-// sockets in between), then emits finishSsdpSig. The flag is written by the
-// GUI thread.
+// sockets in between, and at once when its thread is told to quit after
+// the flag was raised), then emits finishSsdpSig. The flag is written by
+// the GUI thread.
 namespace receivers {
 
 class OzraJoinSsdp : public QObject {

@@ -4,7 +4,6 @@
 
 #include <QtCore/QDebug>
 
-#include "media/audio/SpeakerLevels.h"
 #include "media/mic/SourcePcmBridge.h"
 #include "media/mic/WasapiLoopbackCapture.h"
 #include "shell/hub/MicrophoneGain.h"
@@ -71,8 +70,8 @@ AudioDeviceSettings::AudioDeviceSettings(Dependencies dependencies, QObject* par
       micIndex_(deps_.micIndex != nullptr ? deps_.micIndex : &ownMicIndex_),
       micVolume_(deps_.micVolume != nullptr ? deps_.micVolume : &ownMicVolume_),
       noiseVolume_(deps_.noiseVolume != nullptr ? deps_.noiseVolume : &ownNoiseVolume_),
-      audioSceneMode_(deps_.audioSceneMode != nullptr ? deps_.audioSceneMode
-                                                      : &ownAudioSceneMode_) {
+      audioSceneMode_(deps_.audioSceneMode != nullptr ? deps_.audioSceneMode : &ownAudioSceneMode_),
+      speakerVolume_(deps_.speakerVolume != nullptr ? deps_.speakerVolume : &ownSpeakerVolume_) {
     if (!deps_.lister) {
         deps_.lister = makePlatformCaptureEndpointLister();
     }
@@ -91,7 +90,7 @@ media::SourcePcmBridge& AudioDeviceSettings::bridge() {
 
 void AudioDeviceSettings::startLoopbackCapture() {
     createController();
-    listMicrophones();
+    startController();
 }
 
 void AudioDeviceSettings::createController() {
@@ -99,15 +98,15 @@ void AudioDeviceSettings::createController() {
     if (!loopbackCapture_) {
         return;
     }
-    loopbackCapture_->setWorkingMode(0);
     connect(loopbackCapture_, &media::WasapiLoopbackCapture::errorOccurred, this,
             [](const QString& error) { qWarning() << "[VirtualAudio] error:" << error; });
 }
 
-void AudioDeviceSettings::listMicrophones() {
+void AudioDeviceSettings::startController() {
     if (!loopbackCapture_) {
         return;
     }
+    loopbackCapture_->setWorkingMode(0);
     const bool found =
         enumerateCaptureEndpoints(*deps_.lister, &microphoneNames_, &microphoneIds_, nullptr);
     hasPhysicalMicrophone_ = found;
@@ -191,10 +190,8 @@ void AudioDeviceSettings::onWriteMicSpeakerSetting() {
     if (!deps_.writeSetting) {
         return;
     }
-    media::SpeakerLevels& levels =
-        deps_.speakerLevels != nullptr ? *deps_.speakerLevels : media::processSpeakerLevels();
     deps_.writeSetting(QStringLiteral("CacheInfo/micIndex"), *micIndex_);
-    deps_.writeSetting(QStringLiteral("CacheInfo/speakerVolume"), levels.volumePercent.load());
+    deps_.writeSetting(QStringLiteral("CacheInfo/speakerVolume"), *speakerVolume_);
     deps_.writeSetting(QStringLiteral("CacheInfo/micVolume"), *micVolume_);
     deps_.writeSetting(QStringLiteral("CacheInfo/noiseVolume"), *noiseVolume_);
     if (deps_.syncSettings) {

@@ -14,7 +14,6 @@
 
 namespace media {
 class SourcePcmBridge;
-struct SpeakerLevels;
 }  // namespace media
 
 // The main window's microphone side: the list of physical microphones (active
@@ -50,8 +49,7 @@ public:
         // Creates the controller (parent: the given object); null: the
         // default controller on the library beside the executable.
         std::function<media::WasapiLoopbackCapture*(QObject* parent)> makeController;
-        media::SourcePcmBridge* bridge = nullptr;       // null: the process-wide bridge
-        media::SpeakerLevels* speakerLevels = nullptr;  // null: the process-wide levels
+        media::SourcePcmBridge* bridge = nullptr;  // null: the process-wide bridge
         // LocalMediaRtmpAudioCapture::setMicrophoneDeviceId (empty: none).
         std::function<void(const std::wstring& endpointId)> setLiveStreamMicrophone;
         // Writes one integer settings value ("CacheInfo/micIndex", ...).
@@ -64,6 +62,10 @@ public:
         int* micVolume = nullptr;
         int* noiseVolume = nullptr;
         int* audioSceneMode = nullptr;
+        // The speaker level the user chose ("CacheInfo/speakerVolume"), which
+        // the writer stores; not the players' live level, which may be a
+        // level the user only tried during a cast.
+        int* speakerVolume = nullptr;
     };
 
     explicit AudioDeviceSettings(Dependencies dependencies, QObject* parent = nullptr);
@@ -85,12 +87,13 @@ public:
 
     // Creates the controller and fills the lists.
     void startLoopbackCapture();
-    // The two halves of it: the controller (main-window construction), and
-    // the microphone list with the controller's physical-microphone switch
-    // (once the window's first picture is out: listing asks the sound
-    // system).
+    // The two halves of it: the controller object with its error log
+    // (main-window construction), and its first calls with the microphone
+    // list (once the window's first picture is out: the first call loads the
+    // microphone library, and listing asks the sound system). A slot called
+    // in between loads the library itself.
     void createController();
-    void listMicrophones();
+    void startController();
     // Cast end: stops the cast's feed into the virtual microphone.
     void stopSourcePcmToVirtualMic();
     // Shutdown: stops the bridge, forgets the controller, disables the
@@ -122,11 +125,13 @@ private:
     int ownMicVolume_ = 50;
     int ownNoiseVolume_ = 50;
     int ownAudioSceneMode_ = 0;
+    int ownSpeakerVolume_ = 50;
     // The values in use: the program's or the own ones above.
     int* micIndex_;
     int* micVolume_;
     int* noiseVolume_;
     int* audioSceneMode_;
+    int* speakerVolume_;
     bool hasPhysicalMicrophone_ = false;
     QPointer<media::WasapiLoopbackCapture> loopbackCapture_;
 };

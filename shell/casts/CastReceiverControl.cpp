@@ -105,6 +105,12 @@ bool CastReceiverControl::stopAllCasts() {
     qInfo().noquote() << "退出安卓有线监听线程";
     qInfo().noquote() << "退出苹果有线监听线程";
     appQuitting_.store(true);
+    // The beacon looks at the flag once a second, between turns of its own
+    // event loop; ending that turn now lets it say goodbye and end at once
+    // (the quit waits for it).
+    if (QThread* beacon = ssdpThread_.data(); beacon != nullptr && beacon->isRunning()) {
+        beacon->quit();
+    }
     if (audioServer_) {
         audioServer_->closeServer();
         audioServer_.reset();
@@ -143,7 +149,9 @@ void CastReceiverControl::resetCastState() {
     media::landscapeCrop16x9Enabled.store(false);
     media::sourceIs16x9.store(false);
     media::processSpeakerLevels().muted.store(false);
-    media::processSpeakerLevels().volumePercent.store(50);
+    // The next cast starts at the speaker level the user chose (50 until
+    // they choose one), as the first cast after a start does.
+    media::processSpeakerLevels().volumePercent.store(processSettings().speakerVolume);
     resetSteps_.runAll();
     int tier = media::kTierSource;
     if (resolutionSetting_ == QLatin1String("1080")) {

@@ -24,12 +24,22 @@ struct SettingsValues {
     bool keepOnTop = false;
     QString wifiCastSetting = QStringLiteral("720P");
     QString lastMediaFolder;
-    // The speaker volume ("CacheInfo/speakerVolume") is not here: the audio
-    // players own it (media::processSpeakerLevels().volumePercent).
     int micIndex = 0;
     int micVolume = 50;
     int noiseVolume = 50;
     int audioSceneMode = 0;
+    // "CacheInfo/speakerVolume": the speaker level the user chose last (the
+    // stored one until the user moves the preview window's speaker slider).
+    // The players' live level (media::processSpeakerLevels().volumePercent)
+    // starts from it, and the cast-state reset puts the live level back to
+    // it; only the user's own moves change it, so no writer stores a level
+    // the user never chose.
+    int speakerVolume = 50;
+    // Set when the user changed the microphone choice, the microphone or
+    // noise level or the speaker level in this run: the final shutdown then
+    // stores those four as well (a cast ended by the phone or by quitting
+    // does not reach their writer).
+    bool audioValuesChanged = false;
     // Set by the load when the group was present.
     bool formatSettingsLoaded = false;
     bool cacheSettingsLoaded = false;

@@ -329,8 +329,9 @@ void MainForm::retranslateForm(QMainWindow* window) {
     auto text = [](const char* source) {
         return QCoreApplication::translate("MainWindow", source);
     };
-    window->setWindowTitle(text("MainWindow"));
     label_19->setText(text("Morvane"));
+    // The window is known by the name its title bar shows.
+    window->setWindowTitle(label_19->text());
     label_9->setText(text("PC："));
     label_11->setText(text("IP："));
     label_13->setText(text("WIFI："));

@@ -17,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "platform/net/WifiNameWatch.h"
 #include "shell/BuildConstants.h"
 #include "shell/casts/CastReceiverControl.h"
 #include "shell/mainwindow/MainForm.h"
@@ -79,7 +80,11 @@ void centreHelpLink(QWidget* box, QLabel* logo, QLabel* link, int logoOffset, in
 MainPage::NetworkIdentity MainPage::systemNetworkIdentity() {
     NetworkIdentity identity;
     identity.hostName = QHostInfo::localHostName();
-    identity.wifiName = [] { return CastReceiverControl::currentWifiName(); };
+    identity.watchWifiName = [](QObject* owner, NetworkIdentity::WifiNameAnswer answer) {
+        auto* watch = new platform::WifiNameWatch(owner);
+        QObject::connect(watch, &platform::WifiNameWatch::answered, owner, std::move(answer));
+        watch->start();
+    };
     identity.localIp = [](bool ethernet) { return CastReceiverControl::LocalIP(ethernet); };
     return identity;
 }
@@ -118,6 +123,9 @@ void MainPage::setUp() {
     connect(waitingTimer_, &QTimer::timeout, this, &MainPage::waitingTick);
     connect(firstCastTimer_, &QTimer::timeout, this, &MainPage::firstCastTick);
     startWaitingAnimation();
+    if (identity_.watchWifiName) {
+        identity_.watchWifiName(this, [this](const QString& name) { showWifiName(name); });
+    }
 }
 
 void MainPage::setPictures() {
@@ -174,11 +182,7 @@ void MainPage::refreshLanguage() {
     form_.versionLabel->setText(version + QLatin1String(kProgramVersion));
     form_.versionLabel->setToolTip(version);
     form_.devNameLabel->setText(identity_.hostName);
-    const QString wifiName = identity_.wifiName ? identity_.wifiName() : QString();
-    networkName_ = wifiName.isEmpty() ? tr8("以太网") : wifiName;
-    form_.networkNameTxtLabel->setText(networkName_);
-    form_.ipAddressTxtLabel->setText(identity_.localIp ? identity_.localIp(wifiName.isEmpty())
-                                                       : QString());
+    showNetworkRows();
     form_.wifiwordLabel->setText(tr8("无线"));
     form_.cablewordLabel->setText(tr8("有线"));
     form_.label_2->setText(tr8("等待连接") + QStringLiteral(" . . ."));
@@ -218,6 +222,30 @@ void MainPage::refreshLanguage() {
     // The form places its rows and cards by pixel; in a right-to-left
     // language they are mirrored.
     layOutForDirection(form_.centralwidget);
+}
+
+void MainPage::showWifiName(const QString& name) {
+    const bool changed = !wifiNameKnown_ || name != wifiName_;
+    wifiNameKnown_ = true;
+    wifiName_ = name;
+    localIpKnown_ = true;
+    localIp_ = identity_.localIp ? identity_.localIp(name.isEmpty()) : QString();
+    showNetworkRows();
+    if (changed) {
+        qInfo().noquote() << "[shell/mainwindow] network row:"
+                          << (name.isEmpty() ? QStringLiteral("no Wi-Fi name (Ethernet)")
+                                             : QStringLiteral("Wi-Fi \"%1\"").arg(name));
+    }
+}
+
+void MainPage::showNetworkRows() {
+    if (!localIpKnown_ && identity_.localIp) {
+        localIpKnown_ = true;
+        localIp_ = identity_.localIp(true);
+    }
+    networkName_ = !wifiNameKnown_ ? QString() : wifiName_.isEmpty() ? tr8("以太网") : wifiName_;
+    form_.networkNameTxtLabel->setText(networkName_);
+    form_.ipAddressTxtLabel->setText(localIp_);
 }
 
 void MainPage::layOutTexts() {

@@ -28,11 +28,15 @@ class MainPage : public QObject {
 
 public:
     // Where the Wi-Fi page's network rows come from; the defaults ask the
-    // system (host name once, the connected Wi-Fi network and the LAN
-    // address on every text refresh).
+    // system: the host name once, the connected Wi-Fi network off the GUI
+    // thread (platform::WifiNameWatch: at start and after every change of
+    // the network), the LAN address with each answer.
     struct NetworkIdentity {
+        using WifiNameAnswer = std::function<void(const QString& name)>;  // "" when none
         QString hostName;
-        std::function<QString()> wifiName;              // "" when none
+        // Starts watching the Wi-Fi name for as long as `owner` lives; every
+        // answer reaches `answer` on the GUI thread. Must not wait for one.
+        std::function<void(QObject* owner, WifiNameAnswer answer)> watchWifiName;
         std::function<QString(bool ethernet)> localIp;  // "" when none
     };
     static NetworkIdentity systemNetworkIdentity();
@@ -43,13 +47,18 @@ public:
 
     // The one-time set-up: pictures, styled backgrounds, the Wi-Fi connect
     // type selected, the first-cast hint hidden, the shadows, the waiting
-    // animation started (1000 ms).
+    // animation started (1000 ms), the Wi-Fi name watched.
     void setUp();
     // The settings menu's five actions, in menu order, for their texts.
     void setMenuActions(QList<QAction*> actions) { menuActions_ = std::move(actions); }
     // Every text of the page in the installed language, then the layout of
-    // the elements whose width follows their text.
+    // the elements whose width follows their text. The network rows show
+    // what is known (nothing is asked here): until the Wi-Fi name's first
+    // answer the name row is empty and the address is the wired one.
     void refreshLanguage();
+    // An answer about the Wi-Fi name ("" when none): the name row (the
+    // word for Ethernet when none) and the address that goes with it.
+    void showWifiName(const QString& name);
 
     // Wi-Fi (true) or cable instructions, with the buttons' looks.
     void updateConnectTypeButtons(bool wifiSelected);
@@ -95,6 +104,7 @@ signals:
 private:
     void setPictures();
     void layOutTexts();
+    void showNetworkRows();
     void waitingTick();
     void firstCastTick();
 
@@ -107,6 +117,11 @@ private:
     int waitingDots_ = 0;
     int firstCastDots_ = 0;
     int progressCounter_ = 0;
+    // The network rows as last known.
+    bool wifiNameKnown_ = false;
+    QString wifiName_;
+    bool localIpKnown_ = false;
+    QString localIp_;
     QString networkName_;
 };
 

@@ -12,15 +12,18 @@ qint64 ReplyBodyCap::capOf(ReplyKind kind) {
     return kind == ReplyKind::Picture ? kPictureCapBytes : kJsonCapBytes;
 }
 
-void ReplyBodyCap::attach(QNetworkReply* reply, ReplyKind kind, const QString& what) {
-    attach(reply, capOf(kind), what);
+void ReplyBodyCap::attach(QNetworkReply* reply, ReplyKind kind, const QString& what,
+                          int deadlineMs) {
+    attach(reply, capOf(kind), what, deadlineMs);
 }
 
-void ReplyBodyCap::attach(QNetworkReply* reply, qint64 capBytes, const QString& what) {
+void ReplyBodyCap::attach(QNetworkReply* reply, qint64 capBytes, const QString& what,
+                          int deadlineMs) {
     if (reply == nullptr || of(reply) != nullptr) {
         return;
     }
     new ReplyBodyCap(reply, capBytes, what);
+    ReplyDeadline::attach(reply, deadlineMs, what);
 }
 
 ReplyBodyCap::ReplyBodyCap(QNetworkReply* reply, qint64 capBytes, QString what)
@@ -84,7 +87,8 @@ std::optional<QByteArray> ReplyBodyCap::finishedBody(QNetworkReply* reply) {
 }
 
 std::optional<QByteArray> ReplyBodyCap::anyBody(QNetworkReply* reply) {
-    if (reply == nullptr) {
+    // Whatever came before the deadline is a part of a body, not a body.
+    if (reply == nullptr || ReplyDeadline::expired(reply)) {
         return std::nullopt;
     }
     ReplyBodyCap* cap = of(reply);
@@ -113,6 +117,10 @@ QString ReplyBodyCap::replyFailure(const QNetworkReply* reply) {
     }
     if (const ReplyBodyCap* cap = of(reply); cap != nullptr && cap->passed_) {
         return QStringLiteral("the reply passed its cap of %1 bytes").arg(cap->cap_);
+    }
+    if (ReplyDeadline::expired(reply)) {
+        return QStringLiteral("the reply was not complete within its deadline of %1 ms")
+            .arg(ReplyDeadline::deadlineMsOf(reply));
     }
     return reply->errorString();
 }

@@ -76,7 +76,8 @@ bool SupportContactService::requestSupportContact(const QString& token) {
     }
     const QUrl url = requests_.signedUrl(QStringLiteral("/v1/GetSupportConfig"));
     QNetworkReply* reply = network()->get(requests_.serviceRequest(url, token));
-    ReplyBodyCap::attach(reply, ReplyKind::Json, QStringLiteral("support contact"));
+    ReplyBodyCap::attach(reply, ReplyKind::Json, QStringLiteral("support contact"),
+                         requests_.replyDeadlineMs());
     AccountServiceRequests::guardRedirects(reply);
     ++pending_;
     connect(reply, &QNetworkReply::finished, this, &SupportContactService::onGetWhatsAppResp);
@@ -100,7 +101,7 @@ void SupportContactService::download(const QString& address, const QString& what
         return;
     }
     QNetworkReply* reply = network()->get(*request);
-    ReplyBodyCap::attach(reply, ReplyKind::Picture, what);
+    ReplyBodyCap::attach(reply, ReplyKind::Picture, what, requests_.replyDeadlineMs());
     AccountServiceRequests::guardRedirects(reply);
     ++pending_;
     connect(reply, &QNetworkReply::finished, this, handler);

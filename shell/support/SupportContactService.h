@@ -31,8 +31,10 @@ namespace shell {
 // images (by content; nothing else is written), and are replaced atomically
 // under their fixed names, so a failed or hostile download leaves the
 // earlier picture in use. Every reply is read under its cap
-// (ReplyBodyCap: the contact 1 MiB, each picture 10 MiB). A missing field queues notice 24. Every
-// reply is released after its handler; nothing is retried.
+// (ReplyBodyCap: the contact 1 MiB, each picture 10 MiB) and must be whole
+// within the deadline (requests().replyDeadlineMs(), 30 s). A missing
+// field queues notice 24. Every reply is released after its handler;
+// nothing is retried.
 //
 // Threads: GUI thread; the replies arrive through its event loop.
 class SupportContactService : public QObject {

@@ -1,6 +1,9 @@
 #include <array>
+#include <set>
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -143,6 +146,88 @@ TEST(AppConfigTest, MissingFileGivesDefaultsAndEnvironmentOverridesPath) {
     qunsetenv("OZRACAST_CONFIG");
     EXPECT_EQ(shell::AppConfig::defaultPath(QStringLiteral("/opt/app")),
               QStringLiteral("/opt/app/ozracast.conf"));
+}
+
+QString sourceText(const QString& relativePath) {
+    QFile file(QDir(QStringLiteral(OZRA_SHELL_TEST_DATA "/../../..")).filePath(relativePath));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Every key the readers of the deployment file ask for (the program's and
+// the update launcher's) is in the shipped ozracast.conf under its group, in
+// a block of keys with a comment above it, and named in the README; the
+// shipped values are the program's defaults.
+TEST(AppConfigTest, ShippedFileHasEveryKeyTheReadersKnow) {
+    std::set<QString> keys;
+    const QRegularExpression asked(QStringLiteral(R"re(QStringLiteral\("(\w+/\w+)"\))re"));
+    for (const char* reader : {"shell/AppConfig.cpp", "launcher/LauncherConfig.cpp"}) {
+        const QString text = sourceText(QString::fromLatin1(reader));
+        ASSERT_FALSE(text.isEmpty()) << reader;
+        for (const QRegularExpressionMatch& match : asked.globalMatch(text)) {
+            keys.insert(match.captured(1));
+        }
+    }
+    ASSERT_GE(keys.size(), 14u);
+
+    const QString shipped = sourceText(QStringLiteral("shell/ozracast.conf"));
+    const QString readme = sourceText(QStringLiteral("README.md"));
+    ASSERT_FALSE(shipped.isEmpty());
+    ASSERT_FALSE(readme.isEmpty());
+    // Where each key is: its group and whether a comment opens its block.
+    std::set<QString> commented;
+    std::set<QString> listed;
+    QString group;
+    bool blockHasComment = false;
+    for (const QString& raw : shipped.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty()) {
+            blockHasComment = false;
+        } else if (line.startsWith(QLatin1Char(';'))) {
+            blockHasComment = true;
+        } else if (line.startsWith(QLatin1Char('['))) {
+            group = line.mid(1, line.indexOf(QLatin1Char(']')) - 1);
+            blockHasComment = false;
+        } else if (const qsizetype equals = line.indexOf(QLatin1Char('=')); equals > 0) {
+            const QString key = group + QLatin1Char('/') + line.left(equals).trimmed();
+            listed.insert(key);
+            if (blockHasComment) {
+                commented.insert(key);
+            }
+        }
+    }
+    for (const QString& key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_TRUE(listed.count(key)) << "not in the shipped ozracast.conf";
+        EXPECT_TRUE(commented.count(key)) << "no comment above it in ozracast.conf";
+        const QString name = key.section(QLatin1Char('/'), 1);
+        EXPECT_TRUE(readme.contains(
+            QRegularExpression(QStringLiteral("[` ]%1`").arg(QRegularExpression::escape(name)))))
+            << "not named in the README";
+    }
+    for (const QString& key : listed) {
+        EXPECT_TRUE(keys.count(key)) << key.toStdString() << " is read by no one";
+    }
+
+    const shell::AppConfig defaults;
+    const shell::AppConfig config = shell::AppConfig::load(
+        QDir(QStringLiteral(OZRA_SHELL_TEST_DATA "/../..")).filePath("ozracast.conf"));
+    EXPECT_TRUE(config.loaded);
+    EXPECT_EQ(config.discoveryEnabled, defaults.discoveryEnabled);
+    EXPECT_EQ(
+        (std::array<quint16, 8>{config.androidVideoPort, config.androidAudioPort,
+                                config.discoveryHttpPort, config.airplayServerPort,
+                                config.airplayMirrorPort, config.airplayTimingPort,
+                                config.airplayAudioControlPort, config.airplayAudioDataPort}),
+        (std::array<quint16, 8>{defaults.androidVideoPort, defaults.androidAudioPort,
+                                defaults.discoveryHttpPort, defaults.airplayServerPort,
+                                defaults.airplayMirrorPort, defaults.airplayTimingPort,
+                                defaults.airplayAudioControlPort, defaults.airplayAudioDataPort}));
+    EXPECT_EQ(config.airplayIdleSeconds, defaults.airplayIdleSeconds);
+    EXPECT_TRUE(config.appleCableCompanion.isEmpty());
+    EXPECT_FALSE(config.accountServiceConfigured());
+    EXPECT_TRUE(config.webSiteOrigin.isEmpty());
+    EXPECT_TRUE(config.manualUpdateCheckUrl.isEmpty());
+    EXPECT_TRUE(config.installerSigningKey.isEmpty());
 }
 
 }  // namespace

@@ -130,8 +130,9 @@ protected:
     std::unique_ptr<shell::MainWindow> window_;
 };
 
-// Construction sets the library's working mode; once the first picture is
-// out the microphones are listed and the physical microphone switched in
+// Construction makes the controller but calls nothing in the library (its
+// first call loads it); once the first picture is out the working mode is
+// set, the microphones are listed and the physical microphone switched in
 // before the stored choice is checked against the list. The stored choice,
 // levels and mode reach the library only when a cast starts, in the order choice, volume, noise,
 // mode, then the bridge. The cast end stops the bridge; the final shutdown stage switches the
@@ -144,7 +145,7 @@ TEST_F(ShellAudioWiring, StoredMicrophoneSettingsReachTheLibraryInOrder) {
         "[CacheInfo]\nmicIndex=1\nmicVolume=70\nnoiseVolume=20\naudioSceneMode=1\n"
         "speakerVolume=30\n");
     build();
-    EXPECT_EQ(recorder_.calls(), (Calls{"setTeskarmicWorkingMode(0)"}));
+    EXPECT_EQ(recorder_.calls(), Calls{});
     window_->show();
     ASSERT_TRUE(waitUntil([this] { return window_->startUpFinished(); }));
     EXPECT_EQ(recorder_.calls(), (Calls{"setTeskarmicWorkingMode(0)", "startMorvaneMic(1)"}));
@@ -249,13 +250,15 @@ TEST_F(ShellAudioWiring, HubSignalsDriveTheControllerAndTheListRefresh) {
     EXPECT_EQ(recorder_.calls(), (Calls{"setRealMicIndex(0)", "startMorvaneMic(1)"}));
 }
 
-// The speaker volume is one variable: the players' level. The writer saves
-// it with the microphone values and the next start reads it back into it.
+// The writer saves the speaker level the user chose with the microphone
+// values (not the live level, which the program may have set), and the
+// next start reads it back into both.
 TEST_F(ShellAudioWiring, SpeakerVolumeRoundTripsThroughThePlayersLevel) {
     addMic("Desk mic");
     build();
     EXPECT_EQ(media::processSpeakerLevels().volumePercent.load(), 50) << "first run";
-    media::processSpeakerLevels().volumePercent.store(65);
+    processSettings().speakerVolume = 65;
+    media::processSpeakerLevels().volumePercent.store(50);
     processSettings().micVolume = 44;
     processSettings().noiseVolume = 12;
     processSettings().micIndex = 0;
@@ -268,9 +271,11 @@ TEST_F(ShellAudioWiring, SpeakerVolumeRoundTripsThroughThePlayersLevel) {
     // The next start, with the values a new process has.
     window_.reset();
     media::processSpeakerLevels().volumePercent.store(50);
+    processSettings().speakerVolume = 50;
     processSettings().micVolume = 50;
     build();
     EXPECT_EQ(media::processSpeakerLevels().volumePercent.load(), 65);
+    EXPECT_EQ(processSettings().speakerVolume, 65);
     EXPECT_EQ(window_->audioDevices()->micVolume(), 44);
 }
 

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <memory>
+#include <new>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "media/audio/SpeakerLevels.h"
 #include "media/castview/OzraScreenCastWidget.h"
 #include "media/mic/WasapiLoopbackCapture.h"
 #include "media/session/MediaNotifier.h"
@@ -180,6 +182,44 @@ TEST_F(MainWindowTest, PendingShutdownIsCancelledButFinalStageIsNot) {
     EXPECT_EQ(ozraHub(), nullptr);
     EXPECT_EQ(previewWindow(), nullptr);
     EXPECT_EQ(appSettings(), nullptr);
+}
+
+// A cast that ends without its audio writer (the phone ended it, or the
+// program quit during it): the final stage still stores the microphone and
+// speaker values the user changed, and the speaker level they chose rather
+// than a live level the program set. The next window starts with them.
+TEST_F(MainWindowTest, FinalStageStoresTheAudioValuesTheUserChanged) {
+    SettingsValues& values = processSettings();
+    build();
+    window_->onCloseWindow();
+    window_->beginFinalShutdown();
+    ASSERT_TRUE(waitUntil([&] { return window_->shutdownComplete(); }));
+    QSettings untouched(iniPath(), QSettings::IniFormat);
+    EXPECT_FALSE(untouched.contains(QStringLiteral("CacheInfo/speakerVolume")));
+    EXPECT_FALSE(untouched.contains(QStringLiteral("CacheInfo/micVolume")));
+    window_.reset();
+
+    build();
+    // As the preview window does on the user's moves.
+    values.micVolume = 30;
+    emit window_->hub()->setWasMicVolumeSig(0.9f);
+    values.speakerVolume = 80;
+    media::processSpeakerLevels().volumePercent.store(50);
+    window_->onCloseWindow();
+    window_->beginFinalShutdown();
+    ASSERT_TRUE(waitUntil([&] { return window_->shutdownComplete(); }));
+    window_.reset();
+    QSettings stored(iniPath(), QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("CacheInfo/speakerVolume")).toInt(), 80);
+    EXPECT_EQ(stored.value(QStringLiteral("CacheInfo/micVolume")).toInt(), 30);
+
+    values.~SettingsValues();
+    new (&values) SettingsValues;
+    build();
+    EXPECT_EQ(media::processSpeakerLevels().volumePercent.load(), 80);
+    EXPECT_EQ(values.micVolume, 30);
+    EXPECT_FALSE(values.audioValuesChanged);
+    media::processSpeakerLevels().volumePercent.store(50);
 }
 
 TEST_F(MainWindowTest, CastViewIsWiredAndRebuiltAfterEachCast) {

@@ -110,6 +110,17 @@ QList<Case> cases() {
          kAccount,
          {1, 2},
          "line 1 is an unterminated group"},
+        {"a form feed alone",
+         "[A]\nk=v\n\f\n" + kAccount,
+         "[A]\nk=v\n" + kAccount,
+         {3},
+         "line 3 is not a key=value line"},
+        {"a vertical tab before a ';'",
+         "[A]\n\v;note\n\t; a comment\n" + kAccount,
+         "[A]\n\t; a comment\n" + kAccount,
+         {2},
+         "line 2 is not a key=value line"},
+        {"a form feed before a key", "[A]\n\fk=v\n" + kAccount, "[A]\n\fk=v\n" + kAccount, {}, ""},
     };
 }
 
@@ -125,7 +136,8 @@ TEST(SettingsFileRepairTest, KeepsWhatTheIniReaderTakesAndNamesTheRest) {
 }
 
 // The reader itself agrees: the kept text reads without a format error, and
-// the account after the bad line is whole.
+// the account after the bad line is whole. (The repair writes nothing; the
+// files here are the test's own.)
 TEST(SettingsFileRepairTest, QtsReaderTakesEveryKeptLine) {
     int argc = 1;
     char name[] = "SettingsFileRepairTest";
@@ -136,11 +148,7 @@ TEST(SettingsFileRepairTest, QtsReaderTakesEveryKeptLine) {
     int n = 0;
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
-        const SettingsFileRepair repair =
-            SettingsFileRepair::keepLinesQtAccepts(c.bytes, dir.path());
-        EXPECT_TRUE(repair.readable);
-        EXPECT_EQ(repair.droppedLines, c.dropped);
-        EXPECT_EQ(repair.text, c.kept);
+        const SettingsFileRepair repair = SettingsFileRepair::keepParsableLines(c.bytes);
         const QString path = dir.filePath(QStringLiteral("case%1.ini").arg(++n));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -153,8 +161,28 @@ TEST(SettingsFileRepairTest, QtsReaderTakesEveryKeptLine) {
                   QStringLiteral("t-1"));
         EXPECT_EQ(settings.status(), QSettings::NoError);
     }
-    // The reader's scratch files are gone again.
-    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("morvane.ini.check-*")}).size(), 0);
+}
+
+// A damaged file of the largest size the program reads, one bad line every
+// few lines: one pass (a second pass over the kept text drops nothing).
+TEST(SettingsFileRepairTest, OnePassOverALargeDamagedFile) {
+    QByteArray bytes = "[A]\n";
+    int expectedDropped = 0;
+    for (int line = 2; bytes.size() < (1 << 20) - 64; ++line) {
+        if (line % 7 == 0) {
+            bytes += "no equals sign here\n";
+            ++expectedDropped;
+        } else {
+            bytes += "key" + QByteArray::number(line) + "=value\n";
+        }
+    }
+    bytes += kAccount;
+    const SettingsFileRepair repair = SettingsFileRepair::keepParsableLines(bytes);
+    EXPECT_EQ(repair.droppedLines.size(), expectedDropped);
+    EXPECT_TRUE(repair.text.endsWith(kAccount));
+    const SettingsFileRepair again = SettingsFileRepair::keepParsableLines(repair.text);
+    EXPECT_TRUE(again.clean());
+    EXPECT_EQ(again.text, repair.text);
 }
 
 }  // namespace

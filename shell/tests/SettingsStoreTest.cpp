@@ -1,8 +1,14 @@
 #include <cstring>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -30,6 +36,53 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// The settings store's log lines while it lives.
+class LogCapture {
+public:
+    LogCapture() {
+        QMutexLocker lock(&mutex());
+        lines().clear();
+        previous_ = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& message) {
+                QMutexLocker lock(&mutex());
+                lines().append(message);
+            });
+    }
+    ~LogCapture() { qInstallMessageHandler(previous_); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    // The lines that say what became of the file (not the values in use).
+    QStringList fileLines() const {
+        QMutexLocker lock(&mutex());
+        return lines().filter(QStringLiteral("[shell/settings] settings file"));
+    }
+
+private:
+    static QMutex& mutex() {
+        static QMutex m;
+        return m;
+    }
+    static QStringList& lines() {
+        static QStringList l;
+        return l;
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+// The kind of what stands at `path` (a link not followed); 0 when nothing.
+mode_t entryKind(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+}
+
+// The names in `folder` besides the settings file and the copies set aside.
+QStringList otherFiles(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                               QDir::Hidden | QDir::System);
+    names.removeAll(QStringLiteral("morvane.ini"));
+    return names.filter(QRegularExpression(QStringLiteral("^(?!morvane\\.ini\\.corrupt-)")));
+}
+
 // One run of the program's settings: fresh process-wide values on a file in
 // a temporary configuration folder, and the microphone side's setting writer
 // bound to the same values and file as the main window binds it.
@@ -44,7 +97,7 @@ struct SettingsRun {
         deps.micVolume = &values.micVolume;
         deps.noiseVolume = &values.noiseVolume;
         deps.audioSceneMode = &values.audioSceneMode;
-        deps.speakerLevels = &speaker;
+        deps.speakerVolume = &values.speakerVolume;
         deps.writeSetting = [this](const QString& key, int value) {
             store.settings().setValue(key, value);
         };
@@ -94,7 +147,9 @@ TEST_F(SettingsStoreTest, WritersAndResetMatchGoldenAndSecondRunReadsBack) {
         EXPECT_EQ(readFile(iniPath()), golden("settings-window-save.ini"));
 
         run.values.cameraName = QStringLiteral("Studio Cam");
-        run.speaker.volumePercent = 80;
+        // The user's speaker level; the live one is the program's.
+        run.values.speakerVolume = 80;
+        run.speaker.volumePercent = 50;
         run.store.writeSettingsWindowReset(false);
         EXPECT_EQ(run.values.fpsSetting, 30);
         EXPECT_EQ(run.values.micVolume, 100);
@@ -122,24 +177,151 @@ TEST_F(SettingsStoreTest, WritersAndResetMatchGoldenAndSecondRunReadsBack) {
     EXPECT_EQ(second.values.micIndex, -1);
     EXPECT_EQ(second.values.micVolume, 100);
     EXPECT_EQ(second.values.noiseVolume, 0);
+    EXPECT_EQ(second.values.speakerVolume, 80);
     EXPECT_EQ(second.speaker.volumePercent.load(), 80);
     // The reset left the camera name as saved before.
     EXPECT_EQ(second.values.cameraName, QStringLiteral("Morvane"));
     EXPECT_EQ(second.store.readTechSupportEmail(), QStringLiteral("help@example.test"));
 }
 
-TEST_F(SettingsStoreTest, MissingKeyInPresentGroupGivesEmptyValue) {
-    QDir().mkpath(dir_.filePath(QStringLiteral("Morvane")));
-    writeFile(iniPath(), "[FormatInfo]\nfps=45\npinTopCkbx=true\n");
-    SettingsRun run(dir_.path());
-    const shell::SettingsStore::LoadResult loaded = run.store.load();
-    EXPECT_TRUE(loaded.formatLoaded);
-    EXPECT_FALSE(loaded.cacheLoaded);
-    EXPECT_EQ(run.values.fpsSetting, 45);
-    EXPECT_TRUE(run.values.keepOnTop);
-    EXPECT_TRUE(run.values.wifiCastSetting.isEmpty());
-    EXPECT_TRUE(run.values.resolutionSetting.isEmpty());
-    EXPECT_FALSE(run.values.askOnClose);
+// Each key keeps its first-run value unless the file holds a value for it,
+// whether its group is there or not; a value that reads is used as it
+// stands. The final shutdown then writes back only values the program read
+// or set: a file it left reads the same, and holds no empty value and no
+// frame rate of 0.
+TEST_F(SettingsStoreTest, KeysTheFileLacksKeepTheirFirstRunValues) {
+    struct Expected {
+        const char* cameraName = "Morvane";
+        bool cameraOn = false;
+        int fps = 60;
+        const char* resolution = "1080";
+        const char* wifi = "720P";
+        bool askOnClose = true;
+        bool keepOnTop = false;
+        int micIndex = 0;
+        int micVolume = 50;
+        int noiseVolume = 50;
+        int speakerVolume = 50;
+        int sceneMode = 0;
+        int language = 0;
+    };
+    struct Case {
+        const char* name;
+        QByteArray file;  // empty: no file
+        Expected expected;
+    };
+    const Expected firstRun;
+    Expected partial;
+    partial.fps = 90;
+    partial.micVolume = 70;
+    Expected handEdited;
+    handEdited.cameraName = "Desk Cam";
+    handEdited.cameraOn = true;
+    handEdited.fps = 45;
+    handEdited.resolution = "720";
+    handEdited.wifi = "4K";
+    handEdited.askOnClose = false;
+    handEdited.keepOnTop = true;
+    handEdited.micIndex = -1;
+    handEdited.micVolume = 150;
+    handEdited.noiseVolume = 0;
+    handEdited.speakerVolume = 0;
+    handEdited.sceneMode = 1;
+    handEdited.language = 7;
+    const Case cases[] = {
+        {"no file", {}, firstRun},
+        {"both groups without their keys", "[FormatInfo]\nunrelated=1\n[CacheInfo]\nunrelated=1\n",
+         firstRun},
+        {"the file an earlier first run left",
+         "[CacheInfo]\nlastlanguage=0\nlastpath=\n\n[FormatInfo]\nfps=0\nresolution=\n", firstRun},
+        {"only the account", "[UserInfo]\nemail=a@example.test\nuserid=u-1\n", firstRun},
+        {"some keys of each group", "[FormatInfo]\nfps=90\n[CacheInfo]\nmicVolume=70\n", partial},
+        {"hand-edited values",
+         "[FormatInfo]\nvcamName=Desk Cam\nvcamDefaultStatus=true\nfps=45\nresolution=720\n"
+         "wifiCast=4K\ntipWhenClose=false\npinTopCkbx=true\n"
+         "[CacheInfo]\nlastlanguage=7\nmicIndex=-1\nspeakerVolume=0\nmicVolume=150\n"
+         "noiseVolume=0\naudioSceneMode=1\n",
+         handEdited},
+        {"empty values and numbers that do not read",
+         "[FormatInfo]\nvcamName=\nvcamDefaultStatus=\nfps=fast\nresolution=\nwifiCast=\n"
+         "tipWhenClose=\npinTopCkbx=\n"
+         "[CacheInfo]\nlastlanguage=\nmicIndex=\nspeakerVolume=loud\nmicVolume=\n"
+         "noiseVolume=x\naudioSceneMode=\n",
+         firstRun},
+    };
+    const auto check = [](const SettingsRun& run, int language, const Expected& e) {
+        EXPECT_EQ(run.values.cameraName, QString::fromUtf8(e.cameraName));
+        EXPECT_EQ(run.values.virtualCameraEnabled.load(), e.cameraOn);
+        EXPECT_EQ(run.values.fpsSetting, e.fps);
+        EXPECT_EQ(run.values.resolutionSetting, QString::fromUtf8(e.resolution));
+        EXPECT_EQ(run.values.wifiCastSetting, QString::fromUtf8(e.wifi));
+        EXPECT_EQ(run.values.askOnClose, e.askOnClose);
+        EXPECT_EQ(run.values.keepOnTop, e.keepOnTop);
+        EXPECT_EQ(run.values.micIndex, e.micIndex);
+        EXPECT_EQ(run.values.micVolume, e.micVolume);
+        EXPECT_EQ(run.values.noiseVolume, e.noiseVolume);
+        EXPECT_EQ(run.values.speakerVolume, e.speakerVolume);
+        EXPECT_EQ(run.speaker.volumePercent.load(), e.speakerVolume);
+        EXPECT_EQ(run.values.audioSceneMode, e.sceneMode);
+        EXPECT_EQ(language, e.language);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Morvane/morvane.ini"));
+        if (!c.file.isEmpty()) {
+            QDir().mkpath(dir.filePath(QStringLiteral("Morvane")));
+            writeFile(path, c.file);
+        }
+        {
+            SettingsRun run(dir.path());
+            const shell::SettingsStore::LoadResult loaded = run.store.load();
+            EXPECT_TRUE(loaded.readable);
+            EXPECT_FALSE(loaded.setAside);
+            check(run, loaded.languageIndex, c.expected);
+            EXPECT_TRUE(run.store.writeFinalShutdown());
+            EXPECT_TRUE(run.store.writeLanguage(loaded.languageIndex));
+        }
+        // Empty values only where the file held them (by hand) already.
+        const QByteArray written = readFile(path);
+        const QList<QByteArray> before = c.file.split('\n');
+        for (const QByteArray& line : written.split('\n')) {
+            EXPECT_TRUE(!line.endsWith('=') || before.contains(line)) << line.constData();
+        }
+        EXPECT_FALSE(written.contains("fps=0"));
+        EXPECT_FALSE(written.contains("lastpath="));
+        SettingsRun next(dir.path());
+        const shell::SettingsStore::LoadResult again = next.store.load();
+        check(next, again.languageIndex, c.expected);
+    }
+}
+
+// The final shutdown stores the microphone and speaker values the user
+// changed in the run, which a cast ended by the phone or by quitting never
+// gave their writer: the speaker level the user chose, not a live level the
+// program set. Unchanged values are not written at all.
+TEST_F(SettingsStoreTest, FinalShutdownStoresTheAudioValuesTheUserChanged) {
+    {
+        SettingsRun run(dir_.path());
+        run.store.load();
+        EXPECT_TRUE(run.store.writeFinalShutdown());
+        EXPECT_FALSE(readFile(iniPath()).contains("CacheInfo"));
+        run.values.speakerVolume = 80;
+        run.values.micVolume = 30;
+        run.values.noiseVolume = 10;
+        run.values.micIndex = 1;
+        run.values.audioValuesChanged = true;
+        run.speaker.volumePercent = 50;
+        EXPECT_TRUE(run.store.writeFinalShutdown());
+    }
+    SettingsRun next(dir_.path());
+    next.store.load();
+    EXPECT_EQ(next.values.speakerVolume, 80);
+    EXPECT_EQ(next.speaker.volumePercent.load(), 80);
+    EXPECT_EQ(next.values.micVolume, 30);
+    EXPECT_EQ(next.values.noiseVolume, 10);
+    EXPECT_EQ(next.values.micIndex, 1);
+    EXPECT_FALSE(next.values.audioValuesChanged);
 }
 
 TEST_F(SettingsStoreTest, TokenIsStoredProtectedAndPlainTokenIsMigrated) {
@@ -266,10 +448,14 @@ TEST_F(SettingsStoreTest, BadLinesAreDroppedAndEveryOtherKeyIsLoaded) {
         const QString path = dir.filePath(QStringLiteral("Morvane/morvane.ini"));
         writeFile(path, c.bytes);
         SettingsRun run(dir.path());
+        const LogCapture log;
         const shell::SettingsStore::LoadResult loaded = run.store.load();
         EXPECT_TRUE(loaded.readable);
         EXPECT_TRUE(loaded.setAside);
         EXPECT_EQ(loaded.droppedLines, c.dropped);
+        EXPECT_EQ(log.fileLines().size(), 1) << log.fileLines().join(u'\n').toStdString();
+        // Repaired in memory: no scratch file beside it.
+        EXPECT_EQ(otherFiles(dir.filePath(QStringLiteral("Morvane"))), QStringList());
         EXPECT_EQ(run.values.fpsSetting, c.fps);
         EXPECT_EQ(loaded.accountFound, std::strlen(c.email) > 0);
         EXPECT_EQ(run.account.email, QString::fromUtf8(c.email));
@@ -278,18 +464,28 @@ TEST_F(SettingsStoreTest, BadLinesAreDroppedAndEveryOtherKeyIsLoaded) {
                                       .entryList({QStringLiteral("morvane.ini.corrupt-*")});
         ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(readFile(dir.filePath(QStringLiteral("Morvane/") + aside[0])), c.bytes);
-        // The next start finds a clean file and sets nothing aside.
+        // The next start finds a clean file: nothing is set aside, written
+        // or logged.
+        const QByteArray cleaned = readFile(path);
         SettingsRun next(dir.path());
+        const LogCapture quiet;
         const shell::SettingsStore::LoadResult again = next.store.load();
         EXPECT_TRUE(again.droppedLines.isEmpty());
+        EXPECT_FALSE(again.setAside);
+        EXPECT_TRUE(quiet.fileLines().isEmpty());
+        EXPECT_EQ(readFile(path), cleaned);
+        EXPECT_EQ(QDir(dir.filePath(QStringLiteral("Morvane")))
+                      .entryList({QStringLiteral("morvane.ini.corrupt-*")})
+                      .size(),
+                  1);
         EXPECT_EQ(next.values.fpsSetting, c.fps);
         EXPECT_EQ(next.account.email, QString::fromUtf8(c.email));
     }
 }
 
-// Random bytes before and after the account's lines (up to a 50 MiB file)
-// cost only their own lines: the account is loaded and the damaged file is
-// set aside.
+// Random bytes before and after the account's lines (up to a file of
+// nearly the largest size read) cost only their own lines: the account is
+// loaded and the damaged file is set aside.
 TEST_F(SettingsStoreTest, AccountSurvivesRandomBytesAroundIt) {
     QRandomGenerator random(32);
     const auto noise = [&random](qsizetype size) {
@@ -301,7 +497,7 @@ TEST_F(SettingsStoreTest, AccountSurvivesRandomBytesAroundIt) {
     };
     const QByteArray account =
         "\n[UserInfo]\nemail=a@example.test\nuserid=u-1\ntoken=plain-token-7\n";
-    for (const qsizetype size : {qsizetype(4096), qsizetype(25 << 20)}) {
+    for (const qsizetype size : {qsizetype(4096), qsizetype(500 << 10)}) {
         SCOPED_TRACE(size);
         QTemporaryDir dir;
         QDir().mkpath(dir.filePath(QStringLiteral("Morvane")));
@@ -322,16 +518,136 @@ TEST_F(SettingsStoreTest, AccountSurvivesRandomBytesAroundIt) {
     }
 }
 
-TEST_F(SettingsStoreTest, UnreadableFileIsLeftAloneAndFirstRunValuesUsed) {
-    // A folder in the file's place cannot be read: reported, nothing moved.
-    QTemporaryDir other;
-    QDir().mkpath(other.filePath(QStringLiteral("Morvane/morvane.ini")));
-    SettingsRun blocked(other.path());
-    const shell::SettingsStore::LoadResult loaded = blocked.store.load();
+// Only a regular file of at most 1 MiB is read. Anything else in its place
+// is moved aside unread (a link is not followed, a pipe not opened, a large
+// file not copied), with one log line and first-run values, even when it
+// would have held the account; the next writer makes a fresh file, which
+// the next start reads.
+TEST_F(SettingsStoreTest, AnythingButASmallRegularFileIsMovedAsideUnread) {
+    const QByteArray account = "[UserInfo]\nemail=a@example.test\nuserid=u-1\n";
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& path, const QString& folder)> make;
+        mode_t kind;
+        qint64 size;  // of a regular file set aside; -1: not checked
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero",
+         [](const QString& path, const QString&) {
+             return QFile::link(QStringLiteral("/dev/zero"), path);
+         },
+         S_IFLNK, -1},
+        {"a link to a small settings file",
+         [&account](const QString& path, const QString& folder) {
+             const QString target = folder + QStringLiteral("/../elsewhere.ini");
+             writeFile(target, "[FormatInfo]\nfps=30\n" + account);
+             return QFile::link(target, path);
+         },
+         S_IFLNK, -1},
+        {"a link to nowhere",
+         [](const QString& path, const QString& folder) {
+             return QFile::link(folder + QStringLiteral("/missing.ini"), path);
+         },
+         S_IFLNK, -1},
+        {"a named pipe",
+         [](const QString& path, const QString&) {
+             return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+         },
+         S_IFIFO, -1},
+        {"a folder",
+         [](const QString& path, const QString&) {
+             return QDir().mkpath(path + QStringLiteral("/inside"));
+         },
+         S_IFDIR, -1},
+        {"200 MB with the account at its end",
+         [&account](const QString& path, const QString&) {
+             QFile file(path);
+             // Sparse: the test writes only the account.
+             return file.open(QIODevice::WriteOnly) && file.resize(200'000'000) &&
+                    file.seek(200'000'000) && file.write("\n" + account) > 0;
+         },
+         S_IFREG, 200'000'000 + 1 + account.size()},
+        {"one byte more than 1 MiB",
+         [&account](const QString& path, const QString&) {
+             QByteArray bytes = account;
+             bytes += QByteArray((1 << 20) + 1 - bytes.size(), ';');
+             writeFile(path, bytes);
+             return QFileInfo(path).size() == (1 << 20) + 1;
+         },
+         S_IFREG, (1 << 20) + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Morvane"));
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/morvane.ini");
+        ASSERT_TRUE(c.make(path, folder));
+        {
+            SettingsRun run(dir.path());
+            const LogCapture log;
+            const shell::SettingsStore::LoadResult loaded = run.store.load();
+            EXPECT_TRUE(loaded.fileExisted);
+            EXPECT_FALSE(loaded.readable);
+            EXPECT_TRUE(loaded.setAside);
+            EXPECT_FALSE(loaded.accountFound);
+            EXPECT_EQ(run.values.fpsSetting, 60);
+            EXPECT_EQ(run.speaker.volumePercent.load(), 50);
+            const QStringList lines = log.fileLines();
+            ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+            EXPECT_TRUE(lines[0].contains(QStringLiteral("is not read; moved aside as")))
+                << lines[0].toStdString();
+            // Moved as it was, and nothing else left beside it.
+            EXPECT_EQ(entryKind(path), mode_t{0});
+            const QStringList aside =
+                QDir(folder).entryList({QStringLiteral("morvane.ini.corrupt-*")},
+                                       QDir::AllEntries | QDir::System | QDir::Hidden);
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_EQ(entryKind(folder + u'/' + aside[0]), c.kind);
+            if (c.size >= 0) {
+                EXPECT_EQ(QFileInfo(folder + u'/' + aside[0]).size(), c.size);
+            }
+            EXPECT_EQ(otherFiles(folder), QStringList());
+            EXPECT_EQ(run.store.settingsPath(), path);
+            EXPECT_TRUE(run.store.writeFinalShutdown());
+        }
+        EXPECT_EQ(entryKind(path), mode_t{S_IFREG});
+        SettingsRun next(dir.path());
+        const shell::SettingsStore::LoadResult again = next.store.load();
+        EXPECT_TRUE(again.readable);
+        EXPECT_FALSE(again.setAside);
+        EXPECT_TRUE(again.formatLoaded);
+    }
+}
+
+// What cannot be moved aside (here: its aside name would be too long for
+// the file system) is neither read nor written: first-run values, and every
+// writer reports its failure.
+TEST_F(SettingsStoreTest, WhatCannotBeMovedAsideIsNeitherReadNorWritten) {
+    const QString folder = dir_.filePath(QStringLiteral("Morvane"));
+    QDir().mkpath(folder);
+    const QString path = folder + u'/' + QString(240, u'x') + QStringLiteral(".ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    SettingsValues values;
+    media::SpeakerLevels speaker;
+    SignedInAccount account;
+    platform::SecretStore secrets(dir_.filePath(QStringLiteral("keys/store.key")).toStdString());
+    shell::SettingsStore store(path, values, speaker, account, secrets);
+    const LogCapture log;
+    const shell::SettingsStore::LoadResult loaded = store.load();
     EXPECT_FALSE(loaded.readable);
     EXPECT_FALSE(loaded.setAside);
-    EXPECT_FALSE(blocked.store.writeFinalShutdown());
-    EXPECT_EQ(blocked.values.fpsSetting, 60);
+    const QStringList lines = log.fileLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("could not be moved aside")))
+        << lines[0].toStdString();
+    EXPECT_NE(store.settingsPath(), path);
+    EXPECT_EQ(values.fpsSetting, 60);
+    EXPECT_FALSE(store.writeFinalShutdown());
+    EXPECT_FALSE(store.writeLanguage(2));
+    EXPECT_EQ(entryKind(path), mode_t{S_IFIFO});
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(),
+              1);
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 // The settings window against the program's settings writers and golden
 // settings files: first run, close, reset and the stored values shown.
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <new>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -13,6 +19,7 @@
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 #include "media/audio/SpeakerLevels.h"
@@ -114,9 +121,30 @@ TEST(SettingsWindow, KeysFirstRunResetAndCloseAgainstGoldenFiles) {
          close,
          "settings-window-first-run-close.ini",
          [](SettingWidget& w, const QByteArray&) {
-             EXPECT_TRUE(w.form().radioBtn4K->isChecked());
-             EXPECT_EQ(media::resolutionTier.load(), media::kTierSource);
+             // The first-run values in use, not the form's own state.
+             EXPECT_TRUE(w.form().radioBtn1K->isChecked());
+             EXPECT_TRUE(w.form().radioBtn60Fps->isChecked());
+             EXPECT_EQ(media::resolutionTier.load(), media::kTierStandard);
              EXPECT_EQ(processSettings().micIndex, -1);
+         },
+         0},
+        {"the file an earlier first run left, closed",
+         "[CacheInfo]\nlastlanguage=0\nlastpath=\n\n[FormatInfo]\nfps=0\nresolution=\n",
+         {QStringLiteral("Mic A")},
+         close,
+         nullptr,
+         [](SettingWidget& w, const QByteArray& file) {
+             EXPECT_TRUE(w.form().radioBtn1K->isChecked());
+             EXPECT_TRUE(w.form().radioBtn60Fps->isChecked());
+             EXPECT_TRUE(w.form().radioBtn720->isChecked());
+             EXPECT_TRUE(w.form().tipWhenCloseCbx->isChecked());
+             EXPECT_EQ(w.form().micVolumeSlider->value(), 50);
+             EXPECT_EQ(w.form().reduceMicNoiseslider->value(), 50);
+             EXPECT_EQ(w.form().morvaneNameTextEdit->toPlainText(), QStringLiteral("Morvane"));
+             for (const char* line : {"fps=60", "resolution=1080", "wifiCast=720P", "micIndex=0",
+                                      "micVolume=50", "noiseVolume=50", "vcamName=Morvane"}) {
+                 EXPECT_TRUE(file.contains(line)) << line;
+             }
          },
          0},
         {"first run, closed, then reset",
@@ -266,4 +294,106 @@ TEST(SettingsWindow, VolumeSliderMovesByDragAndSendsOnRelease) {
     QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(15, 10));
     EXPECT_EQ(sent, QList<float>{1.8f});
     EXPECT_EQ(processSettings().micVolume, 60);
+}
+
+// The blue of the filled part per column third of `slider` as drawn: the
+// count of filled pixels in its left, middle and right third.
+static std::array<int, 3> filledThirds(QSlider* slider) {
+    const QImage image = slider->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    std::array<int, 3> thirds{};
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 200 && c.red() < 80 && c.green() > 100 && c.green() < 180) {
+                ++thirds[static_cast<size_t>(std::min(2, x * 3 / image.width()))];
+            }
+        }
+    }
+    return thirds;
+}
+
+// In a right-to-left language the sliders run from the right: 0 % shows no
+// filled bar, 100 % a full one, 20 % a bar at the right end; a drag to the
+// left raises the value. The page follows a language switch.
+TEST(SettingsWindow, SlidersFillFromTheirMinimumInBothDirections) {
+    QTemporaryDir dir;
+    SettingsWindowRun run(dir.path(), {}, {QStringLiteral("Mic A")});
+    run.window->show();
+    QApplication::processEvents();
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QApplication::setLayoutDirection(direction);
+        QApplication::processEvents();
+        for (QSlider* slider :
+             {run.window->form().micVolumeSlider, run.window->form().reduceMicNoiseslider}) {
+            ASSERT_EQ(slider->layoutDirection(), direction);
+            slider->setValue(0);
+            const std::array<int, 3> none = filledThirds(slider);
+            // (the handle covers the few pixels up to its own centre)
+            EXPECT_LE(none[0] + none[1] + none[2], 3) << "0 % fills nothing";
+            slider->setValue(100);
+            const std::array<int, 3> full = filledThirds(slider);
+            EXPECT_GT(full[0], 0);
+            EXPECT_GT(full[2], 0);
+            slider->setValue(20);
+            const std::array<int, 3> some = filledThirds(slider);
+            const size_t minimumEnd = direction == Qt::RightToLeft ? 2 : 0;
+            EXPECT_GT(some[minimumEnd], 0);
+            EXPECT_EQ(some[2 - minimumEnd], 0);
+        }
+        // A drag of 10 pixels towards the maximum adds 10 (on a 100-pixel
+        // span); towards the minimum takes 10 away.
+        QSlider* slider = run.window->form().micVolumeSlider;
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        const int handle = slider->style()->pixelMetric(QStyle::PM_SliderLength, &option, slider);
+        slider->setFixedWidth(100 + handle);
+        slider->setValue(50);
+        const int towardsMaximum = direction == Qt::RightToLeft ? -10 : 10;
+        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(50, 10));
+        QTest::mouseMove(slider, QPoint(50 + towardsMaximum, 10));
+        EXPECT_EQ(slider->value(), 60);
+        QTest::mouseMove(slider, QPoint(50 - towardsMaximum, 10));
+        EXPECT_EQ(slider->value(), 40);
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(50 - towardsMaximum, 10));
+        EXPECT_EQ(processSettings().micVolume, 40);
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+// The word beside the camera switch names the switch's state; the switch
+// follows the camera state that the preview window's switch changed while
+// the window was closed, so closing the window keeps the camera as it is.
+TEST(SettingsWindow, CameraSwitchAndItsWordAgree) {
+    QTemporaryDir dir;
+    SettingsWindowRun run(dir.path(), "[FormatInfo]\nvcamDefaultStatus=false\n", {});
+    TogglerButton* toggler = run.window->form().vcamDefaultOnOff;
+    QLabel* word = run.window->form().vcamOnOffLabel;
+    const QString on = QCoreApplication::translate("TeskarTextDef", "开");
+    const QString off = QCoreApplication::translate("TeskarTextDef", "关");
+    ASSERT_FALSE(toggler->isOn());
+    EXPECT_EQ(word->text(), off);
+    // The preview window's switch turns the camera on.
+    media::virtualCameraEnabled.store(true);
+    processSettings().virtualCameraEnabled.store(true);
+    run.window->refreshLanguage(0);
+    EXPECT_EQ(word->text(), toggler->isOn() ? on : off);
+    run.window->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(toggler->isOn());
+    EXPECT_EQ(word->text(), on);
+    run.window->close();
+    EXPECT_TRUE(processSettings().virtualCameraEnabled.load());
+    EXPECT_TRUE(media::virtualCameraEnabled.load());
+    // A press on the switch in the open window: the word follows.
+    run.window->show();
+    QApplication::processEvents();
+    QTest::mousePress(toggler, Qt::LeftButton);
+    EXPECT_FALSE(toggler->isOn());
+    EXPECT_EQ(word->text(), off);
+    run.window->refreshLanguage(0);
+    EXPECT_EQ(word->text(), off);
+    run.window->close();
+    EXPECT_FALSE(processSettings().virtualCameraEnabled.load());
+    media::virtualCameraEnabled.store(false);
 }

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -31,6 +32,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTextDocument>
 #include <QWidgetAction>
@@ -51,6 +53,7 @@
 #include "ui/dialogs/ZivaVuvoDialog.h"
 #include "ui/dialogs/exitWidget.h"
 #include "ui/dialogs/testNotification.h"
+#include "ui/kit/CustomComboBox.h"
 #include "ui/panels/AboutWidget.h"
 #include "ui/panels/UserInfoWidget.h"
 #include "ui/panels/techSupWidget.h"
@@ -191,6 +194,21 @@ QStringList cutTexts(QWidget* window) {
                     button);
             }
             fits = textFits(text, button->font(), room, false, false);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            // A placeholder is drawn on one line and cut at the edit's end.
+            text = edit->placeholderText();
+            if (text.isEmpty() || !edit->text().isEmpty()) {
+                continue;
+            }
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+            const QMargins margins = edit->textMargins();
+            room.adjust(margins.left() + 2, 0, -margins.right() - 2, 0);
+            if (edit->isClearButtonEnabled()) {
+                room.adjust(0, 0, -edit->height(), 0);
+            }
+            fits = QFontMetrics(edit->font()).horizontalAdvance(text) <= room.width();
         } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
             for (int row = 0; row < list->count(); ++row) {
                 QListWidgetItem* item = list->item(row);
@@ -280,6 +298,25 @@ Pairs sideBySide(const QWidget* window) {
     Pairs pairs;
     collectPairs(window, &pairs);
     return pairs;
+}
+
+// Whether `title` can name a window to a person in `language`: not a form
+// designer's placeholder, not empty, and in a language other than Chinese or
+// Japanese without Chinese characters (a text left untranslated).
+bool titleNamesTheWindow(const QString& title, int language) {
+    static const std::set<QString> placeholders = {QStringLiteral("Form"), QStringLiteral("Dialog"),
+                                                   QStringLiteral("MainWindow"),
+                                                   QStringLiteral("Widget")};
+    if (title.trimmed().isEmpty() || placeholders.count(title) > 0) {
+        return false;
+    }
+    const QString word =
+        QString::fromLatin1(languageRows()[static_cast<size_t>(language)].fileWord);
+    if (word.startsWith(QLatin1String("zh_")) || word == QLatin1String("Japan")) {
+        return true;
+    }
+    return std::none_of(title.begin(), title.end(),
+                        [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
 }
 
 class WindowTextsTest : public MainWindowFixture {
@@ -463,8 +500,11 @@ protected:
                             settle();
                             return static_cast<QWidget*>(shownMenu());
                         }});
-        list.push_back(
-            {QStringLiteral("push settings dialog"), [this] { return shown(pushDialog_.get()); }});
+        list.push_back({QStringLiteral("push settings dialog"), [this] {
+                            // Built for one push, in the language of the moment.
+                            pushDialog_ = std::make_unique<livestream::StreamPushDialog>();
+                            return shown(pushDialog_.get());
+                        }});
         return list;
     }
 
@@ -512,6 +552,13 @@ TEST_F(WindowTextsTest, EveryTextFitsAndRightToLeftRowsAreMirroredInEveryLanguag
                                 QStringLiteral(": did not open");
                 continue;
             }
+            if (qobject_cast<QMenu*>(window) == nullptr) {
+                const QString title = window->windowTitle();
+                if (!titleNamesTheWindow(title, language)) {
+                    failures << word + QStringLiteral(" / ") + sight.name +
+                                    QStringLiteral(": window title: \"") + title + QLatin1Char('"');
+                }
+            }
             for (const QString& cut : cutTexts(window)) {
                 failures << word + QStringLiteral(" / ") + sight.name + QStringLiteral(": cut: ") +
                                 cut;
@@ -533,6 +580,44 @@ TEST_F(WindowTextsTest, EveryTextFitsAndRightToLeftRowsAreMirroredInEveryLanguag
     }
     EXPECT_TRUE(failures.isEmpty()) << failures.size() << " findings:\n"
                                     << failures.join(QLatin1Char('\n')).toStdString();
+}
+
+// The microphone lists' "no microphone" entry is in the interface language
+// and follows a switch; the settings window's shortcut page lists exactly
+// the shortcuts of the preview window's menu.
+TEST_F(WindowTextsTest, NoMicrophoneEntryAndShortcutsFollowTheProgram) {
+    const QString german = QStringLiteral("Kein Mikrofon");
+    for (const int language : {15, 0, 11, 1}) {
+        switchLanguage(language);
+        const QString expected = QCoreApplication::translate("TeskarTextDef", "No Mic");
+        EXPECT_EQ(settings_->form().sysMicListsCmbx->itemText(0), expected) << language;
+        EXPECT_EQ(preview_->form().micListsCmb->itemText(0), expected) << language;
+        if (language == 15) {
+            EXPECT_EQ(expected, german);
+        } else if (language == 0) {
+            EXPECT_EQ(expected, QStringLiteral("No Mic"));
+        }
+    }
+    // A fresh preview window built in German starts with the German entry.
+    switchLanguage(15);
+    auto fresh = std::make_unique<cameraWidget>();
+    EXPECT_EQ(fresh->form().micListsCmb->itemText(0), german);
+    fresh.reset();
+    switchLanguage(0);
+
+    std::set<QString> menuKeys;
+    for (QAction* action : preview_->form().castSubFuncBtn->menu()->actions()) {
+        if (!action->shortcut().isEmpty()) {
+            menuKeys.insert(action->shortcut().toString(QKeySequence::PortableText));
+        }
+    }
+    std::set<QString> pageKeys;
+    QWidget* page = settings_->form().stackedWidget->widget(3);
+    for (QLabel* key : page->findChildren<QLabel*>(QStringLiteral("shortcutKeyLabel"))) {
+        pageKeys.insert(QKeySequence::fromString(key->text()).toString(QKeySequence::PortableText));
+    }
+    EXPECT_EQ(menuKeys.size(), 8u);
+    EXPECT_EQ(pageKeys, menuKeys);
 }
 
 }  // namespace

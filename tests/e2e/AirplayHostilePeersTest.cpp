@@ -1,14 +1,17 @@
 // The whole program's AirPlay receiver against peers that hold its server
 // port or break off its mirroring stream. The built ozracast runs in a
 // sandbox inside a network namespace the test makes, with the idle time-out
-// of its server port set to 2 s in its configuration; the peers and the test
+// of its server port set to 2 s in its configuration (AirplayHostilePeersTest)
+// or as it ships, 30 s (AirplayDrippingPeersTest); the peers and the test
 // sender (tools/airplay_sender) work from a second namespace. Checked: idle
 // connections that each had one request left unanswered (12 of them, and
 // 100) and a client that had its answer and then went silent do not keep a
 // sender out past the time-out; a mirroring connection ended inside a
 // payload gives the sender a signal at once, and the stream set up again on
 // the same session brings pictures to the camera; a sender mirrors while
-// 2000 connections flood the server port.
+// 2000 connections flood the server port; clients that drip their requests
+// a byte at a time (14 of them, and 100) do not keep a sender's "/info"
+// unanswered for 10 s, and its pictures reach the camera.
 
 #include <algorithm>
 #include <cerrno>
@@ -36,6 +39,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "airplay/tests/support/Drippers.h"
 #include "airplay/tests/support/SenderRun.h"
 #include "mdns/tests/NetnsHarness.h"
 #include "media/tests/support/FrameIndexPattern.h"
@@ -186,9 +190,11 @@ struct Suite {
 };
 Suite* suite = nullptr;
 
-class AirplayHostilePeersTest : public ::testing::Test {
+// The program in its namespace with the AirPlay idle time-out of
+// `idleSeconds` (0: as it ships), shared by the cases of one suite.
+class HostilePeersFixture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void startSuite(int idleSeconds) {
         ensureCoreApplication();
         // Thousands of connections need descriptors on this side.
         rlimit limit{};
@@ -228,17 +234,20 @@ protected:
         QImage placeholder(kWidth, kHeight, QImage::Format_RGB888);
         placeholder.fill(QColor(90, 90, 90));
         placeholder.save(sandbox.appFolder() + QStringLiteral("/verImg.bmp"), "BMP");
-        sandbox.writeConfig(QStringLiteral("[Receivers]\ndiscovery=false\n"
-                                           "androidVideoPort=0\nandroidAudioPort=0\n"
-                                           "discoveryHttpPort=0\n"
-                                           "airplayServerPort=%1\nairplayMirrorPort=%2\n"
-                                           "airplayTimingPort=%2\nairplayAudioControlPort=%1\n"
-                                           "airplayAudioDataPort=%3\nairplayIdleSeconds=%4\n")
-                                .arg(kServerPort)
-                                .arg(kMirrorPort)
-                                .arg(kServerPort + 1)
-                                .arg(kIdleSeconds)
-                                .toUtf8());
+        QString config = QStringLiteral(
+                             "[Receivers]\ndiscovery=false\n"
+                             "androidVideoPort=0\nandroidAudioPort=0\n"
+                             "discoveryHttpPort=0\n"
+                             "airplayServerPort=%1\nairplayMirrorPort=%2\n"
+                             "airplayTimingPort=%2\nairplayAudioControlPort=%1\n"
+                             "airplayAudioDataPort=%3\n")
+                             .arg(kServerPort)
+                             .arg(kMirrorPort)
+                             .arg(kServerPort + 1);
+        if (idleSeconds > 0) {
+            config += QStringLiteral("airplayIdleSeconds=%1\n").arg(idleSeconds);
+        }
+        sandbox.writeConfig(config.toUtf8());
         QDir().mkpath(sandbox.configHome() + QStringLiteral("/Morvane"));
         QFile ini(sandbox.settingsPath());
         if (ini.open(QIODevice::WriteOnly)) {
@@ -261,7 +270,7 @@ protected:
         });
         launcher.join();
     }
-    static void TearDownTestSuite() {
+    static void stopSuite() {
         if (suite->program != nullptr) {
             suite->sandbox.killAll();
             Sandbox::waitForExit(suite->program);
@@ -288,7 +297,8 @@ protected:
         }
     }
 
-    std::vector<std::string> senderArgs(const std::vector<std::string>& extra) const {
+    std::vector<std::string> senderArgs(const std::vector<std::string>& extra,
+                                        const std::string& clip = suite->clip.path) const {
         std::vector<std::string> args = {"mirror",
                                          "--host",
                                          suite->ns.addressA(),
@@ -297,7 +307,7 @@ protected:
                                          "--fps",
                                          "10",
                                          "--clip",
-                                         suite->clip.path};
+                                         clip};
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
@@ -318,6 +328,75 @@ protected:
         EXPECT_EQ(steps["teardown"]["status"].toInt(), 200) << sender.output();
         EXPECT_TRUE(suite->sandbox.waitForLog(kCastEnded, ++suite->castsEnded, 30000));
     }
+};
+
+// The program's AirPlay idle time-out cut to 2 s.
+class AirplayHostilePeersTest : public HostilePeersFixture {
+protected:
+    static void SetUpTestSuite() { startSuite(kIdleSeconds); }
+    static void TearDownTestSuite() { stopSuite(); }
+};
+
+// The program's time-outs as it ships: a request may take 30 s to come.
+class AirplayDrippingPeersTest : public HostilePeersFixture {
+protected:
+    static void SetUpTestSuite() { startSuite(0); }
+    static void TearDownTestSuite() { stopSuite(); }
+};
+
+// A capture client that opens the virtual camera like a video-call program
+// and reads it 10 times a second into a file; seen() tells the frame
+// indices of the pictures read since the last call.
+class CameraReader {
+public:
+    explicit CameraReader(const QString& raw) : raw_(raw) {
+        process_.setProcessEnvironment(suite->sandbox.environment());
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.start(
+            Sandbox::buildFolder() + QStringLiteral("/vcam_capture"),
+            {"--media-type", "0", "--size", QStringLiteral("%1x%2").arg(kWidth).arg(kHeight),
+             "--interval", "1000000", "--count", "3000", "--raw", raw, "--timeout-ms", "300000"});
+    }
+    ~CameraReader() {
+        process_.kill();
+        process_.waitForFinished(10000);
+        QFile::remove(raw_);
+    }
+    CameraReader(const CameraReader&) = delete;
+    CameraReader& operator=(const CameraReader&) = delete;
+
+    bool connected() {
+        waitWhilePumping(
+            [&] {
+                output_ += process_.readAll();
+                return output_.contains("connected") || process_.state() == QProcess::NotRunning;
+            },
+            20000);
+        return output_.contains("connected");
+    }
+    const QByteArray& output() const { return output_; }
+    std::vector<int> seen() {
+        std::vector<int> indices;
+        QFile captured(raw_);
+        if (!captured.open(QIODevice::ReadOnly) || !captured.seek(readUpTo_)) {
+            return indices;
+        }
+        const qsizetype sampleBytes = qsizetype{kWidth} * kHeight * 3 / 2;
+        const QByteArray bytes = captured.readAll();
+        qsizetype at = 0;
+        for (; at + sampleBytes <= bytes.size(); at += sampleBytes) {
+            indices.push_back(media::testing::readFrameIndex(
+                reinterpret_cast<const uint8_t*>(bytes.constData() + at), kWidth, kHeight, kWidth));
+        }
+        readUpTo_ += at;
+        return indices;
+    }
+
+private:
+    QString raw_;
+    QProcess process_;
+    QByteArray output_;
+    qsizetype readUpTo_ = 0;
 };
 
 TEST_F(AirplayHostilePeersTest, IdleConnectionsWithUnansweredRequestsGiveWayToASender) {
@@ -462,6 +541,98 @@ TEST_F(AirplayHostilePeersTest, ASenderMirrorsDuringAConnectFlood) {
     EXPECT_FALSE(steps["mirror"]["closed"].toBool());
     EXPECT_TRUE(suite->sandbox.waitForLog(kCastEnded, ++suite->castsEnded, 30000));
     EXPECT_EQ(suite->program->state(), QProcess::Running);
+}
+
+}  // namespace
+
+namespace {
+
+// Clients that each send a valid GET "/info" a byte every 4 s (each byte in
+// time for the progress rule, the request never whole within the 30 s the
+// program allows it) and connect again when dropped hold every slot of the
+// server port, and the rest wait. A sender that asks "/info" first on the
+// connection it then pairs on, sent whole or in four segments 700 ms apart
+// (a sender on a poor link), is answered within 10 s, mirrors, and its
+// pictures reach the camera; no dripper is ever answered.
+TEST_F(AirplayDrippingPeersTest, ASenderIsAnsweredAndMirrorsWhileClientsDripTheirRequests) {
+    CameraReader camera(QString::fromStdString(suite->work) + QStringLiteral("/drip.raw"));
+    ASSERT_TRUE(camera.connected()) << camera.output().toStdString();
+    struct Case {
+        int drippers;
+        int pieces;
+    } cases[] = {{14, 1}, {14, 4}, {100, 1}, {100, 4}};
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.drippers) + " drippers, /info in " +
+                     std::to_string(c.pieces) + " segments");
+        // Each round's clip carries frame indices of its own.
+        media::testing::StreamRecipe recipe;
+        recipe.width = kWidth;
+        recipe.height = kHeight;
+        recipe.frames = kFrames;
+        recipe.gop = 10;
+        recipe.fps = 10;
+        recipe.firstIndex = 400 + 100 * round;
+        const airplay::testing::Mp4Clip clip =
+            airplay::testing::makeMp4Clip(recipe, suite->work, "drip" + std::to_string(round));
+        ASSERT_TRUE(clip.ok());
+        const int lastIndex = recipe.firstIndex + kFrames - 1;
+        round++;
+
+        airplay::testing::Drippers::Options options;
+        options.host = suite->ns.addressA();
+        options.port = kServerPort;
+        options.count = c.drippers;
+        options.netnsPath = "/var/run/netns/" + suite->ns.b();
+        airplay::testing::Drippers drippers(options);
+        ASSERT_TRUE(waitWhilePumping([&] { return drippers.dripping() == c.drippers; }, 20000))
+            << drippers.dripping() << " of " << c.drippers << " dripping";
+
+        const std::string done = suite->work + "/drip-done";
+        const uint64_t drippedBefore = drippers.bytesSent();
+        airplay::testing::SenderRun sender(
+            senderArgs({"--info-first", "--pieces", std::to_string(c.pieces), "--piece-gap-ms",
+                        "700", "--hold-until", done},
+                       clip.path),
+            inPeers());
+        ASSERT_TRUE(sender.waitForStep("info", 20000)) << sender.output();
+        auto steps = sender.steps();
+        EXPECT_EQ(steps["info"]["status"].toInt(), 200) << sender.output();
+        EXPECT_LT(steps["info"]["ms"].toInt(), 10000) << sender.output();
+        std::cout << c.drippers << " drippers, /info in " << c.pieces << " segments: status "
+                  << steps["info"]["status"].toInt() << " after " << steps["info"]["ms"].toInt()
+                  << " ms\n";
+        ASSERT_TRUE(sender.waitForStep("holding", 60000)) << sender.output();
+        // The session holds (heartbeats) until its last picture is in the
+        // camera.
+        std::vector<int> seen;
+        EXPECT_TRUE(waitWhilePumping(
+            [&] {
+                for (int index : camera.seen()) {
+                    if (index >= recipe.firstIndex && index <= lastIndex) {
+                        seen.push_back(index);
+                    }
+                }
+                return !seen.empty() && seen.back() == lastIndex;
+            },
+            30000))
+            << "the last picture never reached the camera (" << seen.size() << " of the clip's)";
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        QFile(QString::fromStdString(done)).open(QIODevice::WriteOnly);
+        ASSERT_EQ(sender.wait(60000), 0) << sender.output();
+        QFile::remove(QString::fromStdString(done));
+        steps = sender.steps();
+        EXPECT_EQ(steps["record"]["status"].toInt(), 200) << sender.output();
+        EXPECT_EQ(steps["mirror"]["frames"].toInt(), kFrames);
+        EXPECT_FALSE(steps["mirror"]["closed"].toBool()) << "the receiver dropped the stream";
+        EXPECT_EQ(steps["teardown"]["status"].toInt(), 200) << sender.output();
+        EXPECT_TRUE(suite->sandbox.waitForLog(kCastEnded, ++suite->castsEnded, 30000));
+        EXPECT_TRUE(drippers.ok());
+        EXPECT_EQ(drippers.answerBytes(), 0u) << "a dripper was answered";
+        // Each dripper went on sending throughout (a byte every 4 s).
+        EXPECT_GE(drippers.bytesSent() - drippedBefore, static_cast<uint64_t>(c.drippers))
+            << "the drippers stopped during the run";
+    }
 }
 
 }  // namespace

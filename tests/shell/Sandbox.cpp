@@ -1,10 +1,13 @@
 #include "tests/shell/Sandbox.h"
 
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ipc.h>
 #include <sys/resource.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -85,6 +88,31 @@ bool Sandbox::copyCameraLibraries() const {
     return true;
 }
 
+bool Sandbox::copyInstalledCompanions() const {
+    const QStringList companions =
+        QStringLiteral(OZRA_PROGRAM_COMPANIONS).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QDir built(buildFolder());
+    for (const QString& name : companions) {
+        const QFileInfo source(built.filePath(name));
+        if (!source.exists()) {
+            continue;  // left out of this build, and so out of its install
+        }
+        if (!source.isDir()) {
+            if (!copyCompanion(name)) {
+                return false;
+            }
+            continue;
+        }
+        const QStringList files = QDir(source.filePath()).entryList(QDir::Files);
+        for (const QString& file : files) {
+            if (!copyCompanion(name + QLatin1Char('/') + file)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 void Sandbox::setEnvironmentValue(const QString& name, const QString& value) {
     extra_.insert(name, value);
     removed_.removeAll(name);
@@ -157,16 +185,38 @@ void Sandbox::applyToThisProcess() const {
     }
 }
 
+void Sandbox::prepareLaunch(QProcess& process) const {
+    process.setProcessEnvironment(environment());
+    process.setWorkingDirectory(root_.path());
+    const quint64 soft = openFileSoft_;
+    const rlimit limit{static_cast<rlim_t>(openFileSoft_), static_cast<rlim_t>(openFileHard_)};
+    const QByteArray ns =
+        networkNamespace_.isEmpty()
+            ? QByteArray()
+            : QStringLiteral("/var/run/netns/%1").arg(networkNamespace_).toLocal8Bit();
+    if (soft == 0 && ns.isEmpty()) {
+        return;
+    }
+    process.setChildProcessModifier([soft, limit, ns] {
+        if (soft != 0) {
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+        if (!ns.isEmpty()) {
+            // A program that cannot enter the namespace must not run outside it.
+            const int fd = ::open(ns.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::setns(fd, CLONE_NEWNET) != 0) {
+                ::_exit(127);
+            }
+            ::close(fd);
+        }
+    });
+}
+
 QProcess* Sandbox::launch(const QStringList& arguments) {
     auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(environment());
-    process->setWorkingDirectory(root_.path());
+    prepareLaunch(*process);
     process->setProgram(appFolder() + QStringLiteral("/ozracast"));
     process->setArguments(arguments);
-    if (openFileSoft_ != 0) {
-        const rlimit limit{static_cast<rlim_t>(openFileSoft_), static_cast<rlim_t>(openFileHard_)};
-        process->setChildProcessModifier([limit] { ::setrlimit(RLIMIT_NOFILE, &limit); });
-    }
     process->start();
     process->waitForStarted(10000);
     processes_.push_back(std::move(process));

@@ -36,6 +36,12 @@ public:
     // and its 32-bit twin from bin32/ when that is built: the program
     // registers the twin when it can and starts its camera either way.
     bool copyCameraLibraries() const;
+    // Copies everything an install puts beside the program (the list of the
+    // build, OZRA_PROGRAM_COMPANIONS: libraries, host programs, the
+    // configuration, the placeholder pictures, the translations, bin32/),
+    // as far as the build made it. The installed configuration replaces
+    // the sandbox's.
+    bool copyInstalledCompanions() const;
     // The folder of the built program and its companions.
     static QString buildFolder();
     // Replaces the program's deployment configuration.
@@ -51,6 +57,13 @@ public:
     void removeEnvironmentValue(const QString& name);
     // Launched programs start with this open-file limit (soft and hard).
     void setOpenFileLimit(quint64 soft, quint64 hard);
+    // Launched programs start inside this network namespace (a name under
+    // /var/run/netns, made by the test); empty: the test's own.
+    void setNetworkNamespace(const QString& name) { networkNamespace_ = name; }
+    // Gives a process that the test starts itself what launch() gives the
+    // program: the environment, the working folder, the open-file limit
+    // and the network namespace.
+    void prepareLaunch(QProcess& process) const;
     QString appFolder() const;
     QString configHome() const;
     QString tmpFolder() const;
@@ -82,6 +95,7 @@ private:
     QStringList removed_;
     quint64 openFileSoft_ = 0;  // 0: inherited
     quint64 openFileHard_ = 0;
+    QString networkNamespace_;
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
 

@@ -29,7 +29,7 @@ public:
         QString authorizationSha256;  // of its value, lower-case hex
         int status = 0;               // 0 for a request left hanging
         bool hang = false;
-        qint64 sent = -1;  // body bytes of a served file sent (-1: not a file)
+        qint64 sent = -1;  // body bytes sent of a served file or a dripped reply (else -1)
     };
 
     explicit LocalAccountService(QString suffix = QString::fromLatin1(kTestSuffix));

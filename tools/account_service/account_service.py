@@ -67,6 +67,13 @@ this server's own address):
                                    requests to it have arrived
       "redirect": {"/files/old.png": "{base}/files/new.png"}
                                    answer with a 302 to the address
+      "drip": {"/v1/GetVersion": {"interval": 1.0, "bytes": 1}}
+                                   send the headers (the whole length
+                                   announced) at once, then the body that
+                                   many bytes every interval (seconds), until
+                                   it is sent or the client has gone; the
+                                   request's line, logged then, says how
+                                   many body bytes went out ("sent")
       "huge": {"/v1/GetVersion": {"bytes": 1073741824, "length": true}}
                                    answer 200 with a body of that many bytes
                                    made while it is sent (nothing stored),
@@ -608,6 +615,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         else:
             reply = json_reply({"code": 404}, 404)
+        drip = server.script.get("drip", {}).get(path)
+        if drip is not None:
+            self.send_dripping(entry, *reply, drip)
+            return
         entry["status"] = reply[0]
         server.record(entry)
         self.send(*reply)
@@ -627,11 +638,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             server.record(entry)
             self.send(*json_reply({"code": 404}, 404))
             return
+        drip = server.script.get("drip", {}).get(path)
         if signature is not None:
+            if drip is not None:
+                self.send_dripping(entry, 200, "application/octet-stream", signature, drip)
+                return
             entry["status"] = 200
             entry["sent"] = len(signature)
             server.record(entry)
             self.send(200, "application/octet-stream", signature)
+            return
+        if drip is not None:
+            with open(served["path"], "rb") as source:
+                body = source.read()
+            self.send_dripping(entry, 200, served.get("type", "application/octet-stream"), body,
+                               drip)
             return
         size = os.path.getsize(served["path"])
         truncate = server.script.get("truncate", {}).get(path)
@@ -664,6 +685,35 @@ class Handler(http.server.BaseHTTPRequestHandler):
             server.stopping.wait()
         if truncate is not None:
             self.close_connection = True
+
+    def send_dripping(self, entry, status, content_type, body, drip):
+        """The headers with the whole length at once, then the body
+        drip["bytes"] bytes (default 1) every drip["interval"] seconds
+        (default 1.0), until all of it is sent, the client has gone or the
+        service stops; logged at the end with the body bytes sent."""
+        step = max(1, int(drip.get("bytes", 1)))
+        interval = max(0.0, float(drip.get("interval", 1.0)))
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.flush()
+        sent = 0
+        try:
+            while sent < len(body):
+                if self.server.stopping.wait(interval):
+                    break
+                chunk = body[sent:sent + step]
+                self.wfile.write(chunk)
+                self.wfile.flush()
+                sent += len(chunk)
+        except OSError:
+            pass  # the client went away
+        if sent < len(body):
+            self.close_connection = True
+        entry["status"] = status
+        entry["sent"] = sent
+        self.server.record(entry)
 
     def send_huge(self, entry, huge):
         """A 200 whose body of huge["bytes"] bytes is made while it is sent:

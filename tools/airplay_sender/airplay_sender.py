@@ -75,7 +75,9 @@ class Rtsp:
         self.sock.sendall(data)
 
     def request(self, method, url, body=b"", headers=None, protocol="RTSP/1.0",
-                content_type=None, cseq=True):
+                content_type=None, cseq=True, pieces=1, gap=0.0):
+        """Sends the request (in `pieces` TCP segments `gap` seconds apart)
+        and reads its answer."""
         lines = [f"{method} {url} {protocol}"]
         if cseq:
             self.cseq += 1
@@ -87,7 +89,13 @@ class Rtsp:
         if body:
             lines.append(f"Content-Length: {len(body)}")
         data = ("\r\n".join(lines) + "\r\n\r\n").encode() + body
-        self.sock.sendall(data)
+        if pieces > 1:
+            self.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        size = -(-len(data) // max(pieces, 1))
+        for at in range(0, len(data), size):
+            if at > 0:
+                time.sleep(gap)
+            self.sock.sendall(data[at:at + size])
         return self.read_response()
 
     def read_response(self):
@@ -324,11 +332,24 @@ def info_types(value):
     return "other"
 
 
+def query_info(args):
+    """Connects and asks GET "/info" (in --pieces segments); returns the
+    connection, the answer and the milliseconds from the connect to the
+    answer. No answer within the socket time-out ends the program."""
+    start = time.monotonic()
+    try:
+        conn = Rtsp(args.port, args.host)
+        r = conn.request("GET", "/info", pieces=args.pieces, gap=args.piece_gap_ms / 1000.0)
+    except socket.timeout:
+        emit(step="info", status=None, ms=int((time.monotonic() - start) * 1000))
+        raise SystemExit("no answer to GET /info")
+    return conn, r, int((time.monotonic() - start) * 1000)
+
+
 def scenario_info(args):
-    conn = Rtsp(args.port)
-    r = conn.request("GET", "/info")
+    conn, r, ms = query_info(args)
     info = plistlib.loads(r["body"])
-    emit(step="info", status=r["status"], keys=list(info.keys()),
+    emit(step="info", status=r["status"], ms=ms, keys=list(info.keys()),
          types=info_types(info), headers=r["headers"],
          display=info["displays"][0], pk=info["pk"].hex(), deviceID=info["deviceID"],
          txtAirPlay=info["txtAirPlay"].decode("latin-1"), features=info["features"],
@@ -796,7 +817,13 @@ class AudioSender(threading.Thread):
 def connect_session(args, ntp):
     """Pairs and sets up the keys; returns (connection, receiver audio key,
     eiv, SETUP answer) or None when the receiver refused the client."""
-    conn = Rtsp(args.port, args.host)
+    if args.info_first:
+        # As a phone does: the receiver's "/info" on the connection that
+        # then pairs and sets up.
+        conn, r, ms = query_info(args)
+        emit(step="info", status=r["status"], ms=ms)
+    else:
+        conn = Rtsp(args.port, args.host)
     conn.server_pk = None
     pair_setup(conn)
     signer = ed25519.Ed25519PrivateKey.generate()
@@ -1075,6 +1102,12 @@ def main():
     parser.add_argument("--eiv-len", type=int, default=16)
     parser.add_argument("--ekey-len", type=int, default=0)
     parser.add_argument("--hex", default="")
+    parser.add_argument("--info-first", action="store_true",
+                        help="mirror: ask GET /info first on the session's connection")
+    parser.add_argument("--pieces", type=int, default=1,
+                        help="send GET /info in this many TCP segments")
+    parser.add_argument("--piece-gap-ms", type=int, default=0,
+                        help="milliseconds between the segments of GET /info")
     args = parser.parse_args()
     {"info": scenario_info, "second-client": scenario_second_client, "pair": scenario_pair,
      "pin": scenario_pin, "session": scenario_session, "raw": scenario_raw,

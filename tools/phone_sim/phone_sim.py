@@ -14,6 +14,7 @@ import argparse
 import json
 import os
 import random
+import select
 import socket
 import struct
 import sys
@@ -205,7 +206,21 @@ def send_video(args, summary, send_log, handshake_sent):
     return sock
 
 
-def send_audio(args, summary):
+def peer_closed(sock):
+    """True when the receiver has closed the connection (nothing is ever read
+    from the sound connection, so any readable byte or end means it ended)."""
+    try:
+        readable, _, _ = select.select([sock], [], [], 0)
+        return bool(readable) and sock.recv(1, socket.MSG_PEEK) == b""
+    except OSError:
+        return True
+
+
+def send_audio(args, summary, picture_running):
+    """Sends the sound records. Like the phone app, it opens the sound
+    connection again when the receiver closes it while the picture still
+    goes out (a receiver that has not yet taken the picture connection as
+    its cast refuses the sound), and goes on with the record that is due."""
     frames = adts_frames(open(args.audio, "rb").read(), args.raw_aac)
     if args.audio_frames:
         frames = frames[:args.audio_frames]
@@ -216,16 +231,38 @@ def send_audio(args, summary):
         return None
     pacer = Pacer(not args.fast)
     sent = 0
-    try:
-        for index, frame in enumerate(frames):
-            seconds = index * 1024 / 44100.0
-            pacer.wait_until(seconds)
-            ts = int(round(seconds * 1e6)) if not args.no_audio_timestamps else -1
-            sock.sendall(header(AUDIO_FRAME, len(frame), ts) + frame)
+    reconnects = 0
+    index = 0
+    while index < len(frames):
+        seconds = index * 1024 / 44100.0
+        pacer.wait_until(seconds)
+        ts = int(round(seconds * 1e6)) if not args.no_audio_timestamps else -1
+        try:
+            if peer_closed(sock):
+                raise ConnectionResetError("the receiver closed the sound connection")
+            sock.sendall(header(AUDIO_FRAME, len(frames[index]), ts) + frames[index])
             sent += 1
-    except OSError as error:
-        summary["audio_error"] = str(error)
+            index += 1
+        except OSError as error:
+            sock.close()
+            if not picture_running() or reconnects >= args.audio_reconnects:
+                summary["audio_error"] = str(error)
+                sock = None
+                break
+            reconnects += 1
+            time.sleep(0.2)
+            try:
+                sock = connect(args.host, args.audio_port, 10)
+            except OSError as connect_error:
+                summary["audio_error"] = str(connect_error)
+                sock = None
+                break
+            if pacer.realtime:
+                # The records that fell due while connecting again are
+                # skipped, as a phone's live sound would be.
+                index = max(index, int((time.monotonic() - pacer.start) * 44100.0 / 1024))
     summary["audio_frames_sent"] = sent
+    summary["audio_reconnects"] = reconnects
     return sock
 
 
@@ -260,6 +297,9 @@ def main():
                         help="connect a second phone after the handshake")
     parser.add_argument("--second-phone-delay", type=float, default=0.3)
     parser.add_argument("--no-audio-timestamps", action="store_true")
+    parser.add_argument("--audio-reconnects", type=int, default=20,
+                        help="open the sound connection again at most this many times when "
+                             "the receiver closes it while the picture still goes out")
     parser.add_argument("--hold-ms", type=int, default=300,
                         help="keep the connections open this long after the last record")
     parser.add_argument("--hold-until-stdin-closes", action="store_true",
@@ -278,6 +318,7 @@ def main():
     sockets = []
     lock = threading.Lock()
     handshake_sent = threading.Event()
+    picture_done = threading.Event()
     send_log = open(args.send_log, "w") if args.send_log else None
 
     def run_video():
@@ -289,14 +330,18 @@ def main():
             summary["error"] = str(error)
         finally:
             handshake_sent.set()
+            picture_done.set()
 
     def run_audio():
         # The audio connection is accepted only once the video connection
-        # owns the cast, so the phone opens it after the video handshake.
+        # owns the cast, so the phone opens it after the video handshake,
+        # however long reading the clip and connecting take (the video side
+        # sets the event on every way out as well).
         if args.video:
-            handshake_sent.wait(10)
+            handshake_sent.wait()
             time.sleep(0.1)
-        sock = send_audio(args, summary)
+        sock = send_audio(args, summary,
+                          lambda: bool(args.video) and not picture_done.is_set())
         if sock is not None:
             with lock:
                 sockets.append(sock)

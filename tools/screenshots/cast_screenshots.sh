@@ -8,9 +8,11 @@
 #
 # Default languages: 0 English, 1 simplified Chinese, 15 German, 11 Arabic.
 # Per language and mode (plain, composited) it writes <word>-<mode>-<view>.png:
-# main, settings-1..5, preview-portrait, push-dialog, preview-fullscreen,
-# preview-landscape, local-media. Needs Xvfb, xcompmgr, xdotool, xwininfo,
-# ImageMagick's import and ffmpeg (scripts/debian-packages.txt).
+# main, main-menu, main-menu-closed, settings-1..5, settings-closed,
+# preview-portrait, preview-camera-on, preview-speaker, preview-tools-menu,
+# preview-microphone, preview-menu, push-dialog, preview-fullscreen,
+# preview-landscape, local-media. Needs Xvfb, xcompmgr, xdotool, xwininfo, ImageMagick's import
+# and ffmpeg (scripts/debian-packages.txt).
 set -euo pipefail
 bin="$(cd "$1" && pwd)"
 out="$(realpath -m "$2")"
@@ -71,6 +73,22 @@ wait_for() {  # wait_for <window name> -> frame
     return 1
 }
 
+# The frame "x y w h" of the shown window named exactly $1 other than window
+# $2, once there is one (the preview beside the main window of that name).
+wait_for_other() {
+    local id
+    for _ in $(seq 1 150); do
+        for id in $(x xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+            [ "$id" = "$2" ] && continue
+            x xwininfo -id "$id" | awk '/Absolute upper-left X/{a=$NF}/Absolute upper-left Y/{b=$NF}
+                /Width:/{c=$NF}/Height:/{d=$NF}END{print a, b, c, d}'
+            return 0
+        done
+        sleep 0.2
+    done
+    return 1
+}
+
 run_language() {
     local lang=$1 mode=$2 word="${words[$1]:-lang$1}-$2" sandbox="$work/s-$1-$2"
     mkdir -p "$sandbox/app" "$sandbox/home/.config/Morvane" "$sandbox/run" "$sandbox/tmp" \
@@ -99,11 +117,20 @@ run_language() {
     launch
     local f
     f="$(wait_for Morvane)"
+    local main_id
+    main_id="$(x xdotool search --onlyvisible --name '^Morvane$' 2>/dev/null | head -n1)"
     sleep 1
     shot "$out/$word-main.png" 0 0 900 540
-    # Settings: the title bar's menu, its first row, then each page.
+    # The title bar's menu open, then closed again (nothing of it may stay).
     local bx=796
     [ $rtl = 1 ] && bx=95
+    x xdotool mousemove $bx 25 click 1
+    sleep 0.8
+    shot "$out/$word-main-menu.png" 0 0 1000 600
+    x xdotool key Escape
+    sleep 1
+    shot "$out/$word-main-menu-closed.png" 0 0 1000 600
+    # Settings: the title bar's menu, its first row, then each page.
     x xdotool mousemove $bx 25 click 1
     sleep 0.5
     x xdotool mousemove $((bx + 10)) 52 click 1
@@ -125,19 +152,60 @@ run_language() {
         sleep 0.6
         shot "$out/$word-settings-$page.png" "$sx" "$sy" 461 330
     done
-    x xdotool key Escape || true
+    # Closed by its close button: nothing of it may stay over the main window.
+    local cx=$((sx + 420))
+    [ $rtl = 1 ] && cx=$((sx + 41))
+    x xdotool mousemove $cx $((sy + 20)) click 1
+    sleep 1
+    shot "$out/$word-settings-closed.png" 0 0 1000 600
     # A portrait phone.
     python3 "$bin/phone_sim.py" --video-port $vport --audio-port $aport --width 720 \
         --height 1280 --fps 10 --hold-ms 600000 --video "$work/portrait.h264" \
         --audio "$work/tone.aac" >/dev/null 2>&1 &
     local phone=$!
     pids+=($phone)
-    sleep 5
-    read -r px py pw ph < <(frame_of Morvane)
+    read -r px py pw ph < <(wait_for_other Morvane "$main_id")
+    sleep 3
+    read -r px py pw ph < <(wait_for_other Morvane "$main_id")
     shot "$out/$word-preview-portrait.png" "$px" "$py" "$pw" "$ph"
+    # The camera switched on from the badge's camera end (its red dot beside
+    # the tier word), then off again.
+    local camx=14
+    [ $rtl = 1 ] && camx=$((pw - 14))
+    x xdotool mousemove $((px + camx)) $((py + 17)) click 1
+    sleep 1
+    x xdotool mousemove $((px + pw / 2)) $((py + 300))
+    sleep 0.5
+    shot "$out/$word-preview-camera-on.png" "$px" "$py" "$pw" 80
+    x xdotool mousemove $((px + camx)) $((py + 17)) click 1
+    sleep 0.5
+    # The speaker pop-up and the tools menu of the title bar, whose icons
+    # keep their distance from the window's end (mirrored in a right-to-left
+    # language).
+    local speakerx=$((pw - 141)) toolsx=$((pw - 91)) micx=$((pw - 166))
+    [ $rtl = 1 ] && speakerx=141 && toolsx=91 && micx=166
+    x xdotool mousemove $((px + speakerx)) $((py + 17)) click 1
+    sleep 0.8
+    shot "$out/$word-preview-speaker.png" "$px" "$py" "$pw" 200
+    x xdotool key Escape || true
+    sleep 0.5
+    x xdotool mousemove $((px + toolsx)) $((py + 17)) click 1
+    sleep 0.8
+    local tx=$((px - 200))
+    [ $tx -lt 0 ] && tx=0
+    shot "$out/$word-preview-tools-menu.png" $tx "$py" $((pw + 400)) 400
+    x xdotool key Escape || true
+    sleep 0.5
+    # The microphone pop-up.
+    x xdotool mousemove $((px + micx)) $((py + 17)) click 1
+    sleep 0.8
+    shot "$out/$word-preview-microphone.png" "$px" "$py" "$pw" 200
+    x xdotool key Escape || true
+    sleep 0.5
     # The push dialog from the right-click menu's push row.
     x xdotool mousemove $((px + 40)) $((py + 60)) click 3
-    sleep 0.6
+    sleep 0.8
+    shot "$out/$word-preview-menu.png" "$px" "$py" "$pw" 420
     x xdotool mousemove $((px + 90)) $((py + 60 + 5 + 5 * 32 + 16)) click 1
     sleep 1.5
     shot "$out/$word-push-dialog.png" 0 0 1600 1000
@@ -156,7 +224,7 @@ run_language() {
     phone=$!
     pids+=($phone)
     sleep 6
-    if read -r px py pw ph < <(frame_of Morvane); then
+    if read -r px py pw ph < <(wait_for_other Morvane "$main_id"); then
         shot "$out/$word-preview-landscape.png" "$px" "$py" "$pw" "$ph"
     fi
     kill "$phone" 2>/dev/null || true

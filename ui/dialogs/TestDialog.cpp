@@ -50,8 +50,8 @@ TestDialog::TestDialog(QWidget* parent)
 }
 
 void TestDialog::updateConfirmText() {
-    setWindowTitle(QCoreApplication::translate("TestDialog", "Dialog"));
     titleLabel_->setText(teskarText("提示"));
+    setWindowTitle(titleLabel_->text());
     confirmBtn_->setText(teskarText("确认"));
     cancelBtn_->setText(teskarText("取消"));
     const bool localMedia =

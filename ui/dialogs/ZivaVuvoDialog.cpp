@@ -78,8 +78,8 @@ ZivaVuvoDialog::ZivaVuvoDialog(QWidget* parent)
 }
 
 void ZivaVuvoDialog::setTexts() {
-    setWindowTitle(QCoreApplication::translate("ZivaVuvoDialog", "Dialog"));
     titleLabel_->setText(teskarText("您还未登录"));
+    setWindowTitle(titleLabel_->text());
     contentLabel_->setText(teskarText("登录后即可使用Morvane所有功能"));
     shrinkFontToFit(contentLabel_, 10);
     cancelBtn_->setText(teskarText("取消"));

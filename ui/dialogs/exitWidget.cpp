@@ -83,8 +83,8 @@ exitWidget::exitWidget(QWidget* parent)
 }
 
 void exitWidget::setTexts() {
-    setWindowTitle(QCoreApplication::translate("exitWidget", "Form"));
     titleLabel_->setText(teskarText("提示"));
+    setWindowTitle(titleLabel_->text());
     // Without a system tray a window sent there could not be brought back:
     // the choice then minimises to the task bar.
     radioMinimize_->setText(QSystemTrayIcon::isSystemTrayAvailable()

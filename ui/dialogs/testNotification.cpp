@@ -50,8 +50,8 @@ testNotification::testNotification(QWidget* parent)
 }
 
 void testNotification::setMsgCode(int code, const QStringList& args) {
-    setWindowTitle(QCoreApplication::translate("testNotification", "Dialog"));
     titleLabel_->setText(teskarText("提示"));
+    setWindowTitle(titleLabel_->text());
     okBtn_->setText(teskarText("知道了"));
     msgCode_ = code;
     msgArgs_ = args;

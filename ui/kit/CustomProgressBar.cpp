@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QStyle>
 
 CustomProgressBar::CustomProgressBar(QWidget* parent)
     : QProgressBar(parent), animation(new QPropertyAnimation(this, "animatedValue", this)) {
@@ -33,12 +34,15 @@ void CustomProgressBar::paintEvent(QPaintEvent* /*event*/) {
     const int r = h / 4;
     painter.setBrush(QColor(230, 230, 230));
     painter.drawRoundedRect(QRect(2, 2, w - 4, h - 4), r, r);
+    // The bar fills from its start: the right end in a right-to-left
+    // language, with the gradient mirrored along.
+    const bool rightToLeft = isRightToLeft();
     QLinearGradient fill(0, 0, w, 0);
-    fill.setColorAt(0, QColor(0, 191, 255));
-    fill.setColorAt(1, QColor(65, 105, 225));
+    fill.setColorAt(rightToLeft ? 1 : 0, QColor(0, 191, 255));
+    fill.setColorAt(rightToLeft ? 0 : 1, QColor(65, 105, 225));
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRect(2, 2, static_cast<int>(animatedValue_ / 100.0 * (w - 4)), h - 4),
-                            r, r);
+    const QRect filled(2, 2, static_cast<int>(animatedValue_ / 100.0 * (w - 4)), h - 4);
+    painter.drawRoundedRect(QStyle::visualRect(layoutDirection(), rect(), filled), r, r);
     if (isTextVisible()) {
         painter.setPen(Qt::white);
         painter.setFont(QFont(QStringLiteral("Arial"), 10, QFont::Bold));

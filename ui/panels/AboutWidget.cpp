@@ -86,7 +86,8 @@ QString AboutWidget::downloadPageUrl() const {
 }
 
 void AboutWidget::setTexts() {
-    setWindowTitle(QCoreApplication::translate("AboutWidget", "Form"));
+    // Named as the menu row that opens it.
+    setWindowTitle(teskarText("手机端下载"));
     qrFrame_->setToolTip(teskarText("请使用手机扫码下载Morvane APP"));
     scanLabel_->setText(teskarText("手机扫码下载客户端"));
     downloadLink_->setText(teskarText("官网下载"));

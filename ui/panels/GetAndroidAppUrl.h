@@ -12,7 +12,8 @@
 // address ("/v1/GetDownload", query "key" = "morvane_Androidapk" and "sign"
 // over an empty parameter set) and keeps it in androidAppDownloadUrl(), which
 // the Android accessory handshake sends to the phone. A network or HTTP error
-// raises notice 27 (network lag); a reply without "data"."file_url" leaves
+// raises notice 27 (network lag), as does a reply not complete within 30 s
+// (no byte for 10 s ends it sooner); a reply without "data"."file_url" leaves
 // the address empty. No retry. The address goes to the process-wide
 // androidAppDownloadUrl (shell/hub/ProcessValues). GUI thread; the reply arrives through the
 // event loop.

@@ -233,7 +233,6 @@ void UserInfoWidget::loadUserInfo(bool isEmptyAvtar) {
 }
 
 void UserInfoWidget::refreshLanguage(int /*index*/) {
-    setWindowTitle(QCoreApplication::translate("UserInfoWidget", "Form"));
     const SignedInAccount& account = signedInAccount();
     nameLabel_->setText(account.nickname);
     nameLabel_->setToolTip(account.nickname);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QShowEvent>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStyle>
@@ -31,6 +32,7 @@
 #include "ui/kit/CustomComboBox.h"
 #include "ui/kit/DirectionLayout.h"
 #include "ui/kit/DropShadow.h"
+#include "ui/kit/SliderLook.h"
 #include "ui/kit/SwitchBgImgBtn.h"
 #include "ui/kit/TeskarText.h"
 #include "ui/kit/TextFitting.h"
@@ -39,6 +41,8 @@
 #include "ui/settings/SwitchModeWidget.h"
 
 namespace {
+
+constexpr int kShortcutRows = 8;
 
 const char kSliderStyle[] =
     "QSlider::groove:horizontal { height: 2px; background: #888888; }"
@@ -117,7 +121,7 @@ private:
         const int span = std::max(1, (horizontal ? slider_->width() : slider_->height()) - handle);
         double delta =
             horizontal ? std::round(position.x()) - pressX_ : pressY_ - std::round(position.y());
-        if (slider_->invertedAppearance()) {
+        if (horizontal ? !dragRightRaises(slider_) : slider_->invertedAppearance()) {
             delta = -delta;
         }
         const long step = std::lround(static_cast<double>(range) / span * delta);
@@ -245,7 +249,6 @@ SettingWidget::SettingWidget(QWidget* parent, LanguageSettingPage* languagePage)
     }
 
     setTexts();
-    setCameraLabel(media::virtualCameraEnabled.load());
     reloadMicrophoneList();
     const SettingsValues& values = processSettings();
     ui.micVolumeSlider->setValue(values.micVolume);
@@ -407,7 +410,7 @@ void SettingWidget::buildMicrophonePage(QWidget* page) {
     for (QSlider* slider : {ui.micVolumeSlider, ui.reduceMicNoiseslider}) {
         slider->setRange(0, 100);
         slider->setValue(50);
-        slider->setStyleSheet(QLatin1String(kSliderStyle));
+        applyDirectionalSliderStyle(slider, QLatin1String(kSliderStyle));
     }
     auto* box = new QWidget(page);
     box->setObjectName(QStringLiteral("widget_3"));
@@ -450,13 +453,15 @@ void SettingWidget::buildCastPage(QWidget* page) {
 
 void SettingWidget::buildShortcutPage(QWidget* page) {
     shortcutTitleLabel = makeLabel(page, "label_7", QRect(20, 8, 240, 22));
+    // One row per shortcut of the preview window's menu, Alt+1 to Alt+8.
     const char* names[] = {"vcamShortCutLabel", "streampushShortCutLabel", "rotateShortCutLabel",
                            "cutShortCutLabel",  "speakerShortCutLabel",    "micShortCutLabel",
-                           "fpsShortCutLabel"};
-    for (int i = 0; i < 7; ++i) {
-        const int y = 40 + i * 30;
+                           "fpsShortCutLabel",  "resetShortCutLabel"};
+    for (int i = 0; i < kShortcutRows; ++i) {
+        const int y = 38 + i * 28;
         shortcutNames.append(makeLabel(page, names[i], QRect(30, y, 140, 24)));
         auto* key = new QLabel(page);
+        key->setObjectName(QStringLiteral("shortcutKeyLabel"));
         key->setGeometry(180, y, 70, 24);
         key->setStyleSheet(QStringLiteral("color: #5E47E8;"));
         shortcutKeys.append(key);
@@ -464,8 +469,9 @@ void SettingWidget::buildShortcutPage(QWidget* page) {
 }
 
 void SettingWidget::setTexts() {
-    setWindowTitle(QCoreApplication::translate("SettingWidget", "Form"));
     settingCenterLabel->setText(teskarText("设置中心"));
+    // Task bars and window pickers show the window by its heading.
+    setWindowTitle(settingCenterLabel->text());
     const char* rows[] = {QT_TRANSLATE_NOOP("TeskarTextDef", "系统设置"),
                           QT_TRANSLATE_NOOP("TeskarTextDef", "麦克风设置"),
                           QT_TRANSLATE_NOOP("TeskarTextDef", "投屏设置"),
@@ -482,6 +488,9 @@ void SettingWidget::setTexts() {
     ui.morvaneNameLabel->setText(teskarText("相机名称:"));
     ui.morvaneNameConfirmBtn->setText(teskarText("确认"));
     ui.morvaneNameInUseLabel->setText(teskarText("相机名称已生效"));
+    if (ui.sysMicListsCmbx->count() > 0) {
+        ui.sysMicListsCmbx->setItemText(0, teskarText("No Mic"));
+    }
     ui.micVolumeLabel->setToolTip(teskarText("调节麦克风音量"));
     ui.reduceMicNoisesLabel->setToolTip(teskarText("调节麦克风降噪"));
     ui.livecastRadioBtn->setText(teskarText("直播模式"));
@@ -508,13 +517,15 @@ void SettingWidget::setTexts() {
                                    QT_TRANSLATE_NOOP("TeskarTextDef", "16:9开关"),
                                    QT_TRANSLATE_NOOP("TeskarTextDef", "声音开关"),
                                    QT_TRANSLATE_NOOP("TeskarTextDef", "静音麦克风"),
-                                   QT_TRANSLATE_NOOP("TeskarTextDef", "显示帧率")};
-    const char* keys[] = {"ALT+1", "ALT+2", "ALT+3", "ALT+4", "ALT+5", "ALT+6", "ALT+7"};
-    for (int i = 0; i < 7; ++i) {
+                                   QT_TRANSLATE_NOOP("TeskarTextDef", "显示帧率"),
+                                   QT_TRANSLATE_NOOP("TeskarTextDef", "重置")};
+    const char* keys[] = {"ALT+1", "ALT+2", "ALT+3", "ALT+4", "ALT+5", "ALT+6", "ALT+7", "ALT+8"};
+    for (int i = 0; i < kShortcutRows; ++i) {
         shortcutNames[i]->setText(teskarText(shortcutTexts[i]));
         shortcutKeys[i]->setText(QCoreApplication::translate("SettingWidget", keys[i]));
     }
-    setCameraLabel(media::virtualCameraEnabled.load());
+    // The on/off word names the switch's own state.
+    setCameraLabel(ui.vcamDefaultOnOff->isOn());
     fitStatusRow();
     fitTextRows();
 }
@@ -612,7 +623,7 @@ int SettingWidget::entryToMicIndex(int entry) const {
 void SettingWidget::reloadMicrophoneList() {
     const QSignalBlocker blocker(ui.sysMicListsCmbx);
     ui.sysMicListsCmbx->clear();
-    ui.sysMicListsCmbx->addItem(QStringLiteral("No Mic"));
+    ui.sysMicListsCmbx->addItem(teskarText("No Mic"));
     const QStringList names = store.microphoneNames ? store.microphoneNames() : QStringList();
     ui.sysMicListsCmbx->addItems(names);
     const int index = processSettings().micIndex;
@@ -648,8 +659,11 @@ void SettingWidget::loadConfigInfo() {
 }
 
 void SettingWidget::showLoadedValues() {
+    // The values in use, stored or first-run alike: the window shows what
+    // the program works with, and closing it stores only that (the form's
+    // own state, e.g. its ultra resolution, is never saved unseen).
     const SettingsValues& values = processSettings();
-    if (values.cacheSettingsLoaded) {
+    {
         const QSignalBlocker blocker(ui.sysMicListsCmbx);
         const int micIndex =
             values.micIndex >= 0 && values.micIndex < microphoneCount() ? values.micIndex : -1;
@@ -662,41 +676,40 @@ void SettingWidget::showLoadedValues() {
             selectSceneButton(values.audioSceneMode);
         }
     }
-    if (values.formatSettingsLoaded) {
-        ui.vcamDefaultOnOff->setOn(values.virtualCameraEnabled.load());
-        setCameraLabel(values.virtualCameraEnabled.load());
-        switch (values.fpsSetting) {
-            case 30:
-                ui.radioBtn30Fps->setChecked(true);
-                break;
-            case 60:
-                ui.radioBtn60Fps->setChecked(true);
-                break;
-            case 90:
-                ui.radioBtn90Fps->setChecked(true);
-                break;
-            default:
-                break;
-        }
-        const QString& resolution = values.resolutionSetting;
-        if (resolution == QLatin1String("1080")) {
-            ui.radioBtn1K->setChecked(true);
-        } else if (resolution == QLatin1String("2K")) {
-            ui.radioBtn2K->setChecked(true);
-        } else if (resolution == QLatin1String("4K")) {
-            ui.radioBtn4K->setChecked(true);
-        }
-        const QString& wifi = values.wifiCastSetting;
-        if (wifi == QLatin1String("720P")) {
-            ui.radioBtn720->setChecked(true);
-        } else if (wifi == QLatin1String("1080P")) {
-            ui.radioBtn1080->setChecked(true);
-        } else if (wifi == QLatin1String("2K")) {
-            ui.radioBtn2K_2->setChecked(true);
-        }
-        ui.tipWhenCloseCbx->setChecked(values.askOnClose);
-        ui.pinTopCkbx->setChecked(values.keepOnTop);
+    ui.vcamDefaultOnOff->setOn(values.virtualCameraEnabled.load());
+    setCameraLabel(values.virtualCameraEnabled.load());
+    switch (values.fpsSetting) {
+        case 30:
+            ui.radioBtn30Fps->setChecked(true);
+            break;
+        case 60:
+            ui.radioBtn60Fps->setChecked(true);
+            break;
+        case 90:
+            ui.radioBtn90Fps->setChecked(true);
+            break;
+        default:
+            break;
     }
+    const QString& resolution = values.resolutionSetting;
+    if (resolution == QLatin1String("1080")) {
+        ui.radioBtn1K->setChecked(true);
+    } else if (resolution == QLatin1String("2K")) {
+        ui.radioBtn2K->setChecked(true);
+    } else if (resolution == QLatin1String("4K")) {
+        ui.radioBtn4K->setChecked(true);
+    }
+    const QString& wifi = values.wifiCastSetting;
+    if (wifi == QLatin1String("720P")) {
+        ui.radioBtn720->setChecked(true);
+    } else if (wifi == QLatin1String("1080P")) {
+        ui.radioBtn1080->setChecked(true);
+    } else if (wifi == QLatin1String("2K")) {
+        ui.radioBtn2K_2->setChecked(true);
+    }
+    ui.tipWhenCloseCbx->setChecked(values.askOnClose);
+    ui.pinTopCkbx->setChecked(values.keepOnTop);
+    ui.morvaneNameTextEdit->setPlainText(values.cameraName);
 }
 
 void SettingWidget::closeEvent(QCloseEvent* event) {
@@ -756,6 +769,21 @@ void SettingWidget::closeEvent(QCloseEvent* event) {
     mainPopupOpen() = false;
     qInfo() << "系统配置已保存";
     event->accept();
+}
+
+void SettingWidget::showEvent(QShowEvent* event) {
+    // Opened by the program (not restored by the desktop, which would lose
+    // a press not yet saved).
+    if (!event->spontaneous()) {
+        const bool cameraOn = processSettings().virtualCameraEnabled.load();
+        if (ui.vcamDefaultOnOff->isOn() != cameraOn) {
+            ui.vcamDefaultOnOff->setOn(cameraOn);
+        }
+    }
+    setCameraLabel(ui.vcamDefaultOnOff->isOn());
+    fitStatusRow();
+    layOutForDirection(this);
+    OzraBorderWidget::showEvent(event);
 }
 
 void SettingWidget::onResetDefaultBtnClicked() {
@@ -919,6 +947,8 @@ void SettingWidget::onSyncResolution() {
 
 void SettingWidget::onUdtVcamOnOffLabel(bool on) {
     setCameraLabel(on);
+    fitStatusRow();
+    layOutForDirection(this);
 }
 
 void SettingWidget::refreshLanguage(int /*index*/) {

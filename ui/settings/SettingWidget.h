@@ -92,8 +92,9 @@ public slots:
     // Puts the process-wide values into the controls (start-up, once):
     // applyLoadedValues, then showLoadedValues.
     void loadConfigInfo();
-    // The controls show the process-wide values (a window built after
-    // start-up, whose values were applied without it).
+    // The controls show the process-wide values, stored or first-run (also
+    // for a window built after start-up, whose values were applied without
+    // it).
     void showLoadedValues();
     void onChangeCmbIndex();
     void onChageMicVolume();
@@ -114,6 +115,10 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Brings the camera switch in line with the process-wide camera state,
+    // which the preview window's camera switch changes while this window is
+    // closed.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildForm();

@@ -104,8 +104,8 @@ void SwitchModeWidget::onCloseBtnClicked() {
 }
 
 void SwitchModeWidget::refreshLanguage(int /*index*/) {
-    setWindowTitle(QCoreApplication::translate("SwitchModeWidget", "Form"));
     titleLabel_->setText(teskarText("提示"));
+    setWindowTitle(titleLabel_->text());
     okBtn_->setText(teskarText("确认"));
     // As wide as its word, at least 75 pixels, centred.
     okBtn_->resize(

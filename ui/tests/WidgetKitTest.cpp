@@ -209,6 +209,13 @@ TEST(WidgetKit, ProgressBarGlidesToItsNewValue) {
     bar.render(&image);
     EXPECT_NE(image.pixelColor(90, 8), QColor(230, 230, 230));
     EXPECT_EQ(image.pixelColor(150, 8), QColor(230, 230, 230));
+    // In a right-to-left language it fills from the right end.
+    bar.setLayoutDirection(Qt::RightToLeft);
+    image.fill(Qt::transparent);
+    bar.render(&image);
+    EXPECT_EQ(image.pixelColor(50, 8), QColor(230, 230, 230));
+    EXPECT_NE(image.pixelColor(110, 8), QColor(230, 230, 230));
+    EXPECT_NE(image.pixelColor(190, 8), QColor(230, 230, 230));
 }
 
 TEST(WidgetKit, CloseButtonTurnsRedWhileHovered) {

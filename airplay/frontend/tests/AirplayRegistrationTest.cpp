@@ -96,15 +96,37 @@ TEST(AirplayRegistration, ExactRegisterLinesAndQuitOnLastObject) {
     EXPECT_FALSE(dnssd_pipe_send(kDnssdPipeName, "PING", 0ms)) << "time-out 0 writes nothing";
 }
 
-TEST(AirplayRegistration, NoResponderGivesUpAfterItsTimeOut) {
+// A registration waits its time-out for a responder that is not (yet)
+// there; the withdrawals do not: the responder that held the services has
+// gone with them (at the program's end it has been told to quit first), so
+// the receiver's stop is not held for their 1200 + 1200 + 1500 ms.
+TEST(AirplayRegistration, NoResponderRegisterWaitsWithdrawalsGiveUpAtOnce) {
     PipeRecorder isolated;  // private runtime folder, nobody listening
     int error = -1;
     dnssd_t* d = dnssd_init("n", 1, "\x02\x00\x00\x00\x00\x01", 6, &error);
     ASSERT_NE(d, nullptr);
-    const auto start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(dnssd_register_raop(d, 35101), kDnssdServiceUnknown);
     EXPECT_GE(std::chrono::steady_clock::now() - start, kRegisterPipeTimeout);
-    dnssd_destroy(d);
+
+    start = std::chrono::steady_clock::now();
+    dnssd_unregister_raop(d);
+    dnssd_unregister_airplay(d);
+    dnssd_destroy(d);  // the last object: "QUIT"
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kUnregisterPipeTimeout);
+    EXPECT_FALSE(dnssd_pipe_send_quit(kDnssdPipeName));
+    EXPECT_FALSE(dnssd_pipe_send_unregister_all(kDnssdPipeName));
+
+    // A responder that has quit leaves no server behind either: the same.
+    PipeRecorder quitting;
+    ASSERT_TRUE(quitting.start());
+    ASSERT_TRUE(dnssd_pipe_send_quit(kDnssdPipeName));
+    ASSERT_EQ(quitting.take(1), (std::vector<std::string>{"QUIT\n"}));
+    quitting.stop();
+    start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(dnssd_pipe_send_unregister_all(kDnssdPipeName));
+    EXPECT_FALSE(dnssd_pipe_send_quit(kDnssdPipeName));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kUnregisterPipeTimeout);
 }
 
 TEST(AirplayIdentity, DeviceIdVectors) {

@@ -1,6 +1,8 @@
 // libFuzzer target for the AirPlay request parser: the input is split into
 // pieces as the daemon receives them (first byte: piece size), every
 // accessor is read, and pipelined requests are continued as the daemon does.
+// The whole input is also judged as the bytes of a client that waits for a
+// slot (the slot rule's look at them).
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +10,7 @@
 
 #include "airplay/server/DaemonRequest.h"
 #include "airplay/server/DaemonResponse.h"
+#include "airplay/server/HttpdSlotRule.h"
 
 namespace {
 
@@ -46,6 +49,9 @@ extern "C" int ozraAirplayParseOne(const uint8_t* data, size_t size) {
     size_t piece = 1 + data[0] % 64;
     data++;
     size--;
+    airplay::httpd_readiness_of(
+        reinterpret_cast<const char*>(data),
+        size < airplay::kHttpdReadinessPeekBytes ? size : airplay::kHttpdReadinessPeekBytes);
     airplay::daemon_request* r = airplay::daemon_request_create();
     size_t at = 0;
     while (at < size) {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <QGuiApplication>
+#include <QStyle>
+#include <QWidget>
+
 namespace livestream {
 
 FlowLayout::FlowLayout(QWidget* parent, int horizontalSpacing, int verticalSpacing)
@@ -65,6 +69,9 @@ int FlowLayout::doLayout(const QRect& rect, bool testOnly) const {
     int x = rect.x();
     int y = rect.y();
     int lineHeight = 0;
+    const Qt::LayoutDirection direction = parentWidget() != nullptr
+                                              ? parentWidget()->layoutDirection()
+                                              : QGuiApplication::layoutDirection();
     for (QLayoutItem* item : items_) {
         const QSize hint = item->sizeHint();
         int nextX = x + hint.width() + horizontalSpacing_;
@@ -75,7 +82,8 @@ int FlowLayout::doLayout(const QRect& rect, bool testOnly) const {
             lineHeight = 0;
         }
         if (!testOnly) {
-            item->setGeometry(QRect(QPoint(x, y), hint));
+            // Lines run from the right edge in a right-to-left language.
+            item->setGeometry(QStyle::visualRect(direction, rect, QRect(QPoint(x, y), hint)));
         }
         x = nextX;
         lineHeight = std::max(lineHeight, hint.height());

@@ -1,5 +1,6 @@
 #include "livestream/publisher/dialog/StreamPushDialog.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include <QtCore/QCoreApplication>
@@ -49,6 +50,15 @@ constexpr int kChipWidth = 90;
 constexpr int kChipTextWidth = 62;
 constexpr int kScrollBaseHeight = 34;
 
+// Rows of the field grid: name, server, the server's hint, key, the key's
+// hint.
+constexpr int kServerHintRow = 2;
+constexpr int kKeyRow = 3;
+constexpr int kKeyHintRow = 4;
+
+const char kExampleServer[] = "rtmp://live.example.com/app";
+const char kExampleSecureServer[] = "rtmps://live.example.com/app";
+
 const char kShowKeyIcon[] = ":/streaming/stream_key_show.svg";
 const char kHideKeyIcon[] = ":/streaming/stream_key_hide.svg";
 
@@ -68,6 +78,7 @@ QLabel#streamPresetCount { color: #bbc1cb; background: #252a32; border-radius: 1
   padding: 2px 8px; min-height: 18px; }
 QLabel#streamFieldLabel { color: #aeb5c0; min-width: 60px; }
 QLabel#streamHint { color: #7f8794; font-size: 12px; }
+QLabel#streamFieldHint { color: #7f8794; font-size: 11px; }
 QLabel#streamHintIcon { color: #34d17b; font-size: 16px; font-weight: 700; }
 QLabel#streamStatusMessage { color: #44d88a; font-size: 12px; }
 QLabel#streamStatusMessage[error="true"] { color: #ff8383; }
@@ -176,6 +187,13 @@ void repolish(QWidget* widget) {
     widget->update();
 }
 
+// The row's buttons share its width by their stretch, but none gets less
+// than its whole word needs (with the style sheet's padding and weight).
+void keepWordWhole(QPushButton* button, int least) {
+    button->ensurePolished();
+    button->setMinimumWidth(std::max(least, button->sizeHint().width()));
+}
+
 const QRegularExpression& whitespacePattern() {
     static const QRegularExpression pattern(QStringLiteral("\\s"));
     return pattern;
@@ -248,7 +266,7 @@ QLineEdit* StreamPushDialog::addFieldRow(QGridLayout* grid, int row, const QStri
     caption->setMinimumWidth(76);
     caption->setMaximumWidth(96);
     grid->addWidget(caption, row, 0);
-    if (row == 2) {
+    if (row == kKeyRow) {
         return nullptr;
     }
     auto* edit = new QLineEdit(this);
@@ -333,7 +351,7 @@ void StreamPushDialog::buildUi() {
     grid->setColumnStretch(1, 1);
     nameEdit_ = addFieldRow(grid, 0, text("平台名称"));
     serverEdit_ = addFieldRow(grid, 1, text("服务器"));
-    addFieldRow(grid, 2, text("推流码"));
+    addFieldRow(grid, kKeyRow, text("推流码"));
     keyEditor_ = new QFrame(card);
     keyEditor_->setObjectName(QStringLiteral("streamKeyEditor"));
     keyEditor_->setAttribute(Qt::WA_StyledBackground, true);
@@ -361,7 +379,23 @@ void StreamPushDialog::buildUi() {
     keyVisibilityButton_->setCursor(Qt::PointingHandCursor);
     keyVisibilityButton_->installEventFilter(this);
     keyLayout->addWidget(keyVisibilityButton_);
-    grid->addWidget(keyEditor_, 2, 1);
+    grid->addWidget(keyEditor_, kKeyRow, 1);
+    // The longer explanations of the server and key fields stand whole,
+    // wrapped, under their fields (a field's placeholder is cut to its
+    // width).
+    const auto addFieldHint = [this, grid](int row, const QString& hint) {
+        QLabel* label = namedLabel(QStringLiteral("streamFieldHint"), hint, this);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+        grid->addWidget(label, row, 1);
+        return label;
+    };
+    // One example address a line: an address is not broken at its slashes,
+    // and in a right-to-left language the two do not run into each other.
+    addFieldHint(kServerHintRow, text("例如：") + QLatin1String(kExampleServer) +
+                                     QLatin1Char('\n') + text(" 或 ").trimmed() + QLatin1Char(' ') +
+                                     QLatin1String(kExampleSecureServer));
+    addFieldHint(kKeyHintRow, text("由直播平台提供；若服务器地址已包含完整发布路径，可留空。"));
     cardLayout->addLayout(grid);
 
     QWidget* statusHost = new QWidget(card);
@@ -390,9 +424,7 @@ void StreamPushDialog::buildUi() {
     contentLayout->addWidget(makeRule(content));
 
     nameEdit_->setPlaceholderText(text("输入便于识别的预设名称"));
-    serverEdit_->setPlaceholderText(text("例如：") + QStringLiteral("rtmp://live.example.com/app") +
-                                    text(" 或 ") + QStringLiteral("rtmps://live.example.com/app"));
-    keyEdit_->setPlaceholderText(text("由直播平台提供；若服务器地址已包含完整发布路径，可留空。"));
+    serverEdit_->setPlaceholderText(QLatin1String(kExampleServer));
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(8);
@@ -416,6 +448,8 @@ void StreamPushDialog::buildUi() {
     contentLayout->addLayout(buttons);
 
     setStyleSheet(QString::fromUtf8(kDialogStyle));
+    keepWordWhole(cancelButton, 72);
+    keepWordWhole(pushButton_, 72);
 
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(saveButton_, &QPushButton::clicked, this, &StreamPushDialog::savePreset);
@@ -498,7 +532,20 @@ void StreamPushDialog::fitToContent() {
     const QPoint centre = frameGeometry().topLeft() +
                           QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2);
     const QSize base = pushDialogBaseGeometry();
-    setFixedSize(base.width(), base.height() + extra);
+    // The base height holds the texts of the language the dialog opened in
+    // (wrapped field hints may need more than the base); measured once, less
+    // the chip lines beyond the first.
+    if (fittedBaseHeight_ == 0) {
+        fittedBaseHeight_ = base.height();
+        if (QLayout* outer = layout(); outer != nullptr) {
+            outer->activate();
+            const int needed = outer->hasHeightForWidth() ? outer->totalHeightForWidth(base.width())
+                                                          : outer->totalMinimumSize().height();
+            fittedBaseHeight_ = std::max(fittedBaseHeight_, needed - extra);
+        }
+    }
+    const int fittedHeight = fittedBaseHeight_ + extra;
+    setFixedSize(base.width(), fittedHeight);
     if (visible) {
         move(centre - QPoint(width() / 2, height() / 2));
     }
@@ -544,6 +591,7 @@ void StreamPushDialog::updateSaveButtonText() {
     saveButton_->setText(indexOfPreset(selectedPresetId_) < 0 || selectedPresetId_.isEmpty()
                              ? text("保存预设")
                              : text("更新预设"));
+    keepWordWhole(saveButton_, 108);
 }
 
 bool StreamPushDialog::validateFields(QString* error) const {
@@ -764,6 +812,7 @@ bool confirmPresetDeletion(QWidget* parent, const QString& name) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("streamDeleteConfirmation"));
     dialog.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    dialog.setWindowTitle(text("删除预设"));
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setAttribute(Qt::WA_TranslucentBackground, true);
     dialog.setFixedWidth(parent != nullptr ? std::clamp(parent->width() - 48, 300, 360) : 360);

@@ -93,6 +93,7 @@ private:
     QPushButton* pushButton_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QWidget* hintArea_ = nullptr;
+    int fittedBaseHeight_ = 0;
 
     bool dragging_ = false;
     QPoint dragOffset_;

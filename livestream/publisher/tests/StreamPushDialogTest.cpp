@@ -5,6 +5,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QSettings>
 #include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -157,7 +158,9 @@ TEST_F(StreamPushDialogTest, OpensEmptyOrOnTheStoredSelection) {
         EXPECT_EQ(dialog.findChild<QLabel*>("streamPresetCount")->text(), "0 个");
         EXPECT_EQ(dialog.findChild<QPushButton*>("streamSaveButton")->text(), "保存预设");
         EXPECT_TRUE(field(dialog, 0)->text().isEmpty());
-        EXPECT_EQ(dialog.size(), QSize(480, 360));
+        // 480 x 360, taller by what the wrapped field hints need.
+        EXPECT_EQ(dialog.width(), 480);
+        EXPECT_GE(dialog.height(), 360);
         screenshot(dialog, "push-dialog-empty");
     }
     storePresets(3, 1);
@@ -220,7 +223,8 @@ TEST_F(StreamPushDialogTest, ChipsWrapAndTheDialogGrowsAndShrinks) {
     dialog.show();
     auto* scroll = dialog.findChild<QScrollArea*>("streamPresetScroll");
     EXPECT_EQ(scroll->height(), 34);
-    EXPECT_EQ(dialog.height(), 360);
+    const int opened = dialog.height();
+    EXPECT_GE(opened, 360);
     const QPoint centre =
         dialog.frameGeometry().topLeft() + QPoint(dialog.width() / 2, dialog.height() / 2);
 
@@ -230,7 +234,7 @@ TEST_F(StreamPushDialogTest, ChipsWrapAndTheDialogGrowsAndShrinks) {
     click(dialog, "streamSaveButton");
     // Five chips need two lines: 26 + 6 + 26 = 58, plus 6.
     EXPECT_EQ(scroll->height(), 64);
-    EXPECT_EQ(dialog.height(), 360 + 64 - 34);
+    EXPECT_EQ(dialog.height(), opened + 64 - 34);
     EXPECT_EQ(dialog.frameGeometry().topLeft() + QPoint(dialog.width() / 2, dialog.height() / 2),
               centre);
     bool elided = false;
@@ -254,7 +258,7 @@ TEST_F(StreamPushDialogTest, ChipsWrapAndTheDialogGrowsAndShrinks) {
     screenshot(*menu, "push-dialog-chip-menu");
     menu->actions().first()->trigger();
     EXPECT_EQ(scroll->height(), 34);
-    EXPECT_EQ(dialog.height(), 360);
+    EXPECT_EQ(dialog.height(), opened);
     EXPECT_EQ(status(dialog), "预设已删除。");
 }
 
@@ -358,6 +362,100 @@ TEST_F(StreamPushDialogTest, KeyVisibilityToggles) {
     button->click();
     EXPECT_EQ(field(dialog, 2)->echoMode(), QLineEdit::Password);
     EXPECT_EQ(button->toolTip(), "显示推流密钥");
+}
+
+// In a right-to-left language the chip row starts at the right: the preset
+// chips, then "+ 新建" to their left, and a second line again from the right.
+TEST_F(StreamPushDialogTest, ChipRowsRunFromTheRightInRightToLeftLanguages) {
+    storePresets(4, 0);
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QApplication::setLayoutDirection(direction);
+        StreamPushDialog dialog;
+        dialog.show();
+        QApplication::processEvents();
+        QList<QPushButton*> row;
+        for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+            if (b->property("presetChip").toBool() && b->isVisibleTo(&dialog)) {
+                row.append(b);
+            }
+        }
+        ASSERT_EQ(row.size(), 5);
+        const auto at = [](QPushButton* b) { return b->mapToGlobal(QPoint(0, 0)); };
+        QPushButton* first = row[0];
+        QPushButton* second = row[1];
+        QPushButton* wrapped = row[4];  // "+ 新建" on the second line
+        ASSERT_EQ(wrapped->text(), "+ 新建");
+        EXPECT_EQ(at(first).y(), at(second).y());
+        EXPECT_GT(at(wrapped).y(), at(first).y());
+        const QRect card = dialog.findChild<QScrollArea*>("streamPresetScroll")->geometry();
+        const int cardLeft =
+            dialog.findChild<QScrollArea*>("streamPresetScroll")->mapToGlobal(QPoint(0, 0)).x();
+        if (direction == Qt::RightToLeft) {
+            EXPECT_GT(at(first).x(), at(second).x());
+            EXPECT_GT(at(wrapped).x(), cardLeft + card.width() / 2) << "starts at the right";
+        } else {
+            EXPECT_LT(at(first).x(), at(second).x());
+            EXPECT_LT(at(wrapped).x(), cardLeft + card.width() / 2);
+        }
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+// The explanations of the server and key fields stand whole: no field's
+// placeholder is cut, and each hint shows all its lines, also when the
+// dialog opens with its chips on two lines.
+TEST_F(StreamPushDialogTest, FieldHintsAreShownWhole) {
+    int oneLineHeight = 0;
+    for (const int stored : {0, 4}) {
+        SCOPED_TRACE(stored);
+        if (stored > 0) {
+            storePresets(stored);
+        }
+        StreamPushDialog dialog;
+        dialog.show();
+        QApplication::processEvents();
+        for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+            const QString placeholder = edit->placeholderText();
+            if (!placeholder.isEmpty()) {
+                const int room = edit->width() - 2 * 10 - 24;  // padding, clear button
+                EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(placeholder), room)
+                    << placeholder.toStdString();
+            }
+        }
+        QStringList hints;
+        for (QLabel* hint : dialog.findChildren<QLabel*>("streamFieldHint")) {
+            ASSERT_TRUE(hint->isVisible());
+            hints << hint->text();
+            EXPECT_TRUE(hint->wordWrap());
+            EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()))
+                << hint->text().toStdString();
+            if (hint->text().contains("rtmps://")) {
+                // One example address a line, neither broken.
+                const QFontMetrics metrics(hint->font());
+                EXPECT_EQ(hint->text().count('\n'), 1);
+                EXPECT_LE(metrics
+                              .boundingRect(QRect(0, 0, hint->width(), 10000), Qt::TextWordWrap,
+                                            hint->text())
+                              .height(),
+                          2 * metrics.lineSpacing())
+                    << hint->text().toStdString();
+            }
+        }
+        ASSERT_EQ(hints.size(), 2);
+        EXPECT_TRUE(hints.join(' ').contains("rtmps://")) << hints.join(' ').toStdString();
+        EXPECT_TRUE(hints.join(' ').contains("可留空")) << hints.join(' ').toStdString();
+        const int chipExtra = dialog.findChild<QScrollArea*>("streamPresetScroll")->height() - 34;
+        if (stored == 0) {
+            EXPECT_EQ(chipExtra, 0);
+            oneLineHeight = dialog.height();
+        } else {
+            // Five chips on two lines: the dialog is taller by the second
+            // line only.
+            EXPECT_EQ(chipExtra, 30);
+            EXPECT_EQ(dialog.height(), oneLineHeight + chipExtra);
+        }
+    }
 }
 
 }  // namespace

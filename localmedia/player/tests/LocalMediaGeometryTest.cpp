@@ -1,10 +1,18 @@
 // The output geometry of local files: the three resolution tiers with their
 // 16:9 crops for the shapes a user meets, and the store that holds them.
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
+#include "localmedia/player/LocalMediaLimits.h"
 #include "localmedia/player/LocalMediaOutputGeometry.h"
 #include "localmedia/player/LocalMediaTierGeometry.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+#include <libavutil/pixfmt.h>
+}
 
 namespace localmedia {
 namespace {
@@ -103,28 +111,77 @@ TEST(LocalMediaTierGeometryTest, SquarePictureIsLandscapeAndCutToTheMiddleRows) 
 }
 
 TEST(LocalMediaTierGeometryTest, RefusesPicturesTooSmallOrTooLarge) {
-    const int sizes[][2] = {{3, 3}, {4, 3}, {4097, 100}, {4096, 2160}, {0, 720}};
+    const int sizes[][2] = {{3, 3},       {4, 4},       {7, 100}, {100, 7}, {4097, 100},
+                            {4096, 2160}, {4096, 2026}, {0, 720}, {720, -2}};
     for (const auto& s : sizes) {
         EXPECT_FALSE(planLocalMediaTiers(s[0], s[1]).has_value()) << s[0] << "x" << s[1];
+        EXPECT_FALSE(isPlayableLocalMediaSize(s[0], s[1])) << s[0] << "x" << s[1];
     }
-    EXPECT_TRUE(planLocalMediaTiers(3840, 2160).has_value());
-    EXPECT_TRUE(planLocalMediaTiers(4, 4).has_value());
+    const int playable[][2] = {{3840, 2160}, {4096, 2025}, {8, 8},    {8, 4096},
+                               {4096, 8},    {9, 9},       {321, 241}};
+    for (const auto& s : playable) {
+        EXPECT_TRUE(planLocalMediaTiers(s[0], s[1]).has_value()) << s[0] << "x" << s[1];
+        EXPECT_TRUE(isPlayableLocalMediaSize(s[0], s[1])) << s[0] << "x" << s[1];
+    }
 }
 
-TEST(LocalMediaTierGeometryTest, EveryLayoutIsValidAcrossShapes) {
-    // From 32 pixels a side: a smaller picture's half-size tier has no room
-    // for a 16:9 part (such a file plays only in the larger tiers).
-    for (int w = 32; w <= 4096; w += 173) {
-        for (int h = 32; h <= 4096; h += 211) {
-            const auto plan = planLocalMediaTiers(w, h);
-            if (!plan) {
-                continue;
-            }
-            for (const LocalMediaOutputLayout& tier : plan->tiers) {
-                EXPECT_TRUE(isValidLocalMediaLayout(tier))
-                    << w << "x" << h << " tier " << tier.width << "x" << tier.height;
-            }
+// The one rule the probe and the player share: every size within the
+// limits has three valid tiers with an output size (so a file plays in
+// whichever tier the user chose), and nothing below the smallest side is
+// taken, although some such sizes have a valid full-size tier.
+TEST(LocalMediaTierGeometryTest, EverySizeWithinTheLimitsPlaysInEveryTier) {
+    auto check = [](int w, int h) {
+        const bool within = w >= kLocalMediaMinSide && h >= kLocalMediaMinSide &&
+                            w <= kLocalMediaMaxSide && h <= kLocalMediaMaxSide &&
+                            static_cast<std::int64_t>(w) * h <= kLocalMediaMaxPixels;
+        const auto plan = planLocalMediaTiers(w, h);
+        ASSERT_EQ(plan.has_value(), within) << w << "x" << h;
+        if (!plan) {
+            return;
         }
+        for (const LocalMediaOutputLayout& tier : plan->tiers) {
+            ASSERT_TRUE(isValidLocalMediaLayout(tier))
+                << w << "x" << h << " tier " << tier.width << "x" << tier.height;
+            LocalMediaOutputSnapshot snapshot;
+            snapshot.valid = true;
+            snapshot.layout = tier;
+            snapshot.exact16x9 = plan->exact16x9;
+            snapshot.landscape = plan->landscape;
+            int outWidth = 0;
+            int outHeight = 0;
+            ASSERT_TRUE(LocalMediaOutputGeometry::outputSize(snapshot, &outWidth, &outHeight))
+                << w << "x" << h << " tier " << tier.width << "x" << tier.height;
+        }
+    };
+    for (int w = 1; w <= 160; ++w) {
+        for (int h = 1; h <= 160; ++h) {
+            check(w, h);
+        }
+    }
+    for (int w = kLocalMediaMinSide; w <= 4096; w += 173) {
+        for (int h = kLocalMediaMinSide; h <= 4096; h += 211) {
+            check(w, h);
+        }
+    }
+    for (int side = kLocalMediaMinSide; side <= 4096; side += 97) {
+        check(side, kLocalMediaMinSide);
+        check(kLocalMediaMinSide, side);
+        check(side, side);
+    }
+}
+
+TEST(LocalMediaLimitsTest, PixelFormatsThePlayerConverts) {
+    for (const AVPixelFormat format :
+         {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUV444P10LE,
+          AV_PIX_FMT_NV12, AV_PIX_FMT_RGB24, AV_PIX_FMT_PAL8, AV_PIX_FMT_GRAY8}) {
+        EXPECT_TRUE(isPlayableLocalMediaPixelFormat(format)) << av_get_pix_fmt_name(format);
+    }
+    // Pictures in graphics memory, no format at all, and numbers that name
+    // no format.
+    for (const int format :
+         {static_cast<int>(AV_PIX_FMT_VAAPI), static_cast<int>(AV_PIX_FMT_CUDA),
+          static_cast<int>(AV_PIX_FMT_NONE), static_cast<int>(AV_PIX_FMT_NB), -7, 100000}) {
+        EXPECT_FALSE(isPlayableLocalMediaPixelFormat(format)) << format;
     }
 }
 

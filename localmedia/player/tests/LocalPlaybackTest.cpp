@@ -186,6 +186,17 @@ TEST_F(LocalPlaybackTest, StartRefusesWhatCannotPlay) {
                                                "-c:a",
                                                "libmp3lame",
                                                clipPath("cover.mp3")}));
+    std::string unknownSound;
+    {
+        ClipRecipe r = recipe(320, 240, 1, true);
+        r.audioCodec = "pcm_s16le";
+        std::string bytes = readFile(clip("pcm.mkv", r));
+        const std::string pcm = "A_PCM/INT/LIT";
+        const std::size_t at = bytes.find(pcm);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, pcm.size(), "A_OZR/INT/LIT");
+        unknownSound = writeFile("unknown-sound.mkv", bytes);
+    }
     struct Case {
         const char* name;
         std::string path;
@@ -205,6 +216,8 @@ TEST_F(LocalPlaybackTest, StartRefusesWhatCannotPlay) {
         // A metadata file: a container FFmpeg opens, without any stream.
         {"no streams", writeFile("nostreams.mp4", ";FFMETADATA1\ntitle=nothing\n"),
          VideoFileManager::kNoVideo},
+        // Sound of a kind no decoder knows (which the probe refuses too).
+        {"sound no decoder knows", unknownSound, VideoFileManager::kNoAudioDecoder},
     };
     int updates = 0;
     QObject::connect(harness_->hub(), &OzraIntermidate::updateVcamStatusLabelSig, &context_,
@@ -576,6 +589,70 @@ TEST_F(LocalPlaybackTest, SoundThatCannotBeConvertedFailsThePlaybackInsteadOfPla
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(ends, 0);
     EXPECT_TRUE(harness_->logContains(QStringLiteral("swr_init failed:")));
+}
+
+// Clips damaged the same way on every run: FFmpeg's own tools decode them
+// with errors. Damaged pictures and sound are skipped, also when the
+// decoder reports the damage only as it hands out the pictures (threaded
+// decoding); the file plays on to its end.
+TEST_F(LocalPlaybackTest, DamagedPacketsAreSkippedAndTheFilePlaysToItsEnd) {
+    const std::string good = clip("damage-source.mp4", recipe(640, 360, 4, true));
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> damage;
+    };
+    const Case cases[] = {
+        {"the first unit's size of two pictures",
+         [&](const std::string& to) {
+             return testing::breakVideoPackets(good, to, {40, 70});
+         }},
+        {"the first unit's size of a key picture",
+         [&](const std::string& to) { return testing::breakVideoPackets(good, to, {60}); }},
+        // Reported while the decoder is drained at the end of the file.
+        {"the first unit's size of the last pictures",
+         [&](const std::string& to) {
+             return testing::breakVideoPackets(good, to, {-2, -1});
+         }},
+        {"a short stretch of inverted bytes",
+         [&](const std::string& to) { return testing::damageClip(good, to, 0.3, 4000, 7); }},
+        {"a long stretch of inverted bytes",
+         [&](const std::string& to) { return testing::damageClip(good, to, 0.5, 60000, 3); }},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string damaged = clipPath("damaged-" + std::to_string(index++) + ".mp4");
+        ASSERT_TRUE(c.damage(damaged));
+        int failures = 0;
+        int ends = 0;
+        QObject context;
+        QObject::connect(manager_, &VideoFileManager::playbackFailed, &context,
+                         [&] { ++failures; });
+        QObject::connect(harness_->hub(), &OzraIntermidate::autoPlayNextSig, &context,
+                         [&] { ++ends; });
+        ASSERT_EQ(start(damaged), VideoFileManager::kPlaying);
+        EXPECT_TRUE(waitFor([&] { return failures + ends > 0; }, 60000));
+        EXPECT_EQ(failures, 0);
+        EXPECT_EQ(ends, 1);
+        // 4 s at 30 pictures a second; the damaged ones and those that
+        // depend on them are lost.
+        EXPECT_GT(commits_.size(), 40u);
+        EXPECT_EQ(manager_->stopPlayback(-1, false, false), 0);
+    }
+}
+
+// The one failure in the middle of a playback a file can carry by itself:
+// its pictures change shape (the geometry made with the first picture no
+// longer fits), after the first ones were shown.
+TEST_F(LocalPlaybackTest, APictureThatChangesShapeFailsThePlaybackAfterTheFirstPictures) {
+    const std::string path = clipPath("shape-change.mkv");
+    ASSERT_TRUE(testing::makeShapeChangingClip(320, 240, 2.0, path));
+    int failures = 0;
+    QObject::connect(manager_, &VideoFileManager::playbackFailed, &context_, [&] { ++failures; });
+    ASSERT_EQ(start(path), VideoFileManager::kPlaying);
+    EXPECT_TRUE(waitFor([&] { return failures == 1; }, kBoundMs));
+    EXPECT_TRUE(playback()->firstPictureShown.load());
+    EXPECT_FALSE(commits_.empty()) << "the first pictures were shown";
 }
 
 TEST_F(LocalPlaybackTest, APlaylistFileCannotReachTheNetwork) {

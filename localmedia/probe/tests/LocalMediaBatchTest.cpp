@@ -76,6 +76,37 @@ TEST(LocalMediaBatchTest, CaseTable) {
     const QString tooWide = video(4096, 2160, 1.0, "mkv");
     const QString tooLong = video(4097, 100, 1.0, "mkv");
     const QString square = video(200, 200);
+    // Below and at the player's smallest side.
+    const QString tiny = video(2, 2);
+    const QString seven = video(7, 7, 1.0, "mkv");
+    const QString eight = video(8, 8);
+    // Pictures beside sound of a kind no decoder knows (the codec name in
+    // the Matroska track renamed): the player refuses such a file at its
+    // start.
+    const QString withSound = path("with-sound.mkv");
+    QString unknownSound;
+    {
+        ClipRecipe r;
+        r.seconds = 1.0;
+        r.audioCodec = "pcm_s16le";
+        ASSERT_TRUE(testing::makeClip(r, withSound.toStdString()));
+        std::ifstream in(withSound.toStdString(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string pcm = "A_PCM/INT/LIT";
+        const std::size_t at = bytes.find(pcm);
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, pcm.size(), "A_OZR/INT/LIT");
+        unknownSound = writeFile("unknown-sound.mkv", bytes);
+    }
+    // Sound of 65 channels: more than the player's resampler takes.
+    std::ofstream(path("raw65.pcm").toStdString(), std::ios::binary)
+        << std::string(4800 * 65 * 2, '\0');
+    const QString manyChannels =
+        run("c65.mkv", {"-f",   "lavfi",   "-i",      "testsrc2=size=160x120:rate=30:duration=1",
+                        "-f",   "s16le",   "-ar",     "48000",
+                        "-ac",  "65",      "-i",      path("raw65.pcm").toStdString(),
+                        "-c:v", "libx264", "-preset", "ultrafast",
+                        "-c:a", "copy",    "-t",      "1"});
     const QString missing = QStringLiteral("no/such/../file.mp4");
     const QString sound = run("sound.wav", {"-f", "lavfi", "-i", "sine=duration=1"});
     const QString cover = run("cover.mp3", {"-f",
@@ -121,6 +152,12 @@ TEST(LocalMediaBatchTest, CaseTable) {
         {"3840x2160 is accepted", {uhd}, false, false, 0, {}, 1, false},
         {"4096x2160 is too many pixels", {landscape, tooWide}, false, false, 2, tooWide, 0, false},
         {"4097x100 is too wide", {tooLong}, false, false, 2, tooLong, 0, false},
+        {"2x2 refuses the batch", {tiny, landscape}, false, false, 2, tiny, 0, false},
+        {"7x7 is too small to play", {landscape, seven}, false, false, 2, seven, 0, false},
+        {"8x8 plays", {eight, landscape}, false, false, 0, {}, 2, false},
+        {"pictures with sound", {withSound}, false, false, 0, {}, 1, false},
+        {"sound of 65 channels", {manyChannels}, false, false, 2, manyChannels, 0, false},
+        {"unknown sound codec", {landscape, unknownSound}, false, false, 2, unknownSound, 0, false},
         {"portrait then landscape", {portrait, landscape}, false, false, 3, landscape, 0, true},
         {"landscape into a portrait list", {landscape}, true, true, 3, landscape, 0, false},
         {"portrait into a portrait list", {portrait}, true, true, 0, {}, 1, true},

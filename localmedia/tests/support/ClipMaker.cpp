@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
+#include <tuple>
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -80,6 +83,117 @@ ClipRecipe flashAndBeepRecipe(int width, int height, double seconds, int fps) {
           << seconds;
     r.audioSource = audio.str();
     return r;
+}
+
+bool damageClip(const std::string& from, const std::string& to, double atFraction,
+                std::size_t length, std::size_t step) {
+    QFile in(QString::fromStdString(from));
+    if (!in.open(QIODevice::ReadOnly) || step == 0) {
+        return false;
+    }
+    QByteArray bytes = in.readAll();
+    // The media data: an MP4's "mdat" box (32-bit size before its type).
+    qsizetype begin = 0;
+    qsizetype end = bytes.size();
+    const qsizetype type = bytes.indexOf("mdat");
+    if (type >= 4) {
+        const auto* size = reinterpret_cast<const unsigned char*>(bytes.constData() + type - 4);
+        const qsizetype boxSize = (qsizetype{size[0]} << 24) | (qsizetype{size[1]} << 16) |
+                                  (qsizetype{size[2]} << 8) | qsizetype{size[3]};
+        if (boxSize > 8 && type - 4 + boxSize <= bytes.size()) {
+            begin = type + 4;
+            end = type - 4 + boxSize;
+        }
+    }
+    const qsizetype start = begin + static_cast<qsizetype>(atFraction * (end - begin));
+    if (start < begin || start + static_cast<qsizetype>(length) > end) {
+        std::cerr << "damageClip: " << length << " bytes at " << atFraction << " of " << from
+                  << " do not fit\n";
+        return false;
+    }
+    for (qsizetype i = start; i < start + static_cast<qsizetype>(length);
+         i += static_cast<qsizetype>(step)) {
+        bytes[i] = static_cast<char>(~static_cast<unsigned char>(bytes[i]));
+    }
+    QFile out(QString::fromStdString(to));
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+}
+
+bool breakVideoPackets(const std::string& from, const std::string& to,
+                       const std::vector<int>& packets) {
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pos", "-of",
+                 "csv=p=0", QString::fromStdString(from)});
+    if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0) {
+        std::cerr << "breakVideoPackets: ffprobe failed on " << from << '\n';
+        return false;
+    }
+    std::vector<qsizetype> positions;
+    for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
+        bool ok = false;
+        const qsizetype pos = line.trimmed().toLongLong(&ok);
+        if (ok) {
+            positions.push_back(pos);
+        }
+    }
+    QFile in(QString::fromStdString(from));
+    if (!in.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QByteArray bytes = in.readAll();
+    for (int n : packets) {
+        if (n < 0) {
+            n += static_cast<int>(positions.size());
+        }
+        if (n < 0 || static_cast<std::size_t>(n) >= positions.size() ||
+            positions[static_cast<std::size_t>(n)] + 4 > bytes.size()) {
+            std::cerr << "breakVideoPackets: no packet " << n << " in " << from << '\n';
+            return false;
+        }
+        const qsizetype at = positions[static_cast<std::size_t>(n)];
+        for (qsizetype i = at; i < at + 4; ++i) {
+            bytes[i] = static_cast<char>(~static_cast<unsigned char>(bytes[i]));
+        }
+    }
+    QFile out(QString::fromStdString(to));
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+}
+
+bool makeShapeChangingClip(int width, int height, double seconds, const std::string& path) {
+    const std::string first = path + ".first.h264";
+    const std::string second = path + ".second.h264";
+    for (const auto& [name, w, h] :
+         {std::tuple{first, width, height}, std::tuple{second, height, width}}) {
+        std::ostringstream source;
+        source << "testsrc2=size=" << w << 'x' << h << ":rate=30:duration=" << seconds;
+        if (!runProgram("ffmpeg",
+                        {"-v", "error", "-y", "-f", "lavfi", "-i", source.str(), "-c:v", "libx264",
+                         "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-f", "h264", name})) {
+            return false;
+        }
+    }
+    // One elementary stream: the second part's parameter sets come in band.
+    const std::string joined = path + ".joined.h264";
+    {
+        QFile out(QString::fromStdString(joined));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            return false;
+        }
+        for (const std::string& part : {first, second}) {
+            QFile in(QString::fromStdString(part));
+            if (!in.open(QIODevice::ReadOnly) || out.write(in.readAll()) < 0) {
+                return false;
+            }
+        }
+    }
+    const bool made = runProgram("ffmpeg", {"-v", "error", "-y", "-fflags", "+genpts", "-r", "30",
+                                            "-i", joined, "-c", "copy", path});
+    for (const std::string& part : {first, second, joined}) {
+        QFile::remove(QString::fromStdString(part));
+    }
+    return made;
 }
 
 std::string testFolder() {

@@ -1,57 +1,24 @@
 // The Wi-Fi name as NetworkManager tells it: a stand-in for its D-Bus
-// objects answers property reads on a private bus of a real dbus-daemon.
-#include <map>
+// objects answers property reads on a private bus of a real dbus-daemon
+// (or hangs, and a stop gives up the chain of calls).
 #include <memory>
+#include <stop_token>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusVariant>
-#include <QDBusVirtualObject>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include "platform/net/WirelessNetworkName.h"
+#include "platform/net/tests/NetworkManagerStandIn.h"
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
-
-// Every object of the stand-in: path -> (interface.property -> value).
-using Objects = std::map<QString, std::map<QString, QVariant>>;
-
-// Answers org.freedesktop.DBus.Properties.Get for the objects it is given;
-// lives on its own thread so that the blocking calls under test find it
-// responsive.
-class NetworkManagerStandIn : public QDBusVirtualObject {
-public:
-    explicit NetworkManagerStandIn(Objects objects) : objects_(std::move(objects)) {}
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.interface() != QLatin1String("org.freedesktop.DBus.Properties") ||
-            message.member() != QLatin1String("Get") || message.arguments().size() != 2) {
-            connection.send(message.createErrorReply(QDBusError::UnknownMethod, "no"));
-            return true;
-        }
-        const QString key = message.arguments().at(0).toString() + QLatin1Char('.') +
-                            message.arguments().at(1).toString();
-        const auto object = objects_.find(message.path());
-        if (object == objects_.end() || object->second.count(key) == 0) {
-            connection.send(message.createErrorReply(QDBusError::UnknownProperty, key));
-            return true;
-        }
-        connection.send(
-            message.createReply(QVariant::fromValue(QDBusVariant(object->second.at(key)))));
-        return true;
-    }
-
-private:
-    Objects objects_;
-};
+using platform::testing::NetworkManagerStandIn;
+using Objects = NetworkManagerStandIn::Objects;
 
 class WirelessNetworkNameTest : public ::testing::Test {
 protected:
@@ -62,80 +29,39 @@ protected:
             static char* argv[] = {name, nullptr};
             static QCoreApplication app(argc, argv);
         }
-        ASSERT_TRUE(dir_.isValid());
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {"--session", "--nofork", "--print-address=1",
-                       "--address=unix:path=" + dir_.filePath(QStringLiteral("bus"))});
-        ASSERT_TRUE(daemon_.waitForStarted(10000)) << "dbus-daemon";
-        QElapsedTimer bound;
-        bound.start();
-        while (!address_.contains('\n') && bound.elapsed() < 10000) {
-            daemon_.waitForReadyRead(200);
-            address_ += daemon_.readAllStandardOutput();
-        }
-        address_ = address_.trimmed();
-        ASSERT_FALSE(address_.isEmpty());
+        ASSERT_TRUE(bus_.start()) << "dbus-daemon";
         client_ = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QString::fromUtf8(address_), QStringLiteral("client")));
+            QDBusConnection::connectToBus(bus_.address(), QStringLiteral("client")));
         ASSERT_TRUE(client_->isConnected());
     }
     void TearDown() override {
-        if (server_) {
-            server_->unregisterService(kService);
-            server_.reset();
-            QDBusConnection::disconnectFromBus(QStringLiteral("server"));
-        }
+        standIn_.reset();
         client_.reset();
         QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        if (thread_.isRunning()) {
-            thread_.quit();
-            thread_.wait();
-        }
-        standIn_.reset();
-        daemon_.terminate();
-        if (!daemon_.waitForFinished(5000)) {
-            daemon_.kill();
-            daemon_.waitForFinished(5000);
-        }
     }
     void serve(Objects objects) {
-        standIn_ = std::make_unique<NetworkManagerStandIn>(std::move(objects));
-        server_ = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QString::fromUtf8(address_), QStringLiteral("server")));
-        ASSERT_TRUE(server_->isConnected());
-        ASSERT_TRUE(server_->registerVirtualObject(QStringLiteral("/org/freedesktop"),
-                                                   standIn_.get(), QDBusConnection::SubPath));
-        // Registered here, answering from its own thread.
-        thread_.start();
-        standIn_->moveToThread(&thread_);
-        ASSERT_TRUE(server_->registerService(kService));
+        standIn_ = std::make_unique<NetworkManagerStandIn>();
+        ASSERT_TRUE(standIn_->serve(bus_.address(), std::move(objects)));
     }
 
     static std::map<QString, QVariant> active(const char* type, uint state, const char* id,
                                               const char* accessPoint) {
-        const QString a = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active.");
-        return {{a + "Type", QString::fromLatin1(type)},
-                {a + "State", state},
-                {a + "Id", QString::fromUtf8(id)},
-                {a + "SpecificObject",
-                 QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(accessPoint)))}};
+        return NetworkManagerStandIn::active(type, state, id, accessPoint);
     }
     static std::map<QString, QVariant> manager(const char* primary,
                                                const QList<QDBusObjectPath>& all) {
-        return {{"org.freedesktop.NetworkManager.PrimaryConnection",
-                 QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(primary)))},
-                {"org.freedesktop.NetworkManager.ActiveConnections", QVariant::fromValue(all)}};
+        QList<QString> paths;
+        for (const QDBusObjectPath& path : all) {
+            paths.append(path.path());
+        }
+        return NetworkManagerStandIn::manager(QString::fromLatin1(primary), paths);
     }
     static std::map<QString, QVariant> accessPoint(const QByteArray& ssid) {
-        return {{"org.freedesktop.NetworkManager.AccessPoint.Ssid", ssid}};
+        return NetworkManagerStandIn::accessPoint(ssid);
     }
 
-    QTemporaryDir dir_;
-    QProcess daemon_;
-    QByteArray address_;
+    platform::testing::PrivateBus bus_;
     std::unique_ptr<QDBusConnection> client_;
-    std::unique_ptr<QDBusConnection> server_;
-    QThread thread_;
     std::unique_ptr<NetworkManagerStandIn> standIn_;
 };
 
@@ -175,6 +101,29 @@ TEST_F(WirelessNetworkNameTest, NoServiceNoName) {
     EXPECT_EQ(platform::networkManagerWifiName(*client_), QString());
     // No bus at all.
     EXPECT_EQ(platform::networkManagerWifiName(QDBusConnection(QStringLiteral("none"))), QString());
+}
+
+// A service whose connection objects hang makes every call wait for its
+// time-out; once a stop is asked, no further call is made and the chain
+// ends with the call under way (here: 2 of the 2 + 20 calls of the whole
+// chain, give or take the one in flight).
+TEST_F(WirelessNetworkNameTest, AStopGivesUpAChainOfHangingCalls) {
+    serve(NetworkManagerStandIn::manyConnections(21));
+    standIn_->holdPathsUnder(QLatin1String(NetworkManagerStandIn::kConnectionPrefix));
+    std::stop_source stop;
+    QString name = QStringLiteral("unset");
+    std::thread asking(
+        [&] { name = platform::networkManagerWifiName(*client_, stop.get_token()); });
+    QElapsedTimer bound;
+    bound.start();
+    while (standIn_->calls() < 2 && bound.elapsed() < 20000) {
+        QThread::msleep(10);
+    }
+    ASSERT_GE(standIn_->calls(), 2);
+    stop.request_stop();
+    asking.join();
+    EXPECT_EQ(name, QString());
+    EXPECT_LE(standIn_->calls(), 4);
 }
 
 }  // namespace

@@ -80,9 +80,9 @@ TEST_F(PlatformPipe, RoundTripAndPrivateModes) {
 }
 
 TEST_F(PlatformPipe, RefusesPeerOfAnotherUser) {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "needs root to act as another user";
-    }
+    // Only root can act as another user. Not being root is no property of
+    // the machine (the tests run as root), so it fails rather than skips.
+    ASSERT_EQ(geteuid(), 0u) << "needs root to act as another user";
     // A runtime folder of this test alone, so that opening it up for the
     // other user touches nothing shared.
     char base[] = "/tmp/pipetest-xdg-XXXXXX";

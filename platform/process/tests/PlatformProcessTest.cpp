@@ -185,9 +185,10 @@ TEST_F(PlatformProcess, FindsProcessesOfTheSameImageOnly) {
 }
 
 TEST_F(PlatformProcess, ProcessesOfOtherUsersAreNotListed) {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "needs root to run a process as another user";
-    }
+    // Only root can start a process as another user. Not being root is no
+    // property of the machine (the tests run as root), so it fails rather
+    // than skips.
+    ASSERT_EQ(geteuid(), 0u) << "needs root to run a process as another user";
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
     SpawnOptions options;

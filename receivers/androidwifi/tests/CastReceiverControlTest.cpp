@@ -138,8 +138,9 @@ TEST_F(CastReceiverControlTest, ResetReturnsCastValuesToIdle) {
     struct Case {
         const char* setting;
         int tier;
+        int chosenSpeakerLevel;
     };
-    const Case cases[] = {{"1080", 0}, {"2K", 1}, {"4K", 2}, {"", 2}};
+    const Case cases[] = {{"1080", 0, 50}, {"2K", 1, 65}, {"4K", 2, 0}, {"", 2, 50}};
     int hookCalls = 0;
     control.addResetStep(QStringLiteral("probe"), [&] { ++hookCalls; });
     for (const Case& c : cases) {
@@ -153,6 +154,7 @@ TEST_F(CastReceiverControlTest, ResetReturnsCastValuesToIdle) {
         media::sourceIs16x9.store(true);
         media::processSpeakerLevels().volumePercent.store(80);
         media::processSpeakerLevels().muted.store(true);
+        processSettings().speakerVolume = c.chosenSpeakerLevel;
         control.setResolutionSetting(c.setting);
         control.resetCastState();
         EXPECT_EQ(receivers::currentCastSource.load(), receivers::CastSourceKind::None);
@@ -162,10 +164,12 @@ TEST_F(CastReceiverControlTest, ResetReturnsCastValuesToIdle) {
         EXPECT_FALSE(media::castActive.load());
         EXPECT_TRUE(media::parameterSetResendPending.load());
         EXPECT_FALSE(media::sourceIs16x9.load());
-        EXPECT_EQ(media::processSpeakerLevels().volumePercent.load(), 50);
+        // Back to the level the user chose, not to the cast's live one.
+        EXPECT_EQ(media::processSpeakerLevels().volumePercent.load(), c.chosenSpeakerLevel);
         EXPECT_FALSE(media::processSpeakerLevels().muted.load());
         EXPECT_EQ(media::resolutionTier.load(), c.tier);
     }
+    processSettings().speakerVolume = 50;
     EXPECT_EQ(hookCalls, 4);
     EXPECT_EQ(control.resetSteps().runs(QStringLiteral("probe")), 4);
     EXPECT_EQ(resolutionChanges, 4);

@@ -77,7 +77,7 @@
     </message>
     <message>
         <source>输入便于识别的预设名称</source>
-        <translation>Geben Sie einen wiedererkennbaren Namen ein</translation>
+        <translation>Gut erkennbaren Namen eingeben</translation>
     </message>
     <message>
         <source>例如：</source>

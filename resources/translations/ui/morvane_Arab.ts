@@ -4,6 +4,10 @@
 <context>
     <name>TeskarTextDef</name>
     <message>
+        <source>No Mic</source>
+        <translation>لا يوجد ميكروفون</translation>
+    </message>
+    <message>
         <source>素材必须全为竖屏或全为横屏</source>
         <translation>يجب أن تكون جميع الوسائط عمودية أو جميعها أفقية.</translation>
     </message>

@@ -4,6 +4,10 @@
 <context>
     <name>TeskarTextDef</name>
     <message>
+        <source>No Mic</source>
+        <translation>কোনো মাইক্রোফোন নেই</translation>
+    </message>
+    <message>
         <source>素材必须全为竖屏或全为横屏</source>
         <translation>সব মিডিয়া হয় পোর্ট্রেট নয়তো সব ল্যান্ডস্কেপ হতে হবে।</translation>
     </message>

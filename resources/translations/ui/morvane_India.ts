@@ -4,6 +4,10 @@
 <context>
     <name>TeskarTextDef</name>
     <message>
+        <source>No Mic</source>
+        <translation>कोई माइक्रोफ़ोन नहीं</translation>
+    </message>
+    <message>
         <source>素材必须全为竖屏或全为横屏</source>
         <translation>सभी मीडिया या तो पोर्ट्रेट हों या सभी लैंडस्केप।</translation>
     </message>

@@ -4,6 +4,10 @@
 <context>
     <name>TeskarTextDef</name>
     <message>
+        <source>No Mic</source>
+        <translation>မိုက် မရှိ</translation>
+    </message>
+    <message>
         <source>素材必须全为竖屏或全为横屏</source>
         <translation>မီဒီယာအားလုံး ဒေါင်လိုက် သို့မဟုတ် အလျားလိုက် တစ်မျိုးတည်း ဖြစ်ရမည်။</translation>
     </message>

@@ -4,6 +4,10 @@
 <context>
     <name>TeskarTextDef</name>
     <message>
+        <source>No Mic</source>
+        <translation>بدون میکروفون</translation>
+    </message>
+    <message>
         <source>素材必须全为竖屏或全为横屏</source>
         <translation>همه رسانه‌ها باید یا عمودی باشند یا همه افقی.</translation>
     </message>

@@ -4,6 +4,10 @@
 <context>
     <name>TeskarTextDef</name>
     <message>
+        <source>No Mic</source>
+        <translation>Brak mikrofonu</translation>
+    </message>
+    <message>
         <source>素材必须全为竖屏或全为横屏</source>
         <translation>Wszystkie pliki muszą być pionowe albo wszystkie poziome.</translation>
     </message>

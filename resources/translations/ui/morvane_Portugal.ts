@@ -4,6 +4,10 @@
 <context>
     <name>TeskarTextDef</name>
     <message>
+        <source>No Mic</source>
+        <translation>Sem microfone</translation>
+    </message>
+    <message>
         <source>素材必须全为竖屏或全为横屏</source>
         <translation>Todos os ficheiros devem ser verticais ou horizontais.</translation>
     </message>

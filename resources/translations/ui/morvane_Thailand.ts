@@ -4,6 +4,10 @@
 <context>
     <name>TeskarTextDef</name>
     <message>
+        <source>No Mic</source>
+        <translation>ไม่มีไมโครโฟน</translation>
+    </message>
+    <message>
         <source>素材必须全为竖屏或全为横屏</source>
         <translation>สื่อทั้งหมดต้องเป็นแนวตั้งหรือแนวนอนทั้งหมด</translation>
     </message>

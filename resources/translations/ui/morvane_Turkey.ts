@@ -4,6 +4,10 @@
 <context>
     <name>TeskarTextDef</name>
     <message>
+        <source>No Mic</source>
+        <translation>Mikrofon yok</translation>
+    </message>
+    <message>
         <source>素材必须全为竖屏或全为横屏</source>
         <translation>Tüm medyalar ya dikey ya da yatay olmalıdır.</translation>
     </message>

@@ -4,6 +4,10 @@
 <context>
     <name>TeskarTextDef</name>
     <message>
+        <source>No Mic</source>
+        <translation>کوئی مائیکروفون نہیں</translation>
+    </message>
+    <message>
         <source>素材必须全为竖屏或全为横屏</source>
         <translation>تمام میڈیا یا تو عمودی ہو یا سب افقی۔</translation>
     </message>

@@ -4,6 +4,10 @@
 <context>
     <name>TeskarTextDef</name>
     <message>
+        <source>No Mic</source>
+        <translation>无麦克风</translation>
+    </message>
+    <message>
         <source>素材必须全为竖屏或全为横屏</source>
         <translation>素材必须全为竖屏或全为横屏</translation>
     </message>

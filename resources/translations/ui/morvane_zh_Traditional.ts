@@ -4,6 +4,10 @@
 <context>
     <name>TeskarTextDef</name>
     <message>
+        <source>No Mic</source>
+        <translation>無麥克風</translation>
+    </message>
+    <message>
         <source>素材必须全为竖屏或全为横屏</source>
         <translation>素材必須全為豎屏或全為橫屏</translation>
     </message>

@@ -7,7 +7,6 @@
 #include <QtCore/QtGlobal>
 #include <gtest/gtest.h>
 
-#include "media/audio/SpeakerLevels.h"
 #include "media/mic/SourcePcmBridge.h"
 #include "media/mic/WasapiLoopbackCapture.h"
 #include "media/mic/tests/RecorderControl.h"
@@ -112,7 +111,7 @@ protected:
             return new media::WasapiLoopbackCapture(parent, libraryPath, backend);
         };
         deps.bridge = bridge_.get();
-        deps.speakerLevels = &levels_;
+        deps.speakerVolume = &speakerVolume_;
         deps.setLiveStreamMicrophone = [this](const std::wstring& id) {
             liveStreamIds_.push_back(QString::fromStdWString(id).toStdString());
         };
@@ -139,7 +138,7 @@ protected:
     platform::audio::AudioFormat format_;
     std::unique_ptr<media::SourcePcmHub> hub_;
     std::unique_ptr<media::SourcePcmBridge> bridge_;
-    media::SpeakerLevels levels_;
+    int speakerVolume_ = 50;
     std::unique_ptr<AudioDeviceSettings> settings_;
     std::vector<std::string> log_;
     std::vector<std::string> liveStreamIds_;
@@ -307,7 +306,7 @@ TEST_F(AudioDeviceSettingsTest, PersistsFourValuesInOrderThenSyncs) {
     settings_->setMicIndex(2);
     settings_->setMicVolume(70);
     settings_->setNoiseVolume(10);
-    levels_.volumePercent = 35;
+    speakerVolume_ = 35;
     settings_->onWriteMicSpeakerSetting();
     const std::vector<std::pair<std::string, int>> expected = {{"CacheInfo/micIndex", 2},
                                                                {"CacheInfo/speakerVolume", 35},

@@ -2,7 +2,8 @@
 // default route through a veth pair in 10.23.0.0/24 or 172.16.5.0/24 and a
 // second, route-less interface in 192.168.77.0/24. The address shown is the
 // default route's, and finding the Wi-Fi name starts no program (the probe
-// runs under strace: its only execve is its own).
+// runs under strace: its only execve is its own). Any user can run it: one
+// that is not root makes the namespace inside a user namespace.
 #include <unistd.h>
 
 #include <QFile>
@@ -32,9 +33,16 @@ ProbeRun probeInNamespace(const QString& routeAddress, const QString& gateway) {
             "ip route add default via %2 dev v0; "
             "exec strace -f -qq -e trace=execve -o '%3' '%4'")
             .arg(routeAddress, gateway, traceFile, QStringLiteral(OZRA_NETWORK_IDENTITY_PROBE));
+    // Root makes the namespace itself; another user through a user
+    // namespace of its own, in which it may set up the network.
+    QStringList arguments = {QStringLiteral("--net"), QStringLiteral("sh"), QStringLiteral("-c"),
+                             script};
+    if (::geteuid() != 0) {
+        arguments.prepend(QStringLiteral("--map-root-user"));
+        arguments.prepend(QStringLiteral("--user"));
+    }
     QProcess process;
-    process.start(QStringLiteral("unshare"),
-                  {QStringLiteral("--net"), QStringLiteral("sh"), QStringLiteral("-c"), script});
+    process.start(QStringLiteral("unshare"), arguments);
     ProbeRun run;
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -51,9 +59,6 @@ ProbeRun probeInNamespace(const QString& routeAddress, const QString& gateway) {
 }
 
 TEST(NetworkIdentityTest, ShowsTheDefaultRoutesPrivateAddressAndStartsNoProgram) {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "making a network namespace needs root";
-    }
     const struct {
         const char* address;
         const char* gateway;

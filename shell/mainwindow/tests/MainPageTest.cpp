@@ -32,7 +32,13 @@ struct Page {
         form.setupForm(&window);
         shell::MainPage::NetworkIdentity identity;
         identity.hostName = QStringLiteral("desk-7");
-        identity.wifiName = [this] { return wifiName; };
+        // The answers come when the test gives them.
+        identity.watchWifiName = [this](QObject* owner,
+                                        shell::MainPage::NetworkIdentity::WifiNameAnswer answer) {
+            ++watchStarts;
+            watchOwner = owner;
+            answerWifiName = std::move(answer);
+        };
         identity.localIp = [this](bool ethernet) {
             ethernetAsked.append(ethernet);
             return QStringLiteral("192.168.1.20");
@@ -44,7 +50,9 @@ struct Page {
     QMainWindow window;
     shell::MainForm form;
     std::unique_ptr<shell::MainPage> page;
-    QString wifiName;
+    int watchStarts = 0;
+    QObject* watchOwner = nullptr;
+    shell::MainPage::NetworkIdentity::WifiNameAnswer answerWifiName;
     QList<bool> ethernetAsked;
 };
 
@@ -220,15 +228,30 @@ TEST_F(MainPageTest, FormTreeHasItsNamesKindsParentsGeometryAndStyles) {
 
 TEST_F(MainPageTest, TextsNetworkRowsAndTheirLayout) {
     Page p;
-    // No Wi-Fi network: the Ethernet word, and the wired address asked for.
+    // The Wi-Fi name is watched once, for the page's life.
+    EXPECT_EQ(p.watchStarts, 1);
+    EXPECT_EQ(p.watchOwner, p.page.get());
+    ASSERT_TRUE(p.answerWifiName);
+    // Before the system answers: no name yet, the wired address.
     EXPECT_EQ(p.form.devNameLabel->text(), QStringLiteral("desk-7"));
+    EXPECT_EQ(p.form.networkNameTxtLabel->text(), QString());
+    EXPECT_EQ(p.ethernetAsked, QList<bool>{true});
+    EXPECT_EQ(p.form.ipAddressTxtLabel->text(), QStringLiteral("192.168.1.20"));
+    // No Wi-Fi network: the Ethernet word, and the wired address asked for.
+    p.answerWifiName(QString());
     EXPECT_EQ(p.form.networkNameTxtLabel->text(), QStringLiteral("以太网"));
     EXPECT_EQ(p.ethernetAsked.last(), true);
     EXPECT_EQ(p.form.ipAddressTxtLabel->text(), QStringLiteral("192.168.1.20"));
-    p.wifiName = QStringLiteral("HomeNet");
-    p.page->refreshLanguage();
+    p.answerWifiName(QStringLiteral("HomeNet"));
     EXPECT_EQ(p.form.networkNameTxtLabel->text(), QStringLiteral("HomeNet"));
     EXPECT_EQ(p.ethernetAsked.last(), false);
+    // A text refresh (a language change) shows what is known and asks the
+    // system nothing.
+    const qsizetype asked = p.ethernetAsked.size();
+    p.page->refreshLanguage();
+    EXPECT_EQ(p.form.networkNameTxtLabel->text(), QStringLiteral("HomeNet"));
+    EXPECT_EQ(p.ethernetAsked.size(), asked);
+    EXPECT_EQ(p.watchStarts, 1);
     EXPECT_EQ(p.form.label_9->text(), QStringLiteral("PC："));
     EXPECT_EQ(p.form.versionLabel->text(), QStringLiteral("版本号:1.0.20"));
     EXPECT_TRUE(p.form.wifiStep1Label->text().startsWith(
@@ -261,11 +284,19 @@ TEST_F(MainPageTest, TextsNetworkRowsAndTheirLayout) {
         p.page->refreshLanguage();
         EXPECT_EQ(p.form.cablewordLabel->text(), QStringLiteral("Kabel"));
         EXPECT_EQ(p.form.label_9->text(), QStringLiteral("PC:"));
+        EXPECT_EQ(p.form.networkNameTxtLabel->text(), QStringLiteral("HomeNet"));
         EXPECT_NE(p.form.notloginBtn->width(), chineseWidth);
         checkLayout();
     }
+    // The word for Ethernet follows the language.
+    p.answerWifiName(QString());
+    const QString germanEthernet = p.form.networkNameTxtLabel->text();
+    EXPECT_FALSE(germanEthernet.isEmpty());
+    EXPECT_NE(germanEthernet, QStringLiteral("以太网"));
     QCoreApplication::removeTranslator(&german);
     p.page->refreshLanguage();
+    EXPECT_EQ(p.form.networkNameTxtLabel->text(), QStringLiteral("以太网"));
+    EXPECT_EQ(p.ethernetAsked.size(), asked + 1);
     EXPECT_EQ(p.form.notloginBtn->width(), chineseWidth);
     checkLayout();
 }

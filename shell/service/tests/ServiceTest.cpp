@@ -1,7 +1,9 @@
 // The account-service request rules: the address rule, the "sign" golden
-// vectors, and signed requests against the local stand-in service, which
-// checks every sign itself.
+// vectors, signed requests against the local stand-in service, which
+// checks every sign itself, and the bounds of every reply (its body's cap,
+// its whole-request deadline).
 #include <memory>
+#include <optional>
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -12,6 +14,7 @@
 
 #include "shell/service/AccountServiceRequests.h"
 #include "shell/service/ReplyBodyCap.h"
+#include "shell/service/ReplyDeadline.h"
 #include "shell/service/RequestSigner.h"
 #include "shell/service/ServiceAddress.h"
 #include "shell/tests/TestApp.h"
@@ -256,6 +259,81 @@ TEST(ReplyBodyCapTest, BodiesPastTheirCapAreAbandonedEarly) {
         ASSERT_TRUE(waitUntil([&] { return !service.requestsTo(path).isEmpty(); }, 30000));
         EXPECT_LT(service.requestsTo(path)[0].sent, qint64(64) << 20);
     }
+    qInstallMessageHandler(previous);
+}
+
+// The whole-request deadline against the stand-in: a body that drips a
+// byte at a time keeps the transfer time-out from firing (each byte
+// restarts it) and ends only at the deadline, as does a request whose
+// answer never starts; a reply whole within its deadline is untouched.
+// An abandoned reply is logged once, gives no body (not even the part that
+// came) and names the deadline as its failure.
+TEST(ReplyDeadlineTest, RequestsEndAtTheirDeadlineWhateverTheServiceSends) {
+    testApp();
+    struct Case {
+        const char* name;
+        const char* path;
+        int transferTimeoutMs;
+        int deadlineMs;
+        bool expires;
+    };
+    // The transfer time-out of the drips is shorter than the deadline and
+    // than the whole drip, but longer than the gap between two bytes.
+    const Case cases[] = {
+        {"a byte every 100 ms", "/v1/GetSupportConfig", 700, 1500, true},
+        {"an answer that never starts", "/files/never.png", 10000, 1500, true},
+        {"a body dripped whole within the deadline", "/v1/GetDownload", 700, 20000, false},
+        {"an answer at once", "/v1/GetVersion", 700, 1500, false},
+    };
+    LocalAccountService service(kSuffix);
+    const QJsonObject scenario{
+        {"drip", QJsonObject{{"/v1/GetSupportConfig", QJsonObject{{"interval", 0.1}}},
+                             {"/v1/GetDownload", QJsonObject{{"interval", 0.02}, {"bytes", 8}}}}},
+        {"hang", QJsonArray{"/files/never.png"}}};
+    ASSERT_TRUE(service.start(scenario)) << service.errorOutput().toStdString();
+    static QStringList logged;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { logged.append(text); });
+    AccountServiceRequests requests(service.baseUrl(), kSuffix);
+    QNetworkAccessManager network;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logged.clear();
+        requests.setTransferTimeoutMs(c.transferTimeoutMs);
+        const QString path = QString::fromLatin1(c.path);
+        const QUrl url = path.startsWith(QLatin1String("/v1/")) ? requests.signedUrl(path)
+                                                                : QUrl(service.baseUrl() + path);
+        QNetworkReply* reply = network.get(requests.serviceRequest(url, QString()));
+        shell::ReplyBodyCap::attach(reply, shell::ReplyKind::Json, QStringLiteral("test"),
+                                    c.deadlineMs);
+        ASSERT_TRUE(waitUntil([reply] { return reply->isFinished(); }, 60000));
+        EXPECT_EQ(shell::ReplyDeadline::expired(reply), c.expires);
+        const std::optional<QByteArray> body = shell::ReplyBodyCap::finishedBody(reply);
+        EXPECT_EQ(body.has_value(), !c.expires);
+        if (c.expires) {
+            EXPECT_EQ(reply->error(), QNetworkReply::OperationCanceledError);
+            EXPECT_FALSE(shell::ReplyBodyCap::anyBody(reply).has_value());
+            EXPECT_EQ(shell::ReplyBodyCap::replyFailure(reply),
+                      QStringLiteral("the reply was not complete within its deadline of %1 ms")
+                          .arg(c.deadlineMs));
+            EXPECT_EQ(
+                logged.filter(QStringLiteral("test reply abandoned: not complete within")).size(),
+                1)
+                << logged.join('\n').toStdString();
+        } else {
+            ASSERT_TRUE(body.has_value()) << reply->errorString().toStdString();
+            EXPECT_TRUE(body->startsWith("{\"code\": 200001")) << body->constData();
+            EXPECT_TRUE(logged.filter(QStringLiteral("abandoned")).isEmpty());
+        }
+        delete reply;
+    }
+    // The dripped body went out only in part before the client left.
+    ASSERT_TRUE(waitUntil(
+        [&] { return !service.requestsTo(QStringLiteral("/v1/GetSupportConfig")).isEmpty(); },
+        30000));
+    const auto dripped = service.requestsTo(QStringLiteral("/v1/GetSupportConfig"))[0];
+    EXPECT_GT(dripped.sent, 5);
+    EXPECT_LT(dripped.sent, 60);
     qInstallMessageHandler(previous);
 }
 

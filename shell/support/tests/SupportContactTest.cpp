@@ -172,12 +172,15 @@ TEST_F(SupportContactTest, BadPicturesLeaveTheEarlierOnesInUse) {
         {"not an image", "{base}/files/page.html", true},
         {"missing", "{base}/files/none.png", true},
         {"never answers", "{base}/files/slow.png", true},
+        // A byte every 100 ms never meets the transfer time-out.
+        {"drips past its deadline", "{base}/files/group.png", true},
         {"plain http off the machine", "http://pictures.example.test/group.png", false},
         {"redirect off the machine", "{base}/files/away.png", true},
     };
     timeoutMs_ = 400;
     const QJsonObject extra{
         {"hang", QJsonArray{"/files/slow.png"}},
+        {"drip", QJsonObject{{"/files/group.png", QJsonObject{{"interval", 0.1}}}}},
         {"redirect", QJsonObject{{"/files/away.png", "http://example.test/a.png"}}}};
     // The contact itself; every case then asks its own service.
     if (!start(QJsonObject{{"email", "help@example.test"}}, extra)) {
@@ -213,6 +216,7 @@ TEST_F(SupportContactTest, BadPicturesLeaveTheEarlierOnesInUse) {
         ASSERT_TRUE(caseService.start(scenario));
         AccountServiceRequests requests(caseService.baseUrl(), caseService.suffix());
         requests.setTransferTimeoutMs(timeoutMs_);
+        requests.setReplyDeadlineMs(1500);
         support_->requests() = requests;
         requestAndSettle();
 
@@ -220,6 +224,10 @@ TEST_F(SupportContactTest, BadPicturesLeaveTheEarlierOnesInUse) {
         EXPECT_EQ(readAll(support_->appQrCodePath()), earlierApp);
         EXPECT_EQ(supportContact().whatsAppGroupQrImagePath, support_->whatsAppGroupCachePath());
         EXPECT_TRUE(supportContact().appDownloadQrImagePath.isEmpty());
+        // A dripped picture is logged once the service saw the client go.
+        if (c.reachesService) {
+            EXPECT_TRUE(waitUntil([&] { return caseService.requests().size() > 1; }, 15000));
+        }
         const int pictureRequests = static_cast<int>(caseService.requests().size()) - 1;
         EXPECT_EQ(pictureRequests > 0, c.reachesService);
         EXPECT_EQ(QDir(pictureFolder_).entryList(QDir::Files), QStringList{"appQrCode.png"});
@@ -250,6 +258,9 @@ TEST_F(SupportContactTest, RefusedOrBrokenRepliesChangeNothing) {
         {"refused code", QJsonObject{{"support_config", QJsonObject{{"code", 500}}}}},
         {"HTTP error", QJsonObject{{"status", QJsonObject{{"/v1/GetSupportConfig", 500}}}}},
         {"not an object", QJsonObject{{"support_config", QJsonArray{1, 2}}}},
+        {"dripping past its deadline",
+         QJsonObject{
+             {"drip", QJsonObject{{"/v1/GetSupportConfig", QJsonObject{{"interval", 0.1}}}}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,13 +270,16 @@ TEST_F(SupportContactTest, RefusedOrBrokenRepliesChangeNothing) {
         }
         SupportContactService::Hooks hooks;
         hooks.notify = [this](testDialogMsgCode code) { notices_ << code; };
-        support_ = std::make_unique<SupportContactService>(
-            AccountServiceRequests(service.baseUrl(), service.suffix()), configFolder_,
-            pictureFolder_, hooks);
+        AccountServiceRequests requests(service.baseUrl(), service.suffix());
+        requests.setReplyDeadlineMs(1500);
+        support_ =
+            std::make_unique<SupportContactService>(requests, configFolder_, pictureFolder_, hooks);
         supportContact() = SupportContact{};
         requestAndSettle();
         EXPECT_TRUE(supportContact().techSupportEmail.isEmpty());
         EXPECT_TRUE(notices_.isEmpty());
+        // A dripped reply is logged once the service saw the client go.
+        EXPECT_TRUE(waitUntil([&] { return !service.requests().isEmpty(); }, 15000));
         EXPECT_EQ(service.requests().size(), 1);
     }
 }

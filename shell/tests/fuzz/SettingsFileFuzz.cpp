@@ -5,7 +5,9 @@
 // is not checked when the garbage after the account names its key (or
 // holds a "%" escape that could), since a later line of the same key
 // legitimately wins. Also: the line rules alone keep nothing that they
-// would drop on a second pass.
+// would drop on a second pass, and Qt's reader takes what they keep without
+// a format error (the load fails otherwise). A file larger than the store
+// reads is set aside unread.
 
 #include <cstddef>
 #include <cstdint>
@@ -79,12 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const QString path = dir.filePath(QStringLiteral("Morvane/morvane.ini"));
+    const QByteArray bytes = before + '\n' + accountLines() + after;
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly)) {
             return 0;
         }
-        file.write(before + '\n' + accountLines() + after);
+        file.write(bytes);
     }
     SettingsValues values;
     media::SpeakerLevels speaker;
@@ -92,6 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::SecretStore secrets(dir.filePath(QStringLiteral("keys/store.key")).toStdString());
     shell::SettingsStore store(path, values, speaker, account, secrets);
     const shell::SettingsStore::LoadResult loaded = store.load();
+    if (bytes.size() > shell::SettingsStore::kMaxFileBytes) {
+        // Set aside unread.
+        if (loaded.readable || !loaded.setAside || loaded.accountFound) {
+            __builtin_trap();
+        }
+        return 0;
+    }
+    // The load also fails when Qt's reader finds a format error in what the
+    // line rules kept.
     if (!loaded.readable || !loaded.accountFound) {
         __builtin_trap();
     }
