@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -210,11 +211,12 @@ protected:
     Program program_;
 };
 
-// 50 camera clients, 50 recorders and 50 players, each killed -9 at a
-// random point of its first second (linking, agreeing on a format, or
-// streaming), all while the phone casts: then a fresh camera client gets 30
-// pictures within 5 s, a fresh recorder the tone, a fresh player plays to
-// its end. The camera host neither died nor grew.
+// 200 camera clients (four at a time), 50 recorders and 50 players, each
+// killed -9 at a random point of its first second (linking, agreeing on a
+// format, or streaming), all while the phone casts: then a fresh camera
+// client gets 30 pictures within 5 s, a fresh recorder the tone, a fresh
+// player plays to its end. The camera host neither died nor grew after its
+// first 20 killed clients.
 TEST_F(DeviceNodesSurviveE2eTest, NodesServeTheNextProgramAfterKilledOnes) {
     launchWithNodes();
     HeldCast cast;
@@ -236,43 +238,55 @@ TEST_F(DeviceNodesSurviveE2eTest, NodesServeTheNextProgramAfterKilledOnes) {
                                                    "sine=frequency=440:sample_rate=48000:"
                                                    "duration=1",
                                                    "-ac", "2", beep}));
-    // Each killer starts a client 50 times and kills it -9 after a random
-    // 0 to 1 s; the camera's also prints the host's memory (resident and
-    // anonymous) after its 20th.
-    auto killer = [&](const QString& client, const QString& every20) {
+    // Each killer starts a client 50 times, kills it -9 after a random 0 to
+    // 1 s and prints a dot for each kill.
+    auto killer = [&](const QString& client) {
         auto* process = new QProcess;
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QStringLiteral("bash"),
                        {"-c", QStringLiteral("for i in $(seq 50); do %1 >/dev/null 2>&1 & c=$!; "
                                              "sleep $(awk -v r=$RANDOM 'BEGIN{printf \"%.3f\", "
                                              "r/32768}'); kill -9 $c; wait $c 2>/dev/null; "
-                                             "[ $i = 20 ] && { %2; }; done; true")
-                                  .arg(client, every20)});
+                                             "echo -n .; done; true")
+                                  .arg(client)});
         return process;
     };
-    const QString cameraRss =
-        QStringLiteral("grep -E '^(VmRSS|RssAnon):' /proc/%1/status | tr -s ' ' | cut -d' ' -f2")
-            .arg(cameraHost);
-    std::unique_ptr<QProcess> cameras(
-        killer(QStringLiteral("gst-launch-1.0 -q pipewiresrc target-object=morvane_camera ! "
-                              "videoconvert ! fakesink"),
-               cameraRss));
-    std::unique_ptr<QProcess> recorders(
-        killer(QStringLiteral("parec --device=morvane_microphone --raw /dev/null"),
-               QStringLiteral("true")));
-    std::unique_ptr<QProcess> players(killer(
-        QStringLiteral("pacat --device=morvane_speaker %1").arg(beep), QStringLiteral("true")));
-    for (QProcess* process : {cameras.get(), recorders.get(), players.get()}) {
-        ASSERT_TRUE(
-            waitWhilePumping([&] { return process->state() == QProcess::NotRunning; }, 180000));
+    std::vector<std::unique_ptr<QProcess>> killers;
+    for (int i = 0; i < 4; ++i) {
+        killers.emplace_back(
+            killer(QStringLiteral("gst-launch-1.0 -q pipewiresrc "
+                                  "target-object=morvane_camera ! "
+                                  "videoconvert ! fakesink")));
     }
-    const QList<QByteArray> sampled = cameras->readAllStandardOutput().simplified().split(' ');
-    ASSERT_EQ(sampled.size(), 2);
-    const Memory cameraAfter20{sampled[0].toLong(), sampled[1].toLong()};
+    const std::size_t cameraKillers = killers.size();
+    killers.emplace_back(
+        killer(QStringLiteral("parec --device=morvane_microphone --raw /dev/null")));
+    killers.emplace_back(killer(QStringLiteral("pacat --device=morvane_speaker %1").arg(beep)));
+    // The camera host's memory once 20 camera clients have been killed.
+    int cameraKills = 0;
+    Memory cameraAfter20;
+    ASSERT_TRUE(waitWhilePumping(
+        [&] {
+            bool running = false;
+            for (std::size_t i = 0; i < killers.size(); ++i) {
+                const QByteArray dots = killers[i]->readAllStandardOutput();
+                if (i < cameraKillers) {
+                    cameraKills += static_cast<int>(dots.count('.'));
+                }
+                running = running || killers[i]->state() != QProcess::NotRunning;
+            }
+            if (cameraKills >= 20 && cameraAfter20.residentKb == 0) {
+                cameraAfter20 = memoryOf(cameraHost);
+            }
+            return !running;
+        },
+        300000));
+    EXPECT_EQ(cameraKills, 200);
+    ASSERT_GT(cameraAfter20.residentKb, 0);
     const Memory cameraAfter = memoryOf(cameraHost);
     const Memory soundAfter = memoryOf(soundHost);
     std::cout << "camera node host resident memory: " << cameraBefore << " before, "
-              << cameraAfter20 << " after 20 killed clients, " << cameraAfter << " after 50\n"
+              << cameraAfter20 << " after 20 killed clients, " << cameraAfter << " after 200\n"
               << "sound node host resident memory: " << soundBefore << " before, " << soundAfter
               << " after 50 killed recorders and 50 killed players\n";
 
@@ -323,8 +337,8 @@ TEST_F(DeviceNodesSurviveE2eTest, NodesServeTheNextProgramAfterKilledOnes) {
         QStringLiteral("timeout 20 pacat --device=morvane_speaker %1").arg(beep).toStdString(),
         &exitCode);
     EXPECT_EQ(exitCode, 0) << "the speaker did not take a second of sound";
-    // The heap grew by less than 2 MB over the last 30 killed clients (a
-    // leak of a fifth of a megabyte per client would be 6 MB).
+    // Memory grew by less than 2 MB over the last 180 killed clients.
+    EXPECT_LT(cameraAfter.residentKb - cameraAfter20.residentKb, 2048);
     EXPECT_LT(cameraAfter.anonymousKb - cameraAfter20.anonymousKb, 2048);
 }
 
