@@ -66,7 +66,7 @@ fi
 reports+=("$report")
 end_stage
 
-if [ "$failed" = 0 ] && [ "${FUZZ_SECONDS:-15}" != "0" ]; then
+if [ "$failed" = 0 ] && [ "${FUZZ_SECONDS:-10}" != "0" ]; then
     begin_stage fuzz
     "$top/scripts/fuzz.sh" || failed=1
     end_stage

@@ -430,10 +430,9 @@ TEST_F(ReceiverLoadTest, SoundFromAnotherAddressIsRefusedDuringACast) {
 // a cast leaves in use differs a little from cast to cast (the last frames
 // held for the view and the camera), so the first five casts and the last
 // five are each read by their median.
+// Built only where resident memory means something (no sanitizer).
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST_F(ReceiverLoadTest, ResidentMemoryStaysFlatOverFiftyCasts) {
-    if (!kResidentMemoryIsMeaningful) {
-        GTEST_SKIP() << "the sanitizer's allocator keeps freed memory on purpose";
-    }
     // The camera on, as a user who casts into a video call has it.
     ASSERT_TRUE(sandbox_.copyCameraLibraries());
     {
@@ -472,5 +471,6 @@ TEST_F(ReceiverLoadTest, ResidentMemoryStaysFlatOverFiftyCasts) {
     EXPECT_LE(last, first * 11 / 10) << "first five " << first << " KiB, last five " << last;
     EXPECT_EQ(program->state(), QProcess::Running);
 }
+#endif
 
 }  // namespace

@@ -11,11 +11,10 @@ namespace {
 
 // Many small blocks allocated and freed on a thread of its own leave its
 // arena full of free memory behind one block still in use; the trim hands
-// the free memory back.
+// the free memory back. A sanitizer's allocator replaces the one trimmed
+// here, so the test exists only in builds without one.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST(FreedMemoryTest, TrimGivesBackWhatAFinishedThreadFreed) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizer's allocator replaces the one trimmed here";
-#endif
     const std::size_t before = platform::residentMemoryBytes();
     ASSERT_GT(before, 0u);
     void* survivor = nullptr;
@@ -41,5 +40,6 @@ TEST(FreedMemoryTest, TrimGivesBackWhatAFinishedThreadFreed) {
     // start remain.
     EXPECT_LT(after, before + 20u * 1024u * 1024u);
 }
+#endif
 
 }  // namespace
