@@ -146,25 +146,29 @@ protected:
     // "<key>.mode" at each start: "exit1" ends at once with 1, "published"
     // with the host's "already published" code, "stubborn" ignores the
     // termination signal, anything else lives until terminated. Each start
-    // appends the script's pid to "<key>.starts".
+    // appends the script's pid to "<key>.starts" once its signal handling is
+    // in place.
     void writeHost(const QString& program, const QString& key, int publishedCode) {
         QFile script(file(program));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(
-            QStringLiteral("#!/bin/sh\n"
-                           "dir=$(dirname \"$0\")\n"
-                           "exec 9>\"$dir/%1.lock\"\n"
-                           "flock -n 9 || echo %1 >> \"$dir/violations\"\n"
-                           "echo $$ >> \"$dir/%1.starts\"\n"
-                           "case \"$(cat \"$dir/%1.mode\" 2>/dev/null)\" in\n"
-                           "  exit1) exit 1 ;;\n"
-                           "  published) exit %2 ;;\n"
-                           "  stubborn) trap '' TERM; while :; do sleep 0.1 9>&-; done ;;\n"
-                           "  *) trap 'exit 0' TERM; while :; do sleep 0.1 9>&-; done ;;\n"
-                           "esac\n")
-                .arg(key)
-                .arg(publishedCode)
-                .toUtf8());
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "dir=$(dirname \"$0\")\n"
+                                    "exec 9>\"$dir/%1.lock\"\n"
+                                    "flock -n 9 || echo %1 >> \"$dir/violations\"\n"
+                                    "mode=$(cat \"$dir/%1.mode\" 2>/dev/null)\n"
+                                    "case \"$mode\" in\n"
+                                    "  stubborn) trap '' TERM ;;\n"
+                                    "  *) trap 'exit 0' TERM ;;\n"
+                                    "esac\n"
+                                    "echo $$ >> \"$dir/%1.starts\"\n"
+                                    "case \"$mode\" in\n"
+                                    "  exit1) exit 1 ;;\n"
+                                    "  published) exit %2 ;;\n"
+                                    "  *) while :; do sleep 0.1 9>&-; done ;;\n"
+                                    "esac\n")
+                         .arg(key)
+                         .arg(publishedCode)
+                         .toUtf8());
         script.close();
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     }
