@@ -50,6 +50,7 @@
 #include "ui/kit/CustomComboBox.h"
 #include "ui/kit/VCamSwitcherLabel.h"
 #include "ui/kit/ozradragablewidget.h"
+#include "ui/tests/SliderPixels.h"
 
 namespace {
 
@@ -428,22 +429,6 @@ TEST_F(PreviewWindowTest, ShownWindowShowsTheSpeakerAndMicrophoneAsTheyAre) {
     preview::microphoneMuted().store(false);
 }
 
-// The count of filled (blue) pixels of `slider` as drawn, per third of its
-// width from the left.
-std::array<int, 3> filledThirds(QSlider* slider) {
-    const QImage image = slider->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    std::array<int, 3> thirds{};
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.blue() > 200 && c.red() < 80 && c.green() > 100 && c.green() < 180) {
-                ++thirds[static_cast<size_t>(std::min(2, x * 3 / image.width()))];
-            }
-        }
-    }
-    return thirds;
-}
-
 // In a right-to-left language the speaker and microphone pop-ups are
 // mirrored (icon at the right, value at the left) and their sliders fill
 // from their minimum at the right end (0 % shows no bar), also after a
@@ -480,15 +465,15 @@ TEST_F(PreviewWindowTest, PopupSlidersFillFromTheirMinimumInRightToLeft) {
             ASSERT_EQ(slider->layoutDirection(), direction);
             const QSignalBlocker blocker(slider);
             slider->setValue(0);
-            const std::array<int, 3> none = filledThirds(slider);
+            const std::array<int, 3> none = ui::testing::filledThirds(slider);
             EXPECT_LE(none[0] + none[1] + none[2], 3) << "0 % fills nothing";
             slider->setValue(20);
-            const std::array<int, 3> some = filledThirds(slider);
+            const std::array<int, 3> some = ui::testing::filledThirds(slider);
             const size_t minimumEnd = direction == Qt::RightToLeft ? 2 : 0;
             EXPECT_GT(some[minimumEnd], 0);
             EXPECT_EQ(some[2 - minimumEnd], 0);
             slider->setValue(100);
-            const std::array<int, 3> full = filledThirds(slider);
+            const std::array<int, 3> full = ui::testing::filledThirds(slider);
             EXPECT_GT(full[0], 0);
             EXPECT_GT(full[2], 0);
         }

@@ -32,6 +32,7 @@
 #include "shell/tests/TestApp.h"
 #include "ui/kit/TogglerButton.h"
 #include "ui/settings/SettingWidget.h"
+#include "ui/tests/SliderPixels.h"
 
 namespace {
 
@@ -296,22 +297,6 @@ TEST(SettingsWindow, VolumeSliderMovesByDragAndSendsOnRelease) {
     EXPECT_EQ(processSettings().micVolume, 60);
 }
 
-// The blue of the filled part per column third of `slider` as drawn: the
-// count of filled pixels in its left, middle and right third.
-static std::array<int, 3> filledThirds(QSlider* slider) {
-    const QImage image = slider->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    std::array<int, 3> thirds{};
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.blue() > 200 && c.red() < 80 && c.green() > 100 && c.green() < 180) {
-                ++thirds[static_cast<size_t>(std::min(2, x * 3 / image.width()))];
-            }
-        }
-    }
-    return thirds;
-}
-
 // In a right-to-left language the sliders run from the right: 0 % shows no
 // filled bar, 100 % a full one, 20 % a bar at the right end; a drag to the
 // left raises the value. The page follows a language switch.
@@ -328,15 +313,15 @@ TEST(SettingsWindow, SlidersFillFromTheirMinimumInBothDirections) {
              {run.window->form().micVolumeSlider, run.window->form().reduceMicNoiseslider}) {
             ASSERT_EQ(slider->layoutDirection(), direction);
             slider->setValue(0);
-            const std::array<int, 3> none = filledThirds(slider);
+            const std::array<int, 3> none = ui::testing::filledThirds(slider);
             // (the handle covers the few pixels up to its own centre)
             EXPECT_LE(none[0] + none[1] + none[2], 3) << "0 % fills nothing";
             slider->setValue(100);
-            const std::array<int, 3> full = filledThirds(slider);
+            const std::array<int, 3> full = ui::testing::filledThirds(slider);
             EXPECT_GT(full[0], 0);
             EXPECT_GT(full[2], 0);
             slider->setValue(20);
-            const std::array<int, 3> some = filledThirds(slider);
+            const std::array<int, 3> some = ui::testing::filledThirds(slider);
             const size_t minimumEnd = direction == Qt::RightToLeft ? 2 : 0;
             EXPECT_GT(some[minimumEnd], 0);
             EXPECT_EQ(some[2 - minimumEnd], 0);

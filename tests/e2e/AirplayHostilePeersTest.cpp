@@ -345,17 +345,20 @@ protected:
 };
 
 // A capture client that opens the virtual camera like a video-call program
-// and reads it 10 times a second into a file; seen() tells the frame
-// indices of the pictures read since the last call.
+// and reads it 10 times a second into a file (`count` pictures at the most,
+// for `timeoutMs` at the most); seen() tells the frame indices of the
+// pictures read since the last call.
 class CameraReader {
 public:
-    explicit CameraReader(const QString& raw) : raw_(raw) {
+    explicit CameraReader(const QString& raw, int count = 3000, int timeoutMs = 300000)
+        : raw_(raw) {
         process_.setProcessEnvironment(suite->sandbox.environment());
         process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.start(
             Sandbox::buildFolder() + QStringLiteral("/vcam_capture"),
             {"--media-type", "0", "--size", QStringLiteral("%1x%2").arg(kWidth).arg(kHeight),
-             "--interval", "1000000", "--count", "3000", "--raw", raw, "--timeout-ms", "300000"});
+             "--interval", "1000000", "--count", QString::number(count), "--raw", raw,
+             "--timeout-ms", QString::number(timeoutMs)});
     }
     ~CameraReader() {
         process_.kill();
@@ -439,22 +442,9 @@ TEST_F(AirplayHostilePeersTest, AClientThatGoesSilentAfterItsAnswerLetsTheNextSe
 
 TEST_F(AirplayHostilePeersTest, MirrorCutShortThenTheSameSessionMirrorsAgainIntoTheCamera) {
     // The capture client reads the camera 10 times a second throughout.
-    const QString raw = QString::fromStdString(suite->work) + QStringLiteral("/capture.raw");
-    QProcess capture;
-    capture.setProcessEnvironment(suite->sandbox.environment());
-    capture.setProcessChannelMode(QProcess::MergedChannels);
-    capture.start(
-        Sandbox::buildFolder() + QStringLiteral("/vcam_capture"),
-        {"--media-type", "0", "--size", QStringLiteral("%1x%2").arg(kWidth).arg(kHeight),
-         "--interval", "1000000", "--count", "900", "--raw", raw, "--timeout-ms", "120000"});
-    QByteArray captureOutput;
-    ASSERT_TRUE(waitWhilePumping(
-        [&] {
-            captureOutput += capture.readAll();
-            return captureOutput.contains("connected") || capture.state() == QProcess::NotRunning;
-        },
-        20000));
-    ASSERT_TRUE(captureOutput.contains("connected")) << captureOutput.toStdString();
+    CameraReader camera(QString::fromStdString(suite->work) + QStringLiteral("/capture.raw"), 900,
+                        120000);
+    ASSERT_TRUE(camera.connected()) << camera.output().toStdString();
 
     const std::string goAhead = suite->work + "/go-ahead";
     const std::string done = suite->work + "/done";
@@ -487,26 +477,15 @@ TEST_F(AirplayHostilePeersTest, MirrorCutShortThenTheSameSessionMirrorsAgainInto
     // many of them the capture client sees depends on the load (a sender
     // that falls behind sends in bursts, and the pipeline shows the newest
     // picture), so their number is not checked.
-    const qsizetype sampleBytes = qsizetype{kWidth} * kHeight * 3 / 2;
     const int lastIndex = kAgainFirstIndex + kFrames - 1;
     std::vector<int> againSeen;
-    qsizetype readUpTo = 0;
     auto readCapture = [&] {
-        QFile captured(raw);
-        if (!captured.open(QIODevice::ReadOnly) || !captured.seek(readUpTo)) {
-            return;
-        }
-        const QByteArray bytes = captured.readAll();
-        qsizetype at = 0;
-        for (; at + sampleBytes <= bytes.size(); at += sampleBytes) {
-            const int index = media::testing::readFrameIndex(
-                reinterpret_cast<const uint8_t*>(bytes.constData() + at), kWidth, kHeight, kWidth);
+        for (const int index : camera.seen()) {
             if (index >= kAgainFirstIndex && index <= lastIndex &&
                 (againSeen.empty() || againSeen.back() != index)) {
                 againSeen.push_back(index);
             }
         }
-        readUpTo += at;
     };
     EXPECT_TRUE(waitWhilePumping(
         [&] {
@@ -520,11 +499,8 @@ TEST_F(AirplayHostilePeersTest, MirrorCutShortThenTheSameSessionMirrorsAgainInto
     EXPECT_TRUE(suite->sandbox.waitForLog(kCastEnded, ++suite->castsEnded, 30000));
     QFile::remove(QString::fromStdString(goAhead));
     QFile::remove(QString::fromStdString(done));
-    capture.kill();
-    capture.waitForFinished(10000);
     EXPECT_TRUE(std::is_sorted(againSeen.begin(), againSeen.end()))
         << "pictures of the stream set up again in the camera out of order";
-    QFile::remove(raw);
 }
 
 TEST_F(AirplayHostilePeersTest, ASenderMirrorsDuringAConnectFlood) {

@@ -9,23 +9,19 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <iostream>
 #include <map>
+#include <string>
 #include <vector>
 
-#include <dlfcn.h>
 #include <signal.h>
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QJsonObject>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <libyuv/scale.h>
 
 #include "media/audio/tests/ToneAnalysis.h"
-#include "media/tests/support/FrameIndexPattern.h"
 #include "media/tests/support/TestStreamMaker.h"
 #include "platform/pipewire/tests/PipeWireFixture.h"
 #include "tests/e2e/DesktopDevicesProgram.h"
@@ -56,27 +52,6 @@ std::vector<std::uint8_t> letterbox(const std::vector<std::uint8_t>& nv12, int p
     return out;
 }
 
-// The RMS level of the left channel of `clip` as FFmpeg decodes it (48 kHz
-// stereo), over its middle; 0 when it cannot be decoded.
-double clipLevel(const QString& clip) {
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-v", "error", "-i", clip, "-f", "s16le", "-ac", "2", "-ar", "48000", "-"});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
-        return 0;
-    }
-    const QByteArray pcm = ffmpeg.readAllStandardOutput();
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(pcm.size()) / 2);
-    std::memcpy(samples.data(), pcm.constData(), samples.size() * 2);
-    const std::size_t frames = samples.size() / 2;
-    double energy = 0;
-    std::size_t counted = 0;
-    for (std::size_t i = frames / 4; i < frames * 3 / 4; ++i, ++counted) {
-        energy += static_cast<double>(samples[i * 2]) * samples[i * 2];
-    }
-    return counted != 0 ? std::sqrt(energy / static_cast<double>(counted)) : 0;
-}
-
 double psnr(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
     double squared = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -87,36 +62,14 @@ double psnr(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
     return mse <= 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
-class DesktopDevicesE2eTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ensureCoreApplication();
-        const QString bin = Sandbox::buildFolder();
-        for (const char* needed :
-             {"libMorvane.so", "morvane_camera_node", "morvane_audio_host",
-              "libmorvaneaudiodriver.so", "libMorvaneMic.so", "phone_sim.py"}) {
-            ASSERT_TRUE(QFile::exists(bin + QLatin1Char('/') + QLatin1String(needed)))
-                << needed << " is not built";
-        }
-        ASSERT_TRUE(session_.start()) << session_.why();
-        runtime_ = QString::fromStdString(session_.runtimeFolder());
-    }
-
-    PipeWireSession session_;
-    QString runtime_;
-};
+class DesktopDevicesE2eTest : public SessionTest {};
 
 TEST_F(DesktopDevicesE2eTest, PhoneCastReachesCameraAndMicrophoneClients) {
     Program program;
     // The program's log (with the hosts' lines) when anything failed.
     struct LogOnFailure {
         Program& program;
-        ~LogOnFailure() {
-            if (::testing::Test::HasFailure()) {
-                program.sandbox.killAll();
-                std::cout << "program log:\n" << program.sandbox.log().toStdString() << '\n';
-            }
-        }
+        ~LogOnFailure() { program.printLogIfFailed(); }
     } logOnFailure{program};
     ASSERT_TRUE(program.launch(runtime_, true)) << program.sandbox.log().toStdString();
     const QString work = program.sandbox.tmpFolder();
@@ -138,12 +91,7 @@ TEST_F(DesktopDevicesE2eTest, PhoneCastReachesCameraAndMicrophoneClients) {
     const int h = size.height();
 
     // The clip and FFmpeg's decode of it at the camera's size.
-    media::testing::StreamRecipe recipe;
-    recipe.width = kClipWidth;
-    recipe.height = kClipHeight;
-    recipe.frames = kFrames;
-    recipe.gop = 10;
-    const auto stream = media::testing::makeStream(recipe);
+    const auto stream = makeClip();
     ASSERT_TRUE(stream.ok());
     const QString clip = work + QStringLiteral("/clip.h264");
     ASSERT_TRUE(media::testing::writeElementaryStream(stream, clip.toStdString()));
@@ -153,10 +101,7 @@ TEST_F(DesktopDevicesE2eTest, PhoneCastReachesCameraAndMicrophoneClients) {
     }
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(kFrames));
     const QString tone = work + QStringLiteral("/tone.aac");
-    ASSERT_TRUE(
-        runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                           "sine=frequency=1000:sample_rate=44100:duration=4",
-                                           "-ac", "2", "-c:a", "aac", "-b:a", "128k", tone}));
+    ASSERT_TRUE(writeTone(tone, 4));
 
     // A camera client and a microphone client, before, during and after the
     // cast.
@@ -167,11 +112,9 @@ TEST_F(DesktopDevicesE2eTest, PhoneCastReachesCameraAndMicrophoneClients) {
     std::map<int, double> worstPsnr;
     // The cast's pictures are fitted into the client's size; their index is
     // read where the picture lies.
-    const Placement cast = placement(kClipWidth, kClipHeight, w, h);
     CameraClient camera;
     camera.onPicture = [&](const std::uint8_t* picture) {
-        const int index = media::testing::readFrameIndex(
-            picture + static_cast<std::size_t>(cast.y) * w + cast.x, cast.width, cast.height, w);
+        const int index = castIndex(picture, w, h);
         if (index < 0) {
             placeholdersBefore += indexedSeen == 0 && isPlaceholder(picture, w, h) ? 1 : 0;
             return;
@@ -195,10 +138,8 @@ TEST_F(DesktopDevicesE2eTest, PhoneCastReachesCameraAndMicrophoneClients) {
         << camera.process.readAllStandardError().toStdString() << "\nnodes and links:\n"
         << PipeWireSession::run("pw-cli ls Node; pw-cli ls Link");
     const QString micRaw = work + QStringLiteral("/mic.raw");
-    QProcess microphone;
-    microphone.start(QStringLiteral("parec"), {"--device=morvane_microphone", "--format=s16le",
-                                               "--rate=48000", "--channels=2", "--raw", micRaw});
-    ASSERT_TRUE(microphone.waitForStarted(5000));
+    MicrophoneRecording microphone;
+    ASSERT_TRUE(microphone.start(micRaw));
 
     const QJsonObject summary = program.cast({"--video", clip, "--audio", tone});
     EXPECT_EQ(summary.value(QStringLiteral("frames_sent")).toInt(), kFrames);
@@ -207,13 +148,7 @@ TEST_F(DesktopDevicesE2eTest, PhoneCastReachesCameraAndMicrophoneClients) {
     // The sound comes later than the pictures: the recording goes on until
     // it holds the whole tone (4 s) or the tone ended.
     auto toneDone = [&] {
-        QFile file(micRaw);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return false;
-        }
-        const QByteArray bytes = file.readAll();
-        std::vector<std::int16_t> pcm(static_cast<std::size_t>(bytes.size()) / 2);
-        std::memcpy(pcm.data(), bytes.constData(), pcm.size() * 2);
+        const std::vector<std::int16_t> pcm = readPcm(micRaw);
         const std::size_t start = media::test::firstLoudFrame(pcm, 2, 500);
         if (start >= pcm.size() / 2) {
             return false;
@@ -227,8 +162,7 @@ TEST_F(DesktopDevicesE2eTest, PhoneCastReachesCameraAndMicrophoneClients) {
         return frames - start > 48000 * 4 || quietTail;
     };
     EXPECT_TRUE(waitWhilePumping(toneDone, 20000)) << "the tone did not end at the microphone";
-    ::kill(static_cast<pid_t>(microphone.processId()), SIGTERM);
-    microphone.waitForFinished(5000);
+    microphone.stop();
     camera.process.kill();
     camera.process.waitForFinished(5000);
 
@@ -248,11 +182,8 @@ TEST_F(DesktopDevicesE2eTest, PhoneCastReachesCameraAndMicrophoneClients) {
             QStringLiteral("[VirtualAudio] source PCM to virtual mic started"))) {
         ADD_FAILURE() << "the cast sound never went to the virtual microphone";
     }
-    QFile recorded(micRaw);
-    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
-    const QByteArray pcm = recorded.readAll();
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(pcm.size()) / 2);
-    std::memcpy(samples.data(), pcm.constData(), samples.size() * 2);
+    const std::vector<std::int16_t> samples = readPcm(micRaw);
+    ASSERT_FALSE(samples.empty()) << "nothing recorded from the microphone";
     const std::size_t first = media::test::firstLoudFrame(samples, 2, 500);
     ASSERT_LT(first + 48000 * 2, samples.size() / 2) << "no tone at the microphone";
     std::size_t lastLoud = samples.size() / 2 - 1;
@@ -294,13 +225,7 @@ TEST_F(DesktopDevicesE2eTest, PhoneCastReachesCameraAndMicrophoneClients) {
             QStringLiteral("camera node already published by another program of this user"), 1,
             15000))
             << second.sandbox.log().toStdString();
-        const std::string listed = PipeWireSession::run("pw-cli ls Node");
-        std::size_t cameras = 0;
-        for (std::size_t at = listed.find("\"morvane_camera\""); at != std::string::npos;
-             at = listed.find("\"morvane_camera\"", at + 1)) {
-            ++cameras;
-        }
-        EXPECT_EQ(cameras, 1u);
+        EXPECT_EQ(nodesListed("morvane_camera"), 1);
         second.sandbox.killAll();
     }
 
@@ -315,12 +240,7 @@ TEST_F(DesktopDevicesE2eTest, PhoneCastReachesCameraAndMicrophoneClients) {
     ASSERT_TRUE(program.sandbox.waitForLog(QStringLiteral("camera node host started"), 2, 10000));
     EXPECT_NE(program.hostPid(QStringLiteral("camera node")), hostPid);
     ASSERT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"morvane_camera\"", 10000));
-    int exitCode = -1;
-    PipeWireSession::run(
-        "timeout 30 gst-launch-1.0 -q pipewiresrc target-object=morvane_camera "
-        "num-buffers=3 ! video/x-raw ! fakesink",
-        &exitCode);
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(takeThreePictures(), 0);
 
     // The PipeWire daemon restarted: the nodes are back within 5 s.
     ASSERT_TRUE(session_.restart()) << session_.why();
@@ -339,28 +259,15 @@ TEST_F(DesktopDevicesE2eTest, RenamesThroughTheLibrariesAreListed) {
     ASSERT_TRUE(program.launch(runtime_, true)) << program.sandbox.log().toStdString();
     ASSERT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"morvane_camera\"", 15000));
     ASSERT_TRUE(PipeWireSession::waitForOutput("pactl list sources", "morvane_microphone", 15000));
-    program.sandbox.applyToThisProcess();
-    void* camera = ::dlopen(
-        (program.sandbox.appFolder() + QStringLiteral("/libMorvane.so")).toLocal8Bit().constData(),
-        RTLD_NOW | RTLD_LOCAL);
-    void* microphone = ::dlopen((program.sandbox.appFolder() + QStringLiteral("/libMorvaneMic.so"))
-                                    .toLocal8Bit()
-                                    .constData(),
-                                RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(camera, nullptr) << ::dlerror();
-    ASSERT_NE(microphone, nullptr) << ::dlerror();
-    auto setFriendlyName =
-        reinterpret_cast<std::uint32_t (*)(const char16_t*)>(::dlsym(camera, "SetFriendlyName"));
-    auto setDeviceName =
-        reinterpret_cast<int (*)(const wchar_t*)>(::dlsym(microphone, "setTeskarmicDeviceName"));
-    ASSERT_NE(setFriendlyName, nullptr);
-    ASSERT_NE(setDeviceName, nullptr);
+    DeviceRenames renames;
+    std::string why;
+    ASSERT_TRUE(renames.load(program.sandbox, &why)) << why;
 
-    ASSERT_EQ(setFriendlyName(u"Studio Cam"), 0u);
+    ASSERT_EQ(renames.setFriendlyName(u"Studio Cam"), 0u);
     EXPECT_TRUE(
         PipeWireSession::waitForOutput("pw-dump", "\"node.description\": \"Studio Cam\"", 1000));
     EXPECT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Studio Cam\"", 1000));
-    ASSERT_EQ(setDeviceName(L"Studio Mic"), 0);
+    ASSERT_EQ(renames.setDeviceName(L"Studio Mic"), 0);
     EXPECT_TRUE(PipeWireSession::waitForOutput("pactl list sources", "Studio Mic", 1000));
     EXPECT_TRUE(PipeWireSession::waitForOutput("pactl list sinks", "Studio Mic", 1000));
     // The microphone and the speaker, both under the device's new name.
@@ -382,15 +289,8 @@ TEST_F(DesktopDevicesE2eTest, CameraSwitchedOffShowsThePlaceholder) {
     ASSERT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"morvane_camera\"", 15000));
     const QSize size = program.cameraSize();
     ASSERT_TRUE(size.isValid());
-    media::testing::StreamRecipe recipe;
-    recipe.width = kClipWidth;
-    recipe.height = kClipHeight;
-    recipe.frames = kFrames;
-    recipe.gop = 10;
-    const auto stream = media::testing::makeStream(recipe);
-    ASSERT_TRUE(stream.ok());
     const QString clip = program.sandbox.tmpFolder() + QStringLiteral("/clip.h264");
-    ASSERT_TRUE(media::testing::writeElementaryStream(stream, clip.toStdString()));
+    ASSERT_TRUE(writeClip(clip));
     int placeholders = 0;
     int indexed = 0;
     CameraClient camera;
@@ -398,10 +298,7 @@ TEST_F(DesktopDevicesE2eTest, CameraSwitchedOffShowsThePlaceholder) {
         if (isPlaceholder(picture, size.width(), size.height())) {
             ++placeholders;
         }
-        const Placement cast = placement(kClipWidth, kClipHeight, size.width(), size.height());
-        if (media::testing::readFrameIndex(
-                picture + static_cast<std::size_t>(cast.y) * size.width() + cast.x, cast.width,
-                cast.height, size.width()) >= 0) {
+        if (castIndex(picture, size.width(), size.height()) >= 0) {
             ++indexed;
         }
     };
@@ -423,15 +320,8 @@ TEST(DesktopDevicesWithoutPipeWireE2eTest, ProgramCastsAsBefore) {
     Program program;
     ASSERT_TRUE(program.launch(QString::fromStdString(absent.runtimeFolder()), true))
         << program.sandbox.log().toStdString();
-    media::testing::StreamRecipe recipe;
-    recipe.width = kClipWidth;
-    recipe.height = kClipHeight;
-    recipe.frames = kFrames;
-    recipe.gop = 10;
-    const auto stream = media::testing::makeStream(recipe);
-    ASSERT_TRUE(stream.ok());
     const QString clip = program.sandbox.tmpFolder() + QStringLiteral("/clip.h264");
-    ASSERT_TRUE(media::testing::writeElementaryStream(stream, clip.toStdString()));
+    ASSERT_TRUE(writeClip(clip));
     const QJsonObject summary = program.cast({"--video", clip});
     EXPECT_EQ(summary.value(QStringLiteral("frames_sent")).toInt(), kFrames);
     EXPECT_TRUE(program.sandbox.waitForLog(QStringLiteral("重置投屏对象"), 1));

@@ -4,26 +4,23 @@
 // sandbox beside a private PipeWire session, with the camera library, the
 // microphone library, the audio driver and the node hosts, and a phone
 // simulator that casts to it; a camera client reading NV12 pictures from
-// the camera node with gst-launch-1.0 pipewiresrc.
+// the camera node with gst-launch-1.0 pipewiresrc, a recorder reading the
+// microphone with parec, and the renames through the program's libraries.
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
-#include <iostream>
+#include <string>
+#include <vector>
 
-#include <QColor>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QImage>
-#include <QJsonDocument>
+#include <QByteArray>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSize>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
 
-#include "media/camera/CameraLibraryBinding.h"
-#include "media/tests/support/FrameIndexPattern.h"
-#include "platform/registry/RegistryStore.h"
+#include "media/tests/support/TestStreamMaker.h"
+#include "platform/pipewire/tests/PipeWireFixture.h"
 #include "tests/shell/ProgramProbes.h"
 #include "tests/shell/Sandbox.h"
 
@@ -38,12 +35,23 @@ constexpr int kFrames = 30;
 constexpr int kPhoneFps = 10;
 constexpr std::uint8_t kPlaceholderGrey = 90;
 
-inline bool runTool(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
+// Runs a tool to its end (a minute at most); true when it exited with 0.
+bool runTool(const QString& program, const QStringList& args);
+
+// The clip the phone casts: kFrames indexed pictures of kClipWidth x
+// kClipHeight, a key picture every 10.
+media::testing::EncodedStream makeClip();
+// The clip as an H.264 elementary stream at `path`; false when it could not
+// be made or written.
+bool writeClip(const QString& path);
+// A 1 kHz tone of `seconds` (AAC, 44.1 kHz stereo) at `path`.
+bool writeTone(const QString& path, int seconds);
+
+// The 16-bit samples of a raw recording; empty when it cannot be read.
+std::vector<std::int16_t> readPcm(const QString& path);
+// The RMS level of the left channel of `clip` as FFmpeg decodes it (48 kHz
+// stereo), over its middle; 0 when it cannot be decoded.
+double clipLevel(const QString& clip);
 
 // Where the camera puts a picture of another shape: scaled to fit, centred
 // on even positions, black around it.
@@ -54,20 +62,42 @@ struct Placement {
     int height = 0;
 };
 
-inline Placement placement(int pw, int ph, int dw, int dh) {
-    const float sa = static_cast<float>(pw) / static_cast<float>(ph);
-    const float da = static_cast<float>(dw) / static_cast<float>(dh);
-    int fw = dw;
-    int fh = dh;
-    if (sa > da) {
-        fh = static_cast<int>(static_cast<float>(dw) / sa + 0.5f);
-    } else {
-        fw = static_cast<int>(static_cast<float>(dh) * sa + 0.5f);
-    }
-    fw &= ~1;
-    fh &= ~1;
-    return {((dw - fw) / 2) & ~1, ((dh - fh) / 2) & ~1, fw, fh};
-}
+Placement placement(int pw, int ph, int dw, int dh);
+
+// The index the cast's picture carries where the camera places it in a
+// `width` x `height` NV12 picture; -1 when there is none.
+int castIndex(const std::uint8_t* nv12, int width, int height);
+// True when the NV12 picture is the placeholder (no cast picture, the
+// placeholder's grey in its middle).
+bool isPlaceholder(const std::uint8_t* nv12, int width, int height);
+
+// How many nodes named `name` the daemon lists.
+int nodesListed(const char* name);
+// A camera client that takes three pictures (30 s at most); its exit code,
+// 0 when it got them.
+int takeThreePictures();
+
+// parec recording the virtual microphone (48 kHz stereo, 16-bit) into a
+// raw file until it is stopped.
+struct MicrophoneRecording {
+    QProcess process;
+
+    bool start(const QString& path);
+    // A termination signal, on which parec writes out what it holds.
+    void stop();
+};
+
+// The renames of the program's libraries: the camera library's
+// SetFriendlyName and the microphone library's setTeskarmicDeviceName,
+// loaded into this process from the sandbox with its environment.
+struct DeviceRenames {
+    std::uint32_t (*setFriendlyName)(const char16_t*) = nullptr;
+    int (*setDeviceName)(const wchar_t*) = nullptr;
+
+    // False with what failed in `why` when a library or a function cannot
+    // be loaded.
+    bool load(const Sandbox& sandbox, std::string* why);
+};
 
 // The program in a sandbox beside the session, with the camera library,
 // the microphone library, the audio driver and the node hosts.
@@ -76,124 +106,36 @@ struct Program {
     QProcess* process = nullptr;
     quint16 videoPort = 0;
     quint16 audioPort = 0;
+    // How many times the program was started in this sandbox.
+    int runs = 0;
 
-    bool launch(const QString& runtimeFolder, bool cameraOn) {
-        // The camera library with its 32-bit twin and registration tool.
-        if (!sandbox.copyCameraLibraries()) {
-            std::cerr << "cannot copy the camera libraries\n";
-            return false;
-        }
-        registerTwinWhereItCannotRun();
-        for (const char* companion : {"morvane_camera_node", "morvane_audio_host",
-                                      "libmorvaneaudiodriver.so", "libMorvaneMic.so"}) {
-            if (!sandbox.copyCompanion(QLatin1String(companion))) {
-                std::cerr << "cannot copy " << companion << '\n';
-                return false;
-            }
-        }
-        QImage placeholder(360, 640, QImage::Format_RGB888);
-        placeholder.fill(QColor(kPlaceholderGrey, kPlaceholderGrey, kPlaceholderGrey));
-        placeholder.save(sandbox.appFolder() + QStringLiteral("/verImg.bmp"), "BMP");
-        videoPort = shell::testing::freeTcpPort();
-        audioPort = shell::testing::freeTcpPort();
-        const quint16 httpPort = shell::testing::freeTcpPort();
-        if (!sandbox.writeAndroidReceiverConfig(videoPort, audioPort, httpPort)) {
-            std::cerr << "cannot write the receiver configuration\n";
-            return false;
-        }
-        QDir().mkpath(sandbox.configHome() + QStringLiteral("/Morvane"));
-        QFile ini(sandbox.settingsPath());
-        if (!ini.open(QIODevice::WriteOnly)) {
-            return false;
-        }
-        ini.write(QStringLiteral(
-                      "[FormatInfo]\nvcamName=Morvane\nvcamDefaultStatus=%1\nfps=30\n"
-                      "resolution=1080\ntipWhenClose=false\npinTopCkbx=false\nwifiCast=720P\n"
-                      "[CacheInfo]\nlastlanguage=0\nmicIndex=0\nspeakerVolume=100\nmicVolume=50\n"
-                      "noiseVolume=50\naudioSceneMode=0\n"
-                      "[UserInfo]\nemail=e2e@example.test\nuserid=u-e2e\ntoken=tok-e2e-0001\n")
-                      .arg(cameraOn ? "true" : "false")
-                      .toUtf8());
-        ini.close();
-        sandbox.setEnvironmentValue(QStringLiteral("PIPEWIRE_RUNTIME_DIR"), runtimeFolder);
-        sandbox.setEnvironmentValue(QStringLiteral("PULSE_RUNTIME_PATH"),
-                                    runtimeFolder + QStringLiteral("/pulse"));
-        process = sandbox.launch();
-        return sandbox.waitForLog(QStringLiteral("[shell/camera] camera library started"), 1,
-                                  30000) &&
-               waitWhilePumping(
-                   [&] {
-                       return shell::testing::tcpPortListening(videoPort) &&
-                              shell::testing::tcpPortListening(audioPort);
-                   },
-                   15000);
-    }
+    // Puts beside the program what an install does and writes `settings`
+    // as its settings file; its devices go to the session of
+    // `runtimeFolder`.
+    bool prepare(const QString& runtimeFolder, const QByteArray& settings);
+    // Starts a run; true once the camera library started and both
+    // receivers listen (within `listenMs`).
+    bool start(int listenMs = 15000);
+    // Prepares and starts a signed-in user's program with its camera on or
+    // off by default.
+    bool launch(const QString& runtimeFolder, bool cameraOn);
 
-    // A machine that cannot run 32-bit programs cannot run the twin's
-    // registration program: the twin is recorded as an earlier
-    // registration would have left it (the start-up only checks it).
-    void registerTwinWhereItCannotRun() const {
-        const QString twin =
-            QDir::cleanPath(sandbox.appFolder() + QStringLiteral("/../bin32/libMorvane.so"));
-        QProcess probe;
-        probe.start(QFileInfo(twin).absolutePath() + QStringLiteral("/regsvr32"), {"/?"});
-        if (probe.waitForStarted(5000)) {
-            probe.waitForFinished(10000);
-            return;
-        }
-        const QString registry = sandbox.environment().value(QStringLiteral("OZRA_REGISTRY_DIR"));
-        const platform::RegistryStore store((registry + QStringLiteral("/user")).toStdString(),
-                                            (registry + QStringLiteral("/machine")).toStdString());
-        const std::string filter = media::kCameraFilterClsid;
-        store.setValue(platform::RegistryHive::ClassesRoot, platform::RegistryView::View32,
-                       "CLSID\\" + filter + "\\InprocServer32", "",
-                       platform::RegistryValue::string(twin.toStdString()));
-        store.createKey(
-            platform::RegistryHive::ClassesRoot, platform::RegistryView::View32,
-            "CLSID\\" + std::string(media::kVideoInputCategory) + "\\Instance\\" + filter);
-    }
-
-    QJsonObject cast(const QStringList& media) {
-        QProcess sim;
-        const QString bin = Sandbox::buildFolder();
-        sim.start(QStringLiteral("python3"),
-                  QStringList{bin + QStringLiteral("/phone_sim.py"), "--video-port",
-                              QString::number(videoPort), "--audio-port",
-                              QString::number(audioPort), "--width", QString::number(kClipWidth),
-                              "--height", QString::number(kClipHeight), "--fps",
-                              QString::number(kPhoneFps), "--hold-ms", "1000"} +
-                      media);
-        if (!waitWhilePumping([&] { return sim.state() == QProcess::NotRunning; }, 60000)) {
-            sim.kill();
-            sim.waitForFinished(5000);
-            return {};
-        }
-        return QJsonDocument::fromJson(sim.readAllStandardOutput().trimmed().split('\n').last())
-            .object();
-    }
+    // The phone simulator's arguments that cast to this program.
+    QStringList phoneArgs() const;
+    // The phone casts `media` and holds its last picture for a second; the
+    // simulator's summary, empty when it did not end within a minute.
+    QJsonObject cast(const QStringList& media);
 
     // The camera node host's picture size, from its last offer in the log.
-    QSize cameraSize() const {
-        static const QRegularExpression offer(
-            QStringLiteral("camera node (?:\"[^\"]*\" published|offers) (\\d+)x(\\d+)"));
-        QSize size;
-        auto it = offer.globalMatch(sandbox.log());
-        while (it.hasNext()) {
-            const auto m = it.next();
-            size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
-        }
-        return size;
-    }
+    QSize cameraSize() const;
+    // The pid of the last start of the host with `label` in the log.
+    qint64 hostPid(const QString& label) const;
+    // When the test failed: the program ended and its log (with the
+    // hosts' lines) printed.
+    void printLogIfFailed();
 
-    qint64 hostPid(const QString& label) const {
-        const QRegularExpression started(label + QStringLiteral(" host started, pid (\\d+)"));
-        qint64 pid = 0;
-        auto it = started.globalMatch(sandbox.log());
-        while (it.hasNext()) {
-            pid = it.next().captured(1).toLongLong();
-        }
-        return pid;
-    }
+private:
+    void registerTwinWhereItCannotRun() const;
 };
 
 // A camera client writing NV12 pictures of the camera's size to its
@@ -206,32 +148,17 @@ struct CameraClient {
     std::function<void(const std::uint8_t*)> onPicture;
     int pictures = 0;
 
-    void start(int w, int h, int count) {
-        width = w;
-        height = h;
-        QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] {
-            pending += process.readAllStandardOutput();
-            const qsizetype bytes = qsizetype{width} * height * 3 / 2;
-            while (pending.size() >= bytes) {
-                onPicture(reinterpret_cast<const std::uint8_t*>(pending.constData()));
-                ++pictures;
-                pending.remove(0, bytes);
-            }
-        });
-        process.start(QStringLiteral("gst-launch-1.0"),
-                      {"-q", "pipewiresrc", "target-object=morvane_camera",
-                       QStringLiteral("num-buffers=%1").arg(count), "!",
-                       QStringLiteral("video/x-raw,format=NV12,width=%1,height=%2").arg(w).arg(h),
-                       "!", "fdsink", "fd=1"});
-    }
+    void start(int w, int h, int count);
 };
 
-inline bool isPlaceholder(const std::uint8_t* nv12, int width, int height) {
-    // The middle of the picture is the grey of the placeholder (BT.601
-    // video range: 16 + 219 * 90 / 255).
-    const int y = nv12[static_cast<std::size_t>(height / 2) * width + width / 2];
-    return media::testing::readFrameIndex(nv12, width, height, width) < 0 &&
-           std::abs(y - (16 + 219 * kPlaceholderGrey / 255)) <= 6;
-}
+// The tests of the program beside a private PipeWire session: the program
+// and its companions are built, the session runs.
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    platform::testing::PipeWireSession session_;
+    QString runtime_;
+};
 
 }  // namespace desktopdevices

@@ -7,27 +7,23 @@
 // daemon refuses leaves the nodes under their old names; the program's
 // shutdown ends the hosts.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
-#include <dlfcn.h>
 #include <signal.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "media/audio/tests/ToneAnalysis.h"
-#include "media/tests/support/TestStreamMaker.h"
 #include "platform/pipewire/tests/PipeWireFixture.h"
 #include "tests/e2e/DesktopDevicesProgram.h"
 #include "tests/shell/ProgramProbes.h"
@@ -37,7 +33,6 @@ namespace {
 
 using namespace desktopdevices;
 using platform::testing::PipeWireSession;
-using shell::testing::ensureCoreApplication;
 
 // Resident memory of a process in kB (0 when it is gone): all of it, and
 // its anonymous part (the heap; the node's buffers are shared memory and
@@ -73,18 +68,6 @@ bool processExists(qint64 pid) {
            QFile::exists(QStringLiteral("/proc/%1").arg(pid));
 }
 
-// How many nodes of `name` the daemon lists.
-int listed(const char* name) {
-    const std::string nodes = PipeWireSession::run("pw-cli ls Node");
-    const std::string quoted = std::string("\"") + name + "\"";
-    int count = 0;
-    for (std::size_t at = nodes.find(quoted); at != std::string::npos;
-         at = nodes.find(quoted, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 // Records `seconds` of the microphone; true when it carries the 1 kHz tone
 // (loud, at its pitch).
 bool microphoneCarriesTheTone(const QString& folder, double seconds, std::string* why) {
@@ -98,14 +81,11 @@ bool microphoneCarriesTheTone(const QString& folder, double seconds, std::string
             .arg(raw)
             .toStdString(),
         &exitCode);
-    QFile file(raw);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::vector<std::int16_t> pcm = readPcm(raw);
+    if (pcm.empty()) {
         *why = "nothing recorded";
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    std::vector<std::int16_t> pcm(static_cast<std::size_t>(bytes.size()) / 2);
-    std::memcpy(pcm.data(), bytes.constData(), pcm.size() * 2);
     const std::size_t first = media::test::firstLoudFrame(pcm, 2, 500);
     if (first + 4800 * 2 >= pcm.size() / 2) {
         *why = "no tone in " + std::to_string(pcm.size() / 2) + " frames";
@@ -136,30 +116,14 @@ struct HeldCast {
 
     bool start(Program& program, int toneSeconds) {
         const QString work = program.sandbox.tmpFolder();
-        media::testing::StreamRecipe recipe;
-        recipe.width = kClipWidth;
-        recipe.height = kClipHeight;
-        recipe.frames = kFrames;
-        recipe.gop = 10;
-        const auto stream = media::testing::makeStream(recipe);
         const QString clip = work + QStringLiteral("/clip.h264");
-        if (!stream.ok() || !media::testing::writeElementaryStream(stream, clip.toStdString())) {
-            return false;
-        }
         const QString tone = work + QStringLiteral("/tone.aac");
-        if (!runTool(QStringLiteral("ffmpeg"),
-                     {"-v", "error", "-y", "-f", "lavfi", "-i",
-                      QStringLiteral("sine=frequency=1000:sample_rate=44100:duration=%1")
-                          .arg(toneSeconds),
-                      "-ac", "2", "-c:a", "aac", "-b:a", "128k", tone})) {
+        if (!writeClip(clip) || !writeTone(tone, toneSeconds)) {
             return false;
         }
         phone.start(QStringLiteral("python3"),
-                    {Sandbox::buildFolder() + QStringLiteral("/phone_sim.py"), "--video-port",
-                     QString::number(program.videoPort), "--audio-port",
-                     QString::number(program.audioPort), "--width", QString::number(kClipWidth),
-                     "--height", QString::number(kClipHeight), "--fps", QString::number(kPhoneFps),
-                     "--video", clip, "--audio", tone, "--hold-until-stdin-closes"});
+                    program.phoneArgs() +
+                        QStringList{"--video", clip, "--audio", tone, "--hold-until-stdin-closes"});
         return phone.waitForStarted(10000) &&
                program.sandbox.waitForLog(QStringLiteral("[VirtualAudio] source PCM to virtual "
                                                          "mic started"),
@@ -176,26 +140,9 @@ struct HeldCast {
     }
 };
 
-class DeviceNodesSurviveE2eTest : public ::testing::Test {
+class DeviceNodesSurviveE2eTest : public SessionTest {
 protected:
-    void SetUp() override {
-        ensureCoreApplication();
-        const QString bin = Sandbox::buildFolder();
-        for (const char* needed :
-             {"libMorvane.so", "morvane_camera_node", "morvane_audio_host",
-              "libmorvaneaudiodriver.so", "libMorvaneMic.so", "phone_sim.py"}) {
-            ASSERT_TRUE(QFile::exists(bin + QLatin1Char('/') + QLatin1String(needed)))
-                << needed << " is not built";
-        }
-        ASSERT_TRUE(session_.start()) << session_.why();
-        runtime_ = QString::fromStdString(session_.runtimeFolder());
-    }
-    void TearDown() override {
-        if (HasFailure()) {
-            program_.sandbox.killAll();
-            std::cout << "program log:\n" << program_.sandbox.log().toStdString() << '\n';
-        }
-    }
+    void TearDown() override { program_.printLogIfFailed(); }
 
     void launchWithNodes() {
         ASSERT_TRUE(program_.launch(runtime_, true)) << program_.sandbox.log().toStdString();
@@ -206,8 +153,6 @@ protected:
         ASSERT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"morvane_speaker\"", 15000));
     }
 
-    PipeWireSession session_;
-    QString runtime_;
     Program program_;
 };
 
@@ -294,7 +239,7 @@ TEST_F(DeviceNodesSurviveE2eTest, NodesServeTheNextProgramAfterKilledOnes) {
     EXPECT_EQ(program_.hostPid(QStringLiteral("camera node")), cameraHost);
     EXPECT_EQ(program_.hostPid(QStringLiteral("sound nodes")), soundHost);
     EXPECT_EQ(program_.sandbox.log().count(QStringLiteral("host died")), 0);
-    EXPECT_EQ(listed("morvane_camera"), 1);
+    EXPECT_EQ(nodesListed("morvane_camera"), 1);
 
     // A fresh camera client: 30 pictures within 5 s of its start.
     QProcess fresh;
@@ -318,12 +263,7 @@ TEST_F(DeviceNodesSurviveE2eTest, NodesServeTheNextProgramAfterKilledOnes) {
     CameraClient camera;
     int castPictures = 0;
     camera.onPicture = [&](const std::uint8_t* picture) {
-        const Placement at = placement(kClipWidth, kClipHeight, size.width(), size.height());
-        castPictures += media::testing::readFrameIndex(
-                            picture + static_cast<std::size_t>(at.y) * size.width() + at.x,
-                            at.width, at.height, size.width()) >= 0
-                            ? 1
-                            : 0;
+        castPictures += castIndex(picture, size.width(), size.height()) >= 0 ? 1 : 0;
     };
     camera.start(size.width(), size.height(), 3);
     EXPECT_TRUE(waitWhilePumping([&] { return camera.pictures >= 3; }, 20000));
@@ -376,7 +316,7 @@ TEST_F(DeviceNodesSurviveE2eTest, HostsKilledAgainAndAgainComeBack) {
         auto back = [&] {
             return program_.hostPid(QStringLiteral("camera node")) != camera &&
                    program_.hostPid(QStringLiteral("sound nodes")) != sound &&
-                   listed("morvane_camera") == 1 && listed("morvane_microphone") == 1;
+                   nodesListed("morvane_camera") == 1 && nodesListed("morvane_microphone") == 1;
         };
         ASSERT_TRUE(waitWhilePumping(back, waits[round] + 5000))
             << "nodes:\n"
@@ -385,18 +325,13 @@ TEST_F(DeviceNodesSurviveE2eTest, HostsKilledAgainAndAgainComeBack) {
                   << " ms after it (restart after " << waits[round] << " ms)\n";
         EXPECT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"morvane_speaker\"", 5000));
         EXPECT_TRUE(microphoneCarriesTheTone(work, 2, &why)) << why;
-        EXPECT_EQ(listed("morvane_camera"), 1);
-        EXPECT_EQ(listed("morvane_microphone"), 1);
+        EXPECT_EQ(nodesListed("morvane_camera"), 1);
+        EXPECT_EQ(nodesListed("morvane_microphone"), 1);
         // The next kill 5 s after this one.
         waitWhilePumping([] { return false; },
                          std::max<int>(0, 5000 - static_cast<int>(sinceKill.elapsed())));
     }
-    int exitCode = -1;
-    PipeWireSession::run(
-        "timeout 30 gst-launch-1.0 -q pipewiresrc target-object=morvane_camera "
-        "num-buffers=3 ! video/x-raw ! fakesink",
-        &exitCode);
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(takeThreePictures(), 0);
 
     // An orderly end of the program ends the hosts (asked, not killed),
     // and none is left behind.
@@ -444,25 +379,12 @@ TEST_F(DeviceNodesSurviveE2eTest, RenameTheDaemonRefusesKeepsTheOldNames) {
     };
     setRights("0");
 
-    program_.sandbox.applyToThisProcess();
-    void* camera = ::dlopen(
-        (program_.sandbox.appFolder() + QStringLiteral("/libMorvane.so")).toLocal8Bit().constData(),
-        RTLD_NOW | RTLD_LOCAL);
-    void* microphone = ::dlopen((program_.sandbox.appFolder() + QStringLiteral("/libMorvaneMic.so"))
-                                    .toLocal8Bit()
-                                    .constData(),
-                                RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(camera, nullptr) << ::dlerror();
-    ASSERT_NE(microphone, nullptr) << ::dlerror();
-    auto setFriendlyName =
-        reinterpret_cast<std::uint32_t (*)(const char16_t*)>(::dlsym(camera, "SetFriendlyName"));
-    auto setDeviceName =
-        reinterpret_cast<int (*)(const wchar_t*)>(::dlsym(microphone, "setTeskarmicDeviceName"));
-    ASSERT_NE(setFriendlyName, nullptr);
-    ASSERT_NE(setDeviceName, nullptr);
+    DeviceRenames renames;
+    std::string why;
+    ASSERT_TRUE(renames.load(program_.sandbox, &why)) << why;
 
-    ASSERT_EQ(setFriendlyName(u"Refused Cam"), 0u);
-    ASSERT_EQ(setDeviceName(L"Refused Mic"), 0);
+    ASSERT_EQ(renames.setFriendlyName(u"Refused Cam"), 0u);
+    ASSERT_EQ(renames.setDeviceName(L"Refused Mic"), 0);
     EXPECT_TRUE(program_.sandbox.waitForLog(
         QStringLiteral("camera node rename to \"Refused Cam\" refused"), 1, 15000));
     EXPECT_TRUE(program_.sandbox.waitForLog(
@@ -476,23 +398,18 @@ TEST_F(DeviceNodesSurviveE2eTest, RenameTheDaemonRefusesKeepsTheOldNames) {
     EXPECT_EQ(nodes.find("Refused"), std::string::npos) << nodes;
     EXPECT_NE(nodes.find("\"Morvane\""), std::string::npos) << nodes;
     EXPECT_NE(nodes.find("\"Teskar Audio Driver\""), std::string::npos) << nodes;
-    EXPECT_EQ(listed("morvane_camera"), 1);
-    EXPECT_EQ(listed("morvane_microphone"), 1);
-    EXPECT_EQ(listed("morvane_speaker"), 1);
+    EXPECT_EQ(nodesListed("morvane_camera"), 1);
+    EXPECT_EQ(nodesListed("morvane_microphone"), 1);
+    EXPECT_EQ(nodesListed("morvane_speaker"), 1);
     EXPECT_FALSE(program_.sandbox.log().contains(QStringLiteral("renamed \"Refused")));
-    int exitCode = -1;
-    PipeWireSession::run(
-        "timeout 30 gst-launch-1.0 -q pipewiresrc target-object=morvane_camera "
-        "num-buffers=3 ! video/x-raw ! fakesink",
-        &exitCode);
-    EXPECT_EQ(exitCode, 0) << "the camera no longer serves";
+    EXPECT_EQ(takeThreePictures(), 0) << "the camera no longer serves";
 
     setRights("0710");
-    ASSERT_EQ(setFriendlyName(u"Studio Cam"), 0u);
-    ASSERT_EQ(setDeviceName(L"Studio Mic"), 0);
+    ASSERT_EQ(renames.setFriendlyName(u"Studio Cam"), 0u);
+    ASSERT_EQ(renames.setDeviceName(L"Studio Mic"), 0);
     EXPECT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Studio Cam\"", 5000));
     EXPECT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Studio Mic\"", 5000));
-    EXPECT_EQ(listed("morvane_camera"), 1);
+    EXPECT_EQ(nodesListed("morvane_camera"), 1);
     program_.sandbox.killAll();
 }
 

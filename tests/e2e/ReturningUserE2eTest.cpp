@@ -6,89 +6,33 @@
 // tone reaches the microphone at the first run's level, the program reports
 // the same settings in use, and the file the first run left holds no value
 // the user never chose.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <vector>
 
 #include <signal.h>
 
-#include <QColor>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QImage>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <gtest/gtest.h>
 
 #include "media/audio/tests/ToneAnalysis.h"
-#include "media/camera/CameraLibraryBinding.h"
-#include "media/tests/support/TestStreamMaker.h"
 #include "platform/pipewire/tests/PipeWireFixture.h"
-#include "platform/registry/RegistryStore.h"
+#include "tests/e2e/DesktopDevicesProgram.h"
 #include "tests/shell/ProgramProbes.h"
 #include "tests/shell/Sandbox.h"
 
 namespace {
 
+using namespace desktopdevices;
 using platform::testing::PipeWireSession;
-using shell::testing::ensureCoreApplication;
-using shell::testing::Sandbox;
-using shell::testing::waitWhilePumping;
-
-constexpr int kClipWidth = 1080;
-constexpr int kClipHeight = 2340;
-constexpr int kFrames = 30;
-constexpr int kPhoneFps = 10;
 
 const QByteArray kAccount =
     "[UserInfo]\nemail=e2e@example.test\nuserid=u-e2e\ntoken=tok-e2e-0038\n";
-
-bool runTool(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
-
-std::vector<std::int16_t> readPcm(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QByteArray bytes = file.readAll();
-    std::vector<std::int16_t> pcm(static_cast<std::size_t>(bytes.size()) / 2);
-    std::memcpy(pcm.data(), bytes.constData(), pcm.size() * 2);
-    return pcm;
-}
-
-// The RMS level of the left channel of `clip` as FFmpeg decodes it (48 kHz
-// stereo), over its middle; 0 when it cannot be decoded.
-double clipLevel(const QString& clip) {
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-v", "error", "-i", clip, "-f", "s16le", "-ac", "2", "-ar", "48000", "-"});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
-        return 0;
-    }
-    const QByteArray pcm = ffmpeg.readAllStandardOutput();
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(pcm.size()) / 2);
-    std::memcpy(samples.data(), pcm.constData(), samples.size() * 2);
-    const std::size_t frames = samples.size() / 2;
-    double energy = 0;
-    std::size_t counted = 0;
-    for (std::size_t i = frames / 4; i < frames * 3 / 4; ++i, ++counted) {
-        energy += static_cast<double>(samples[i * 2]) * samples[i * 2];
-    }
-    return counted != 0 ? std::sqrt(energy / static_cast<double>(counted)) : 0;
-}
 
 // The RMS of the left channel over the tone in a microphone recording (48
 // kHz stereo): from half a second after its first loud sample to 100 ms
@@ -122,53 +66,14 @@ public:
     explicit ReturningUser(const QString& runtimeFolder) : runtime_(runtimeFolder) {}
 
     bool prepare(const QByteArray& settings) {
-        if (!sandbox.copyCameraLibraries()) {
-            std::cerr << "cannot copy the camera libraries\n";
-            return false;
-        }
-        registerTwinWhereItCannotRun();
-        for (const char* companion : {"morvane_camera_node", "morvane_audio_host",
-                                      "libmorvaneaudiodriver.so", "libMorvaneMic.so"}) {
-            if (!sandbox.copyCompanion(QLatin1String(companion))) {
-                std::cerr << "cannot copy " << companion << '\n';
-                return false;
-            }
-        }
-        QImage placeholder(360, 640, QImage::Format_RGB888);
-        placeholder.fill(QColor(90, 90, 90));
-        placeholder.save(sandbox.appFolder() + QStringLiteral("/verImg.bmp"), "BMP");
-        videoPort_ = shell::testing::freeTcpPort();
-        audioPort_ = shell::testing::freeTcpPort();
-        if (!sandbox.writeAndroidReceiverConfig(videoPort_, audioPort_,
-                                                shell::testing::freeTcpPort())) {
-            return false;
-        }
-        QDir().mkpath(sandbox.configHome() + QStringLiteral("/Morvane"));
-        QFile ini(sandbox.settingsPath());
-        if (!ini.open(QIODevice::WriteOnly) || ini.write(settings) != settings.size()) {
-            return false;
-        }
-        ini.close();
-        sandbox.setEnvironmentValue(QStringLiteral("PIPEWIRE_RUNTIME_DIR"), runtime_);
-        sandbox.setEnvironmentValue(QStringLiteral("PULSE_RUNTIME_PATH"),
-                                    runtime_ + QStringLiteral("/pulse"));
-        return makeMedia();
+        return program.prepare(runtime_, settings) && makeMedia();
     }
 
     // Starts a run; true once the receivers listen and the virtual
     // microphone is listed.
     bool start() {
-        ++runs_;
-        logBefore_ = sandbox.log().size();
-        process_ = sandbox.launch();
-        return sandbox.waitForLog(QStringLiteral("[shell/camera] camera library started"), runs_,
-                                  30000) &&
-               waitWhilePumping(
-                   [&] {
-                       return shell::testing::tcpPortListening(videoPort_) &&
-                              shell::testing::tcpPortListening(audioPort_);
-                   },
-                   30000) &&
+        logBefore_ = program.sandbox.log().size();
+        return program.start(30000) &&
                PipeWireSession::waitForOutput("pw-cli ls Node", "\"morvane_microphone\"", 15000);
     }
 
@@ -190,21 +95,22 @@ public:
             if (level > 0 || attempt == 3 || (!noCast && log.count(refused) == refusedBefore)) {
                 return level;
             }
-            std::cout << "run " << runs_ << ": "
+            std::cout << "run " << program.runs << ": "
                       << (noCast ? "no cast started" : "the sound connection was refused")
                       << "; casting again\n";
         }
     }
 
     // This run's part of the log.
-    QString runLog() const { return sandbox.log().mid(logBefore_); }
+    QString runLog() const { return program.sandbox.log().mid(logBefore_); }
 
     // Quits the orderly way with one signal (SIGTERM as a session end,
     // SIGINT as Ctrl+C): the staged shutdown with its final save.
     bool quit(int signal) {
-        ::kill(static_cast<pid_t>(process_->processId()), signal);
-        return Sandbox::waitForExit(process_, 60000) &&
-               process_->exitStatus() == QProcess::NormalExit && process_->exitCode() == 0 &&
+        ::kill(static_cast<pid_t>(program.process->processId()), signal);
+        return Sandbox::waitForExit(program.process, 60000) &&
+               program.process->exitStatus() == QProcess::NormalExit &&
+               program.process->exitCode() == 0 &&
                runLog().contains(QStringLiteral(
                    "Final shutdown cleanup complete; quitting application event loop"));
     }
@@ -218,32 +124,17 @@ public:
 
     double sentLevel() const { return clipLevel(tone_); }
 
-    Sandbox sandbox;
+    Program program;
 
 private:
     double castToneOnce(int attempt) {
-        const QString raw =
-            sandbox.tmpFolder() + QStringLiteral("/mic-%1-%2.raw").arg(runs_).arg(attempt);
-        QProcess microphone;
-        microphone.start(QStringLiteral("parec"), {"--device=morvane_microphone", "--format=s16le",
-                                                   "--rate=48000", "--channels=2", "--raw", raw});
-        if (!microphone.waitForStarted(5000)) {
+        const QString raw = program.sandbox.tmpFolder() +
+                            QStringLiteral("/mic-%1-%2.raw").arg(program.runs).arg(attempt);
+        MicrophoneRecording microphone;
+        if (!microphone.start(raw)) {
             return 0;
         }
-        QProcess sim;
-        sim.start(
-            QStringLiteral("python3"),
-            QStringList{Sandbox::buildFolder() + QStringLiteral("/phone_sim.py"), "--video-port",
-                        QString::number(videoPort_), "--audio-port", QString::number(audioPort_),
-                        "--width", QString::number(kClipWidth), "--height",
-                        QString::number(kClipHeight), "--fps", QString::number(kPhoneFps),
-                        "--hold-ms", "1000", "--video", clip_, "--audio", tone_});
-        const bool simEnded =
-            waitWhilePumping([&] { return sim.state() == QProcess::NotRunning; }, 60000);
-        if (!simEnded) {
-            sim.kill();
-            sim.waitForFinished(5000);
-        }
+        program.cast({"--video", clip_, "--audio", tone_});
         // The sound comes later than the pictures: the recording goes on
         // until the tone ended at the microphone (bounded).
         waitWhilePumping(
@@ -262,60 +153,21 @@ private:
                 return true;
             },
             20000);
-        ::kill(static_cast<pid_t>(microphone.processId()), SIGTERM);
-        microphone.waitForFinished(5000);
+        microphone.stop();
         const double level = toneLevel(readPcm(raw));
-        std::cout << "run " << runs_ << ": microphone tone rms " << level << '\n';
+        std::cout << "run " << program.runs << ": microphone tone rms " << level << '\n';
         return level;
     }
 
     bool makeMedia() {
-        media::testing::StreamRecipe recipe;
-        recipe.width = kClipWidth;
-        recipe.height = kClipHeight;
-        recipe.frames = kFrames;
-        recipe.gop = 10;
-        const auto stream = media::testing::makeStream(recipe);
-        clip_ = sandbox.tmpFolder() + QStringLiteral("/clip.h264");
-        tone_ = sandbox.tmpFolder() + QStringLiteral("/tone.aac");
-        return stream.ok() && media::testing::writeElementaryStream(stream, clip_.toStdString()) &&
-               runTool(QStringLiteral("ffmpeg"),
-                       {"-v", "error", "-y", "-f", "lavfi", "-i",
-                        "sine=frequency=1000:sample_rate=44100:duration=4", "-ac", "2", "-c:a",
-                        "aac", "-b:a", "128k", tone_});
-    }
-
-    // A machine that cannot run 32-bit programs cannot run the twin's
-    // registration program: the twin is recorded as an earlier
-    // registration would have left it (the start-up only checks it).
-    void registerTwinWhereItCannotRun() const {
-        const QString twin =
-            QDir::cleanPath(sandbox.appFolder() + QStringLiteral("/../bin32/libMorvane.so"));
-        QProcess probe;
-        probe.start(QFileInfo(twin).absolutePath() + QStringLiteral("/regsvr32"), {"/?"});
-        if (probe.waitForStarted(5000)) {
-            probe.waitForFinished(10000);
-            return;
-        }
-        const QString registry = sandbox.environment().value(QStringLiteral("OZRA_REGISTRY_DIR"));
-        const platform::RegistryStore store((registry + QStringLiteral("/user")).toStdString(),
-                                            (registry + QStringLiteral("/machine")).toStdString());
-        const std::string filter = media::kCameraFilterClsid;
-        store.setValue(platform::RegistryHive::ClassesRoot, platform::RegistryView::View32,
-                       "CLSID\\" + filter + "\\InprocServer32", "",
-                       platform::RegistryValue::string(twin.toStdString()));
-        store.createKey(
-            platform::RegistryHive::ClassesRoot, platform::RegistryView::View32,
-            "CLSID\\" + std::string(media::kVideoInputCategory) + "\\Instance\\" + filter);
+        clip_ = program.sandbox.tmpFolder() + QStringLiteral("/clip.h264");
+        tone_ = program.sandbox.tmpFolder() + QStringLiteral("/tone.aac");
+        return writeClip(clip_) && writeTone(tone_, 4);
     }
 
     QString runtime_;
-    quint16 videoPort_ = 0;
-    quint16 audioPort_ = 0;
     QString clip_;
     QString tone_;
-    QProcess* process_ = nullptr;
-    int runs_ = 0;
     qsizetype logBefore_ = 0;
 };
 
@@ -367,31 +219,14 @@ void expectOnlyValuesTheUserHad(const QString& path, const std::map<QString, QSt
               QStringLiteral("e2e@example.test"));
 }
 
-class ReturningUserE2eTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ensureCoreApplication();
-        const QString bin = Sandbox::buildFolder();
-        for (const char* needed :
-             {"libMorvane.so", "morvane_camera_node", "morvane_audio_host",
-              "libmorvaneaudiodriver.so", "libMorvaneMic.so", "phone_sim.py"}) {
-            ASSERT_TRUE(QFile::exists(bin + QLatin1Char('/') + QLatin1String(needed)))
-                << needed << " is not built";
-        }
-        ASSERT_TRUE(session_.start()) << session_.why();
-        runtime_ = QString::fromStdString(session_.runtimeFolder());
-    }
-
-    PipeWireSession session_;
-    QString runtime_;
-};
+class ReturningUserE2eTest : public SessionTest {};
 
 // The program's log when anything failed.
 struct LogOnFailure {
     const ReturningUser& user;
     ~LogOnFailure() {
         if (::testing::Test::HasFailure()) {
-            std::cout << "program log:\n" << user.sandbox.log().toStdString() << '\n';
+            std::cout << "program log:\n" << user.program.sandbox.log().toStdString() << '\n';
         }
     }
 };
@@ -416,7 +251,7 @@ TEST_F(ReturningUserE2eTest, SecondRunHasTheFirstRunsSoundAndSettings) {
     EXPECT_GT(first, sent * 0.5 * 0.85);
     EXPECT_LT(first, sent * 0.5 * 1.15);
     ASSERT_TRUE(user.quit(SIGTERM));
-    expectOnlyValuesTheUserHad(user.sandbox.settingsPath(), {});
+    expectOnlyValuesTheUserHad(user.program.sandbox.settingsPath(), {});
 
     ASSERT_TRUE(user.start());
     EXPECT_EQ(user.valuesInUse(), firstValues);
@@ -424,7 +259,7 @@ TEST_F(ReturningUserE2eTest, SecondRunHasTheFirstRunsSoundAndSettings) {
     EXPECT_GT(second, first * 0.8) << "the first cast after the restart is quieter";
     EXPECT_LT(second, first * 1.25);
     ASSERT_TRUE(user.quit(SIGINT));
-    expectOnlyValuesTheUserHad(user.sandbox.settingsPath(), {});
+    expectOnlyValuesTheUserHad(user.program.sandbox.settingsPath(), {});
 }
 
 // The user's own speaker and microphone levels (here set in the settings
@@ -451,7 +286,7 @@ TEST_F(ReturningUserE2eTest, TheUsersSpeakerLevelComesBack) {
     EXPECT_GT(first, sent * 0.8 * 0.85);
     EXPECT_LT(first, sent * 0.8 * 1.15);
     ASSERT_TRUE(user.quit(SIGINT));
-    expectOnlyValuesTheUserHad(user.sandbox.settingsPath(), chosen);
+    expectOnlyValuesTheUserHad(user.program.sandbox.settingsPath(), chosen);
 
     ASSERT_TRUE(user.start());
     EXPECT_EQ(user.valuesInUse(), firstValues);
@@ -459,7 +294,7 @@ TEST_F(ReturningUserE2eTest, TheUsersSpeakerLevelComesBack) {
     EXPECT_GT(second, first * 0.8);
     EXPECT_LT(second, first * 1.25);
     ASSERT_TRUE(user.quit(SIGTERM));
-    expectOnlyValuesTheUserHad(user.sandbox.settingsPath(), chosen);
+    expectOnlyValuesTheUserHad(user.program.sandbox.settingsPath(), chosen);
 }
 
 }  // namespace

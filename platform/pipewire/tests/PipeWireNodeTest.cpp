@@ -121,6 +121,38 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
+    static std::vector<std::int16_t> samplesOf(const std::string& bytes) {
+        std::vector<std::int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        return samples;
+    }
+
+    // A 1 kHz tone at half scale into `microphone`, written in 10 ms packets
+    // at the pace of the clock (as the capture stream does) until the test
+    // stops; `afterPacket` is told how many frames went out so far.
+    std::thread writeTone(pw::AudioSourceNode& microphone,
+                          std::function<void(std::uint64_t)> afterPacket = {}) {
+        return std::thread([this, &microphone, afterPacket = std::move(afterPacket)] {
+            std::vector<std::int16_t> packet(480 * 2);
+            std::uint64_t frame = 0;
+            auto next = std::chrono::steady_clock::now();
+            while (!stop_) {
+                for (std::size_t i = 0; i < 480; ++i, ++frame) {
+                    const auto v = static_cast<std::int16_t>(
+                        16384 * std::sin(2 * M_PI * 1000.0 * static_cast<double>(frame) / 48000));
+                    packet[2 * i] = v;
+                    packet[2 * i + 1] = v;
+                }
+                microphone.write(packet.data(), 480);
+                if (afterPacket) {
+                    afterPacket(frame);
+                }
+                next += std::chrono::milliseconds(10);
+                std::this_thread::sleep_until(next);
+            }
+        });
+    }
+
     PipeWireSession session_;
     std::unique_ptr<pw::Connection> connection_;
     std::unique_ptr<pw::VideoSourceNode> camera_;
@@ -308,27 +340,11 @@ TEST_F(PipeWireNodeTest, MicrophoneNodeCarriesWhatIsWritten) {
     // The graph takes half the 40 ms kept ahead per cycle.
     EXPECT_TRUE(PipeWireSession::waitForOutput("pw-dump", "\"node.latency\": \"960/48000\"", 1000));
     std::atomic<int> renamed{-1};
-    // A 1 kHz tone at half scale, written in 10 ms packets at the pace of
-    // the clock, as the capture stream does.
-    std::thread writer([&] {
-        std::vector<std::int16_t> packet(480 * 2);
-        std::uint64_t frame = 0;
-        auto next = std::chrono::steady_clock::now();
-        while (!stop_) {
-            for (std::size_t i = 0; i < 480; ++i, ++frame) {
-                const auto v = static_cast<std::int16_t>(
-                    16384 * std::sin(2 * M_PI * 1000.0 * static_cast<double>(frame) / 48000));
-                packet[2 * i] = v;
-                packet[2 * i + 1] = v;
-            }
-            microphone->write(packet.data(), 480);
-            // Renamed while parec records (from 1 s on): the recording
-            // goes on without a gap.
-            if (frame == 48000 * 2) {
-                renamed = microphone->rename("Renamed Mic");
-            }
-            next += std::chrono::milliseconds(10);
-            std::this_thread::sleep_until(next);
+    std::thread writer = writeTone(*microphone, [&](std::uint64_t frame) {
+        // Renamed while parec records (from 1 s on): the recording goes on
+        // without a gap.
+        if (frame == 48000 * 2) {
+            renamed = microphone->rename("Renamed Mic");
         }
     });
     const std::string out = session_.runtimeFolder() + "/mic.raw";
@@ -342,8 +358,7 @@ TEST_F(PipeWireNodeTest, MicrophoneNodeCarriesWhatIsWritten) {
     writer.join();
     const std::string bytes = readFile(out);
     ASSERT_GT(bytes.size(), 48000u * 4 * 3);
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    const std::vector<std::int16_t> samples = samplesOf(bytes);
     // After the first second: level and pitch of the tone, and no silence
     // longer than 20 ms.
     double energy = 0;
@@ -406,22 +421,7 @@ TEST_F(PipeWireNodeTest, KilledClientsLeaveTheSoundNodesServing) {
     ASSERT_TRUE(speaker) << error;
     ASSERT_TRUE(PipeWireSession::waitForOutput("pactl list sources", "ozra_test_mic", 5000));
     ASSERT_TRUE(PipeWireSession::waitForOutput("pactl list sinks", "ozra_test_speaker", 5000));
-    std::thread writer([&] {
-        std::vector<std::int16_t> packet(480 * 2);
-        std::uint64_t frame = 0;
-        auto next = std::chrono::steady_clock::now();
-        while (!stop_) {
-            for (std::size_t i = 0; i < 480; ++i, ++frame) {
-                const auto v = static_cast<std::int16_t>(
-                    16384 * std::sin(2 * M_PI * 1000.0 * static_cast<double>(frame) / 48000));
-                packet[2 * i] = v;
-                packet[2 * i + 1] = v;
-            }
-            microphone->write(packet.data(), 480);
-            next += std::chrono::milliseconds(10);
-            std::this_thread::sleep_until(next);
-        }
-    });
+    std::thread writer = writeTone(*microphone);
     const std::string beep = session_.runtimeFolder() + "/beep.wav";
     int exitCode = -1;
     PipeWireSession::run(
@@ -449,8 +449,7 @@ TEST_F(PipeWireNodeTest, KilledClientsLeaveTheSoundNodesServing) {
     writer.join();
     const std::string bytes = readFile(out);
     ASSERT_GT(bytes.size(), 48000u * 4);
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    const std::vector<std::int16_t> samples = samplesOf(bytes);
     double energy = 0;
     int crossings = 0;
     const std::size_t from = 48000;  // after its first half second
@@ -471,9 +470,6 @@ TEST_F(PipeWireNodeTest, KilledClientsLeaveTheSoundNodesServing) {
     EXPECT_GT(speaker->framesTaken(), std::stoull(taken) + 40000);
 }
 
-// A rename the daemon refuses (no right to make nodes, or the new node
-// refused on its way) keeps the node published under its old name,
-// serving, and reports the refusal; the next rename works.
 // A client that pauses its stream (a call that turns its camera off) and
 // resumes it later gets pictures again: the node, suspended while nobody
 // streams, agrees on its format anew.
@@ -550,6 +546,9 @@ TEST_F(PipeWireNodeTest, AClientThatPausesAndResumesGetsPicturesAgain) {
     }
 }
 
+// A rename the daemon refuses (no right to make nodes, or the new node
+// refused on its way) keeps the node published under its old name,
+// serving, and reports the refusal; the next rename works.
 TEST_F(PipeWireNodeTest, RefusedRenameKeepsTheNodeUnderItsOldName) {
     publishCamera({pw::PixelFormat::Nv12});
     int error = 0;

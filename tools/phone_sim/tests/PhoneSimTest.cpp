@@ -118,16 +118,88 @@ bool ffmpeg(const QStringList& arguments) {
     return QProcess::execute(QStringLiteral("ffmpeg"), all) == 0;
 }
 
+// The phone's media: a clip of `frames` 64x128 pictures and `seconds` of a
+// 1 kHz tone.
+bool makeMedia(const QString& clip, int frames, const QString& tone, const QString& seconds) {
+    return ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x128:rate=30", "-frames:v",
+                   QString::number(frames), "-c:v", "libx264", "-profile:v", "baseline", "-bf", "0",
+                   "-pix_fmt", "yuv420p", clip}) &&
+           ffmpeg({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100", "-t", seconds,
+                   "-ac", "2", "-c:a", "aac", tone});
+}
+
+// The simulator beside this test program; empty when this program's path
+// cannot be read.
+QString phoneSimScript() {
+    char self[4096] = {};
+    if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
+        return {};
+    }
+    return QFileInfo(QString::fromLocal8Bit(self)).dir().filePath("phone_sim.py");
+}
+
+// Loopback listeners standing in for the receiver's picture and sound
+// ports, and the phone simulator that casts to them.
+struct StandIn {
+    int videoListener = listenOnLoopback();
+    int audioListener = listenOnLoopback();
+    QProcess phone;
+
+    StandIn() = default;
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+    ~StandIn() {
+        for (const int fd : {videoListener, audioListener}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+
+    bool listening() const { return videoListener >= 0 && audioListener >= 0; }
+
+    // Starts the simulator beside this test program with `arguments`,
+    // casting to the listeners.
+    bool startPhone(const QStringList& arguments) {
+        const QString script = phoneSimScript();
+        if (script.isEmpty()) {
+            return false;
+        }
+        phone.start(QStringLiteral("python3"),
+                    QStringList{script, "--video-port", QString::number(portOf(videoListener)),
+                                "--audio-port", QString::number(portOf(audioListener))} +
+                        arguments);
+        return phone.waitForStarted(30000);
+    }
+};
+
+// Reads the picture and the sound connection until the simulator has
+// closed both (or `until`).
+void readBothToTheEnd(int video, std::string& pictureBytes, int audio, std::string& soundBytes,
+                      Clock::time_point until) {
+    bool videoOpen = true;
+    bool audioOpen = true;
+    while ((videoOpen || audioOpen) && Clock::now() < until) {
+        videoOpen = videoOpen && readSome(video, pictureBytes, 50);
+        audioOpen = audioOpen && readSome(audio, soundBytes, 50);
+    }
+}
+
+// The summary of a simulator that has ended (its standard output
+// `output`), which ended with 0 and met no sound error.
+QJsonObject expectCleanSummary(QProcess& phone, const QByteArray& output) {
+    EXPECT_EQ(phone.exitCode(), 0) << output.toStdString() << phone.readAllStandardError().data();
+    const QJsonObject summary = QJsonDocument::fromJson(output.trimmed()).object();
+    EXPECT_FALSE(summary.contains("audio_error")) << output.toStdString();
+    return summary;
+}
+
 TEST(PhoneSimTest, SoundWaitsForThePictureHandshakeHoweverLongItTakes) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString clip = dir.filePath(QStringLiteral("clip.h264"));
     const QString tone = dir.filePath(QStringLiteral("tone.aac"));
-    ASSERT_TRUE(
-        ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x128:rate=30", "-frames:v", "3", "-c:v",
-                "libx264", "-profile:v", "baseline", "-bf", "0", "-pix_fmt", "yuv420p", clip}));
-    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100", "-t", "0.5",
-                        "-ac", "2", "-c:a", "aac", tone}));
+    ASSERT_TRUE(makeMedia(clip, 3, tone, "0.5"));
 
     QFile clipFile(clip);
     ASSERT_TRUE(clipFile.open(QIODevice::ReadOnly));
@@ -135,19 +207,12 @@ TEST(PhoneSimTest, SoundWaitsForThePictureHandshakeHoweverLongItTakes) {
     const QString pipe = dir.filePath(QStringLiteral("clip.fifo"));
     ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
 
-    const int videoListener = listenOnLoopback();
-    const int audioListener = listenOnLoopback();
-    ASSERT_GE(videoListener, 0);
-    ASSERT_GE(audioListener, 0);
-    char self[4096] = {};
-    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const QString script = QFileInfo(QString::fromLocal8Bit(self)).dir().filePath("phone_sim.py");
-    QProcess phone;
-    phone.start(QStringLiteral("python3"),
-                {script, "--video", pipe, "--audio", tone, "--video-port",
-                 QString::number(portOf(videoListener)), "--audio-port",
-                 QString::number(portOf(audioListener)), "--fast", "--hold-ms", "0"});
-    ASSERT_TRUE(phone.waitForStarted(30000));
+    StandIn standIn;
+    ASSERT_TRUE(standIn.listening());
+    ASSERT_TRUE(standIn.startPhone({"--video", pipe, "--audio", tone, "--fast", "--hold-ms", "0"}));
+    const int videoListener = standIn.videoListener;
+    const int audioListener = standIn.audioListener;
+    QProcess& phone = standIn.phone;
 
     // The picture side is reading its clip, which comes 11.5 s later: no
     // connection at all meanwhile.
@@ -171,25 +236,16 @@ TEST(PhoneSimTest, SoundWaitsForThePictureHandshakeHoweverLongItTakes) {
     const int audio = acceptWithin(audioListener, 60000);
     ASSERT_GE(audio, 0) << "no sound connection after the handshake";
     std::string soundBytes;
-    bool videoOpen = true;
-    bool audioOpen = true;
-    while ((videoOpen || audioOpen) && Clock::now() < limit + std::chrono::seconds(60)) {
-        videoOpen = videoOpen && readSome(video, pictureBytes, 50);
-        audioOpen = audioOpen && readSome(audio, soundBytes, 50);
-    }
+    readBothToTheEnd(video, pictureBytes, audio, soundBytes, limit + std::chrono::seconds(60));
     ASSERT_TRUE(phone.waitForFinished(60000));
     const QByteArray output = phone.readAllStandardOutput();
-    EXPECT_EQ(phone.exitCode(), 0) << output.toStdString() << phone.readAllStandardError().data();
-    const QJsonObject summary = QJsonDocument::fromJson(output.trimmed()).object();
-    EXPECT_FALSE(summary.contains("audio_error")) << output.toStdString();
+    const QJsonObject summary = expectCleanSummary(phone, output);
     EXPECT_GT(summary.value("audio_frames_sent").toInt(), 10) << output.toStdString();
     // The first sound record: type 5 (an AAC frame) in its 16-byte header.
     ASSERT_GE(soundBytes.size(), 16u);
     EXPECT_EQ(soundBytes[0], 5);
     ::close(audio);
     ::close(video);
-    ::close(audioListener);
-    ::close(videoListener);
 }
 
 // A receiver that has not yet taken the picture connection as its cast
@@ -200,24 +256,13 @@ TEST(PhoneSimTest, ASoundConnectionClosedWhileThePictureGoesOutIsOpenedAgain) {
     ASSERT_TRUE(dir.isValid());
     const QString clip = dir.filePath(QStringLiteral("clip.h264"));
     const QString tone = dir.filePath(QStringLiteral("tone.aac"));
-    ASSERT_TRUE(
-        ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x128:rate=30", "-frames:v", "60", "-c:v",
-                "libx264", "-profile:v", "baseline", "-bf", "0", "-pix_fmt", "yuv420p", clip}));
-    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100", "-t", "2",
-                        "-ac", "2", "-c:a", "aac", tone}));
-    const int videoListener = listenOnLoopback();
-    const int audioListener = listenOnLoopback();
-    ASSERT_GE(videoListener, 0);
-    ASSERT_GE(audioListener, 0);
-    char self[4096] = {};
-    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const QString script = QFileInfo(QString::fromLocal8Bit(self)).dir().filePath("phone_sim.py");
-    QProcess phone;
-    phone.start(QStringLiteral("python3"),
-                {script, "--video", clip, "--audio", tone, "--video-port",
-                 QString::number(portOf(videoListener)), "--audio-port",
-                 QString::number(portOf(audioListener)), "--hold-ms", "0"});
-    ASSERT_TRUE(phone.waitForStarted(30000));
+    ASSERT_TRUE(makeMedia(clip, 60, tone, "2"));
+    StandIn standIn;
+    ASSERT_TRUE(standIn.listening());
+    ASSERT_TRUE(standIn.startPhone({"--video", clip, "--audio", tone, "--hold-ms", "0"}));
+    const int videoListener = standIn.videoListener;
+    const int audioListener = standIn.audioListener;
+    QProcess& phone = standIn.phone;
 
     const int video = acceptWithin(videoListener, 60000);
     ASSERT_GE(video, 0) << "no picture connection";
@@ -234,24 +279,15 @@ TEST(PhoneSimTest, ASoundConnectionClosedWhileThePictureGoesOutIsOpenedAgain) {
     ASSERT_GE(audio, 0) << "the sound connection was not opened again";
     std::string pictureBytes;
     std::string soundBytes;
-    bool videoOpen = true;
-    bool audioOpen = true;
-    while ((videoOpen || audioOpen) && Clock::now() < limit + std::chrono::seconds(60)) {
-        videoOpen = videoOpen && readSome(video, pictureBytes, 50);
-        audioOpen = audioOpen && readSome(audio, soundBytes, 50);
-    }
+    readBothToTheEnd(video, pictureBytes, audio, soundBytes, limit + std::chrono::seconds(60));
     ASSERT_TRUE(phone.waitForFinished(60000));
     const QByteArray output = phone.readAllStandardOutput();
-    EXPECT_EQ(phone.exitCode(), 0) << output.toStdString() << phone.readAllStandardError().data();
-    const QJsonObject summary = QJsonDocument::fromJson(output.trimmed()).object();
-    EXPECT_FALSE(summary.contains("audio_error")) << output.toStdString();
+    const QJsonObject summary = expectCleanSummary(phone, output);
     EXPECT_GE(summary.value("audio_reconnects").toInt(), 1) << output.toStdString();
     ASSERT_GE(soundBytes.size(), 16u) << "no sound on the connection opened again";
     EXPECT_EQ(soundBytes[0], 5);
     ::close(audio);
     ::close(video);
-    ::close(audioListener);
-    ::close(videoListener);
 }
 
 }  // namespace
