@@ -8,6 +8,7 @@
 // 32-bit programs). The probe's own program and the same one for amd64,
 // which every kernel these tests run on executes: on a kernel without i386
 // support only the latter tells a right answer from a wrong one.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +67,19 @@ bool ownMountNamespace() {
            writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
 }
 
+// mkdir -p.
+bool makeFolders(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            return true;
+        }
+    }
+}
+
 struct Setting {
     const char* name;
     const char* tmpdir;  // nullptr: unset
@@ -88,9 +103,23 @@ int probeUnder(std::span<const unsigned char> program, const Setting& setting, b
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         return fail(3, "mounts not made private");
     }
+    // A build folder under /tmp stays where it is: held open across the new
+    // /tmp and bound back into it.
+    const int held = ::open(programFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (held < 0) {
+        return fail(4, "the program's folder cannot be held");
+    }
     if (::mount("tmpfs", "/tmp", "tmpfs", MS_NOEXEC | MS_NOSUID | MS_NODEV, "mode=1777") != 0) {
         return fail(4, "no noexec tmpfs on /tmp");
     }
+    if (programFolder.rfind("/tmp/", 0) == 0) {
+        const std::string heldPath = "/proc/self/fd/" + std::to_string(held);
+        if (!makeFolders(programFolder) ||
+            ::mount(heldPath.c_str(), programFolder.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            return fail(4, "the program's folder not bound back under the new /tmp");
+        }
+    }
+    ::close(held);
     if (::mkdir("/tmp/exec", 0777) != 0 ||
         ::mount("tmpfs", "/tmp/exec", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0) {
         return fail(5, "no tmpfs that runs programs on /tmp/exec");
