@@ -917,6 +917,8 @@ void MainWindow::hideMainWindow() {
     hide();
     page_->stopWaitingAnimation();
     audioDevices_->startSourcePcmToVirtualMic();
+    qInfo().noquote()
+        << "[shell/window] cast started: the preview window takes the main window's place";
 }
 
 void MainWindow::showMainWindow() {

@@ -60,6 +60,7 @@ constexpr int kHeight = 1040;  // the capture size's aspect: no letterbox
 constexpr int kFrames = 24;
 constexpr int kCaptureWidth = 360;
 constexpr int kCaptureHeight = 780;
+const QString kCastStarted = QStringLiteral("[shell/window] cast started");
 const QString kCastEnded = QStringLiteral("重置投屏对象");
 
 Bytes annexB(const media::testing::EncodedStream& stream) {
@@ -483,6 +484,9 @@ TEST_P(UsbmuxdCableCastTest, ReportedAndTheCastStartsWhenItLetsGo) {
         sandbox.waitForLog(QStringLiteral("[shell/usb] usbmuxd let go of the iPhone"), 1, 15000));
     ASSERT_TRUE(waitWhilePumping([&] { return phone->framesSent() > 0; }, 30000))
         << phone->failure();
+    // Unplugged once the program has taken the cast (before, the loss is a
+    // failed start: notice 26, no cast to end).
+    ASSERT_TRUE(sandbox.waitForLog(kCastStarted, 1, 30000));
     EXPECT_EQ(sandbox.log().count(noticeLine(30)), 1);
     EXPECT_FALSE(sandbox.log().contains(noticeLine(29)));
     EXPECT_EQ(program->state(), QProcess::Running);
