@@ -85,7 +85,8 @@ int LocalFileVideoDecoder::decodeFrame(AVFrame* frame) {
                 frame->pts = frame->best_effort_timestamp;
                 return 1;
             }
-            if (received == AVERROR_EOF) {
+            if (received == AVERROR_EOF || (received == AVERROR(EAGAIN) && drainSubmitted_)) {
+                drainSubmitted_ = false;
                 finishedSerial_ = state_.videoPacketSerial.load();
                 state_.videoFinishedSerial.store(finishedSerial_);
                 avcodec_flush_buffers(codecContext_);
@@ -119,6 +120,7 @@ int LocalFileVideoDecoder::decodeFrame(AVFrame* frame) {
                 state_.videoPacketSerial.store(serial);
                 if (previousSerial != serial) {
                     avcodec_flush_buffers(codecContext_);
+                    drainSubmitted_ = false;
                     finishedSerial_ = -1;
                     state_.videoFinishedSerial.store(-1);
                 }
@@ -138,12 +140,11 @@ int LocalFileVideoDecoder::decodeFrame(AVFrame* frame) {
             continue;
         }
         av_packet_unref(packet_);
+        drainSubmitted_ = drainSubmitted_ || endMarker;
         if (sent == AVERROR_INVALIDDATA) {
-            if (endMarker) {
-                av_log(codecContext_, AV_LOG_ERROR, "Local-media packet submission failed: %d\n",
-                       sent);
-                return sent;
-            }
+            // Also at the end marker: a decoder with few threads decodes
+            // the last held packets as it takes the marker, and reports
+            // their damage there; the drain goes on as it collects.
             av_log(codecContext_, AV_LOG_WARNING, "Skipping invalid local-media packet: %d\n",
                    sent);
             continue;

@@ -72,6 +72,9 @@ private:
     AVStream* stream_ = nullptr;
     int finishedSerial_ = -1;
     bool packetPending_ = false;
+    // The end marker went in: the decoder is being drained, and a request
+    // for more input means it has nothing left.
+    bool drainSubmitted_ = false;
     bool dropEarly_ = false;
     AVRational timeBase_{0, 1};
     AVRational frameRate_{0, 1};
