@@ -51,7 +51,23 @@ protected:
     void TearDown() override {
         stopProducer();
         camera_.reset();
+        speaker_.reset();
+        microphone_.reset();
         connection_.reset();
+    }
+
+    // The test microphone (40 ms kept ahead) and speaker, 48 kHz stereo.
+    void publishMicrophone() {
+        int error = 0;
+        microphone_ = pw::AudioSourceNode::publish(*connection_, "ozra_test_mic", "Test Mic",
+                                                   pw::AudioFormat{48000, 2}, 40, &error);
+        ASSERT_TRUE(microphone_) << error;
+    }
+    void publishSpeaker() {
+        int error = 0;
+        speaker_ = pw::AudioSinkNode::publish(*connection_, "ozra_test_speaker", "Test Speaker",
+                                              pw::AudioFormat{48000, 2}, &error);
+        ASSERT_TRUE(speaker_) << error;
     }
 
     // Publishes the camera and feeds it frames whose luma carries their
@@ -156,6 +172,8 @@ protected:
     PipeWireSession session_;
     std::unique_ptr<pw::Connection> connection_;
     std::unique_ptr<pw::VideoSourceNode> camera_;
+    std::unique_ptr<pw::AudioSourceNode> microphone_;
+    std::unique_ptr<pw::AudioSinkNode> speaker_;
     std::thread producer_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> streaming_{false};
@@ -165,13 +183,10 @@ protected:
 
 TEST_F(PipeWireNodeTest, NodesAreListedAndRenamedLive) {
     publishCamera({pw::PixelFormat::Nv12, pw::PixelFormat::Yuy2});
-    int error = 0;
-    auto microphone = pw::AudioSourceNode::publish(*connection_, "ozra_test_mic", "Test Mic",
-                                                   pw::AudioFormat{48000, 2}, 40, &error);
-    ASSERT_TRUE(microphone) << error;
-    auto speaker = pw::AudioSinkNode::publish(*connection_, "ozra_test_speaker", "Test Speaker",
-                                              pw::AudioFormat{48000, 2}, &error);
-    ASSERT_TRUE(speaker) << error;
+    ASSERT_NO_FATAL_FAILURE(publishMicrophone());
+    auto& microphone = microphone_;
+    ASSERT_NO_FATAL_FAILURE(publishSpeaker());
+    auto& speaker = speaker_;
 
     EXPECT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Test Camera\"", 5000));
     const std::string nodes = PipeWireSession::run("pw-cli ls Node");
@@ -332,10 +347,8 @@ TEST_F(PipeWireNodeTest, ClientsGetTheFormatTheyAskOrARefusal) {
 }
 
 TEST_F(PipeWireNodeTest, MicrophoneNodeCarriesWhatIsWritten) {
-    int error = 0;
-    auto microphone = pw::AudioSourceNode::publish(*connection_, "ozra_test_mic", "Test Mic",
-                                                   pw::AudioFormat{48000, 2}, 40, &error);
-    ASSERT_TRUE(microphone) << error;
+    ASSERT_NO_FATAL_FAILURE(publishMicrophone());
+    auto& microphone = microphone_;
     ASSERT_TRUE(PipeWireSession::waitForOutput("pactl list sources", "ozra_test_mic", 5000));
     // The graph takes half the 40 ms kept ahead per cycle.
     EXPECT_TRUE(PipeWireSession::waitForOutput("pw-dump", "\"node.latency\": \"960/48000\"", 1000));
@@ -412,13 +425,10 @@ TEST_F(PipeWireNodeTest, KilledClientsLeaveTheCameraServing) {
 // killed -9 at a random point, then a recorder hears the tone and a player
 // plays to its end.
 TEST_F(PipeWireNodeTest, KilledClientsLeaveTheSoundNodesServing) {
-    int error = 0;
-    auto microphone = pw::AudioSourceNode::publish(*connection_, "ozra_test_mic", "Test Mic",
-                                                   pw::AudioFormat{48000, 2}, 40, &error);
-    ASSERT_TRUE(microphone) << error;
-    auto speaker = pw::AudioSinkNode::publish(*connection_, "ozra_test_speaker", "Test Speaker",
-                                              pw::AudioFormat{48000, 2}, &error);
-    ASSERT_TRUE(speaker) << error;
+    ASSERT_NO_FATAL_FAILURE(publishMicrophone());
+    auto& microphone = microphone_;
+    ASSERT_NO_FATAL_FAILURE(publishSpeaker());
+    auto& speaker = speaker_;
     ASSERT_TRUE(PipeWireSession::waitForOutput("pactl list sources", "ozra_test_mic", 5000));
     ASSERT_TRUE(PipeWireSession::waitForOutput("pactl list sinks", "ozra_test_speaker", 5000));
     std::thread writer = writeTone(*microphone);
@@ -551,10 +561,8 @@ TEST_F(PipeWireNodeTest, AClientThatPausesAndResumesGetsPicturesAgain) {
 // serving, and reports the refusal; the next rename works.
 TEST_F(PipeWireNodeTest, RefusedRenameKeepsTheNodeUnderItsOldName) {
     publishCamera({pw::PixelFormat::Nv12});
-    int error = 0;
-    auto microphone = pw::AudioSourceNode::publish(*connection_, "ozra_test_mic", "Test Mic",
-                                                   pw::AudioFormat{48000, 2}, 40, &error);
-    ASSERT_TRUE(microphone) << error;
+    ASSERT_NO_FATAL_FAILURE(publishMicrophone());
+    auto& microphone = microphone_;
     ASSERT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Test Mic\"", 5000));
     ASSERT_TRUE(PipeWireSession::waitForOutput("pw-cli ls Node", "\"Test Camera\"", 5000));
     // This process's client and the daemon's factory of client nodes.
